@@ -1,0 +1,138 @@
+#include "Clock.hpp"
+
+#include "AtomicFile.hpp"
+#include "SysRoot.hpp"
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace platform::clock {
+
+namespace {
+
+constexpr double maxSpeed = 1e6; // beyond this a timer of 12 s would round to nothing
+
+long long realtimeNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+// The anchor file is re-read only when it changes; a stat per reading is
+// cheaper than asking the simulated Mac over its socket.
+struct Cache {
+    std::mutex lock;
+    std::optional<Anchor> anchor;
+    bool known = false;
+    ino_t inode = 0;
+    timespec modified{};
+    off_t size = -1;
+};
+
+std::optional<Anchor> current() {
+    static Cache cache;
+    std::lock_guard guard(cache.lock);
+    struct stat st{};
+    if (::stat(anchorFile().c_str(), &st) != 0) {
+        cache.known = true;
+        cache.anchor.reset();
+        cache.size = -1;
+        return std::nullopt;
+    }
+    if (!cache.known || st.st_ino != cache.inode || st.st_size != cache.size ||
+        st.st_mtim.tv_sec != cache.modified.tv_sec || st.st_mtim.tv_nsec != cache.modified.tv_nsec) {
+        std::ifstream in(anchorFile());
+        std::stringstream text;
+        text << in.rdbuf();
+        cache.anchor = decode(text.str());
+        cache.known = true;
+        cache.inode = st.st_ino;
+        cache.size = st.st_size;
+        cache.modified = st.st_mtim;
+    }
+    return cache.anchor;
+}
+
+std::chrono::nanoseconds scaled(long long realDeltaNs, double speed) {
+    return std::chrono::nanoseconds(static_cast<long long>(static_cast<double>(realDeltaNs) * speed));
+}
+
+} // namespace
+
+long long realMonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+WallTime Anchor::wallAt(long long realNs) const {
+    auto ns = std::chrono::nanoseconds(wallAnchorNs) + scaled(realNs - realAnchorNs, speed);
+    return WallTime(std::chrono::duration_cast<WallTime::duration>(ns));
+}
+
+Seconds Anchor::uptimeAt(long long realNs) const {
+    auto ns = std::chrono::nanoseconds(uptimeAnchorNs);
+    if (!asleep) ns += scaled(realNs - realAnchorNs, speed);
+    return std::chrono::duration_cast<Seconds>(ns);
+}
+
+std::string encode(const Anchor& a) {
+    nlohmann::json j = {{"speed", a.speed},
+                        {"realAnchorNs", a.realAnchorNs},
+                        {"wallAnchorNs", a.wallAnchorNs},
+                        {"uptimeAnchorNs", a.uptimeAnchorNs},
+                        {"asleep", a.asleep}};
+    return j.dump();
+}
+
+std::optional<Anchor> decode(const std::string& text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    Anchor a;
+    try {
+        a.speed = j.at("speed").get<double>();
+        a.realAnchorNs = j.at("realAnchorNs").get<long long>();
+        a.wallAnchorNs = j.at("wallAnchorNs").get<long long>();
+        a.uptimeAnchorNs = j.at("uptimeAnchorNs").get<long long>();
+        a.asleep = j.value("asleep", false);
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+    if (!std::isfinite(a.speed) || a.speed <= 0 || a.speed > maxSpeed) return std::nullopt;
+    return a;
+}
+
+std::string anchorFile() { return systemPath("/var/run/macsim.clock").string(); }
+
+bool publish(const Anchor& anchor) { return writeFileAtomically(anchorFile(), encode(anchor)); }
+
+WallTime now() {
+    if (auto a = current()) return a->wallAt(realMonotonicNs());
+    return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::nanoseconds(realtimeNs())));
+}
+
+Seconds uptime() {
+    if (auto a = current()) return a->uptimeAt(realMonotonicNs());
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return Seconds(static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9);
+}
+
+double speed() {
+    auto a = current();
+    return a ? a->speed : 1.0;
+}
+
+std::chrono::milliseconds realDuration(Seconds simulated) {
+    double ms = simulated.count() * 1000.0 / speed();
+    if (!std::isfinite(ms) || ms < 0) return std::chrono::milliseconds(0);
+    constexpr double cap = 1e12; // about thirty years: far beyond any timer of ours
+    return std::chrono::milliseconds(static_cast<long long>(std::ceil(std::min(ms, cap))));
+}
+
+} // namespace platform::clock

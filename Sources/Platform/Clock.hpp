@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+// The Mac's clock. The simulated Mac owns it and may run it faster than real
+// time; every reading of wall time and uptime and every timer duration goes
+// through here so that the whole machine moves together. Without a simulated
+// Mac it is the real clock.
+namespace platform::clock {
+
+using Seconds = std::chrono::duration<double>;
+using WallTime = std::chrono::system_clock::time_point;
+
+WallTime now();
+Seconds uptime(); // since boot, not counting sleep
+double speed();   // simulated seconds per real second
+
+// How long a real timer runs for a simulated duration.
+std::chrono::milliseconds realDuration(Seconds simulated);
+
+// What the simulated Mac publishes: at real monotonic time `realAnchorNs` the
+// Mac's wall time was `wallAnchorNs` and its uptime `uptimeAnchorNs`; both run
+// at `speed` from there, except uptime, which stands still while `asleep`.
+struct Anchor {
+    double speed = 1.0;
+    long long realAnchorNs = 0;
+    long long wallAnchorNs = 0;
+    long long uptimeAnchorNs = 0;
+    bool asleep = false;
+
+    WallTime wallAt(long long realNs) const;
+    Seconds uptimeAt(long long realNs) const;
+};
+
+std::string encode(const Anchor& anchor);
+std::optional<Anchor> decode(const std::string& text);
+
+long long realMonotonicNs();
+
+// Where the simulated Mac publishes its anchor.
+std::string anchorFile();
+// Replaces the published anchor (simulated Mac only).
+bool publish(const Anchor& anchor);
+
+} // namespace platform::clock

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The socket of the simulated Mac: line-delimited JSON, one request per line
+// answered by one reply line, and event lines on a subscribed connection.
+// Every facility of the platform layer that stands in for the Mac's hardware
+// or OS services speaks through here. No simulated Mac running means the
+// facility is absent.
+namespace platform::macsim {
+
+using Json = nlohmann::json;
+
+std::string socketPath();
+
+class Connection {
+  public:
+    // Nothing when no simulated Mac listens.
+    static std::optional<Connection> open();
+
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    // Sends one request and waits for its reply line. Event lines that arrive
+    // meanwhile are kept for `takeEvents`. Nothing on a broken connection or
+    // when no reply came in time.
+    std::optional<Json> request(const Json& message,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Sends one line without waiting for an answer (acknowledgements).
+    bool send(const Json& message);
+    // Reads what the socket holds without blocking and returns the complete
+    // event lines received so far. `closed` turns true when the peer went away.
+    std::vector<Json> takeEvents();
+
+    int fd() const { return fd_; }
+    bool closed() const { return closed_; }
+
+  private:
+    explicit Connection(int fd) : fd_(fd) {}
+    bool readAvailable(bool block, std::chrono::milliseconds timeout);
+    std::optional<Json> nextLine();
+
+    int fd_ = -1;
+    bool closed_ = false;
+    std::string buffer_;
+    std::vector<Json> events_;
+};
+
+// A process-wide connection for request/reply traffic, reopened once when the
+// simulated Mac went away and came back. Nothing when it is absent.
+std::optional<Json> call(const Json& message);
+
+// True when the reply says the request was done.
+bool ok(const std::optional<Json>& reply);
+
+} // namespace platform::macsim

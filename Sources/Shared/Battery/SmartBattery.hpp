@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+// Bounded readings of the battery gauge's registry entry. Callers read the
+// properties once and pass them to the readers; nothing is cached.
+namespace SmartBattery {
+
+using Properties = nlohmann::json;
+
+std::optional<Properties> properties();
+
+// Signed current in mA (positive while charging); nothing past ±20000 mA.
+std::optional<int64_t> amperageMA(const Properties& props);
+// Signed battery power in W.
+std::optional<double> watts(const Properties& props);
+// A capacity in mAh, at the top level or inside "BatteryData"; nothing at 200 or below.
+std::optional<int64_t> mAh(const Properties& props, std::string_view key);
+
+} // namespace SmartBattery

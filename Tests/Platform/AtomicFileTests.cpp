@@ -1,0 +1,43 @@
+#include "Platform/AtomicFile.hpp"
+#include "Platform/SysRoot.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(AtomicFile, ReplacesContentKeepsModeAndLeavesNoTemporary) {
+    fs::path dir = platform::systemPath("/atomic");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path file = dir / "config.json";
+    ASSERT_TRUE(platform::writeFileAtomically(file, "{\"a\":1}"));
+    EXPECT_EQ(slurp(file), "{\"a\":1}");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
+
+    fs::permissions(file, fs::perms(0640));
+    ASSERT_TRUE(platform::writeFileAtomically(file, "{}"));
+    EXPECT_EQ(slurp(file), "{}");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicFile, FailureLeavesTheOldFileAlone) {
+    fs::path dir = platform::systemPath("/atomic-missing-dir");
+    fs::remove_all(dir);
+    EXPECT_FALSE(platform::writeFileAtomically(dir / "x.json", "{}"));
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "Platform/Clock.hpp"
+#include "Platform/SysRoot.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace clk = platform::clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr long long second = 1'000'000'000LL;
+
+TEST(Clock, AnchorRunsAtItsSpeedAndUptimeStopsInSleep) {
+    clk::Anchor a{60.0, 100 * second, 1'000'000 * second, 50 * second, false};
+    EXPECT_EQ(a.wallAt(101 * second).time_since_epoch(), std::chrono::seconds(1'000'060));
+    EXPECT_DOUBLE_EQ(a.uptimeAt(102 * second).count(), 50.0 + 120.0);
+    a.asleep = true;
+    EXPECT_DOUBLE_EQ(a.uptimeAt(102 * second).count(), 50.0);
+    EXPECT_EQ(a.wallAt(102 * second).time_since_epoch(), std::chrono::seconds(1'000'120));
+}
+
+TEST(Clock, AnchorTextRoundTripsAndRejectsNonsense) {
+    clk::Anchor a{3600.0, 1, 2, 3, true};
+    auto back = clk::decode(clk::encode(a));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->speed, 3600.0);
+    EXPECT_EQ(back->realAnchorNs, 1);
+    EXPECT_TRUE(back->asleep);
+    for (const char* bad : {"", "[]", "{}", R"({"speed":0,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
+                            R"({"speed":-5,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
+                            R"({"speed":1e300,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
+                            R"({"speed":"fast","realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})"})
+        EXPECT_FALSE(clk::decode(bad)) << bad;
+}
+
+TEST(Clock, FollowsThePublishedAnchorAndFallsBackToRealTime) {
+    std::filesystem::create_directories(platform::systemPath("/var/run"));
+    std::filesystem::remove(clk::anchorFile());
+    EXPECT_EQ(clk::speed(), 1.0);
+    EXPECT_EQ(clk::realDuration(12s), 12000ms);
+    auto realNow = std::chrono::system_clock::now();
+    EXPECT_LT(std::chrono::abs(clk::now() - realNow), 5s);
+
+    long long real = clk::realMonotonicNs();
+    ASSERT_TRUE(clk::publish({100.0, real, 42 * second, 7 * second, false}));
+    EXPECT_EQ(clk::speed(), 100.0);
+    EXPECT_EQ(clk::realDuration(12s), 120ms);
+    EXPECT_GE(clk::now().time_since_epoch(), std::chrono::seconds(42));
+    EXPECT_LT(clk::now().time_since_epoch(), std::chrono::seconds(42 + 100 * 60)); // within a real minute
+    EXPECT_GE(clk::uptime().count(), 7.0);
+
+    std::filesystem::remove(clk::anchorFile());
+    EXPECT_EQ(clk::speed(), 1.0);
+}
+
+TEST(Clock, RealDurationNeverGoesNegativeOrOverflows) {
+    EXPECT_EQ(clk::realDuration(clk::Seconds(-5)), 0ms);
+    EXPECT_EQ(clk::realDuration(clk::Seconds(std::numeric_limits<double>::quiet_NaN())), 0ms);
+    EXPECT_GT(clk::realDuration(clk::Seconds(1e300)), 0ms);
+}
+
+} // namespace

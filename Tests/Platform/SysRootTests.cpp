@@ -1,0 +1,26 @@
+#include "Platform/MacSimClient.hpp"
+#include "Platform/SysRoot.hpp"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SysRoot, MapsSystemPathsUnderTheRoot) {
+    std::filesystem::path root = std::getenv("TOVRIN_SYSROOT");
+    EXPECT_EQ(platform::sysroot(), root);
+    EXPECT_EQ(platform::systemPath("/Library/Logs/Tovrin"), root / "Library/Logs/Tovrin");
+    EXPECT_EQ(platform::systemPath("//var/run/x.sock"), root / "var/run/x.sock");
+    EXPECT_EQ(platform::systemPath("/Library/Application Support/Tovrin/config.json"),
+              root / "Library/Application Support/Tovrin/config.json");
+}
+
+TEST(MacSimClient, AbsentMacMeansNoReply) {
+    EXPECT_FALSE(platform::macsim::Connection::open());
+    EXPECT_FALSE(platform::macsim::call({{"op", "system.info"}}));
+    EXPECT_FALSE(platform::macsim::ok(std::nullopt));
+    EXPECT_FALSE(platform::macsim::ok(nlohmann::json{{"ok", "true"}}));
+    EXPECT_TRUE(platform::macsim::ok(nlohmann::json{{"ok", true}}));
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+# The application bundle is laid out in the build tree as it ships.
+set(TOVRIN_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Tovrin.app")
+set(TOVRIN_BUNDLE_MACOS "${TOVRIN_BUNDLE_DIR}/Contents/MacOS")
+set(TOVRIN_BUNDLE_RESOURCES "${TOVRIN_BUNDLE_DIR}/Contents/Resources")
+set(TOVRIN_TOOLS_DIR "${CMAKE_BINARY_DIR}/bin")
+file(MAKE_DIRECTORY "${TOVRIN_BUNDLE_MACOS}" "${TOVRIN_BUNDLE_RESOURCES}" "${TOVRIN_TOOLS_DIR}")
+configure_file("${CMAKE_SOURCE_DIR}/Resources/Info.plist.in" "${TOVRIN_BUNDLE_DIR}/Contents/Info.plist" @ONLY)
+
+# A program that ships inside the bundle.
+function(tovrin_bundle_program target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TOVRIN_BUNDLE_MACOS}")
+endfunction()
+
+# A tool of the build tree (the simulated Mac, test helpers).
+function(tovrin_tool target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TOVRIN_TOOLS_DIR}")
+endfunction()
