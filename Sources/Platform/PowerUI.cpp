@@ -12,3 +12,16 @@ bool clientAvailable() {
 }
 
 } // namespace platform::powerui
+
+namespace platform::powerui {
+
+int limitSupported() {
+    auto reply = macsim::call({{"op", "powerui.supported"}});
+    if (!macsim::ok(reply)) return -1;
+    auto it = reply->find("value");
+    if (it == reply->end() || !it->is_number_integer()) return -1;
+    auto value = it->get<int64_t>();
+    return value == 0 || value == 1 ? static_cast<int>(value) : -1;
+}
+
+} // namespace platform::powerui

@@ -8,3 +8,11 @@ namespace platform::powerui {
 bool clientAvailable();
 
 } // namespace platform::powerui
+
+namespace platform::powerui {
+
+// The smart-charge client's answer to whether this Mac supports macOS's own
+// charge limit: 1 or 0; -1 when there is no client.
+int limitSupported();
+
+} // namespace platform::powerui

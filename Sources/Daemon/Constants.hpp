@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Platform/Clock.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+
+// The charge service's fixed values, with their units, in one place.
+namespace constants {
+
+using namespace std::chrono_literals;
+using Seconds = platform::clock::Seconds;
+
+inline constexpr std::string_view daemonVersion = "0.9.9";
+
+// Paths as the Mac knows them; they resolve under the system root when opened.
+inline constexpr std::string_view dataDir = "/Library/Application Support/Tovrin";
+inline constexpr std::string_view defaultConfigPath = "/Library/Application Support/Tovrin/config.json";
+inline constexpr std::string_view statusPath = "/Library/Application Support/Tovrin/status.json";
+inline constexpr std::string_view statsPath = "/Library/Application Support/Tovrin/stats.json";
+inline constexpr std::string_view historyDir = "/Library/Application Support/Tovrin/history";
+// Where this executable sits inside the application bundle.
+inline constexpr std::string_view executableSuffix = "/Contents/MacOS/tovrin-daemon";
+
+// "ACLC" values: who drives the MagSafe light, and its colours.
+inline constexpr uint8_t LED_SYSTEM = 0;
+inline constexpr uint8_t LED_OFF = 1;
+inline constexpr uint8_t LED_GREEN = 3;
+inline constexpr uint8_t LED_ORANGE = 4;
+
+// Timers of the run loop.
+inline constexpr Seconds heartbeat = 12s;     // every event source also ends in a tick; this catches the rest
+inline constexpr Seconds statsInterval = 20s; // protected-time accounting
+
+// Gate verification after a write: how long the controller gets to show it took.
+inline constexpr Seconds gateSuccessGrace = 15s;
+inline constexpr Seconds gateFailureGrace = 120s;
+inline constexpr int dischargeFloorMA = -100; // a cut adapter shows at least this much drain
+inline constexpr Seconds dischargeFailureGrace = 60s;
+
+// Sleep and wake.
+inline constexpr uint32_t capabilityGraphics = 2; // full-wake bit of "System Capabilities"
+inline constexpr uint32_t kIOMessageCanSystemSleep = 0xE0000270;
+inline constexpr uint32_t kIOMessageSystemWillSleep = 0xE0000280;
+inline constexpr uint32_t kIOMessageSystemHasPoweredOn = 0xE0000300;
+inline constexpr std::string_view wakeEventID = "com.tovrin.daemon";
+inline constexpr std::string_view wakeEventType = "wake";
+inline constexpr Seconds sleepPendingLimit = 30s;
+
+// Application presence: how long the bundle may be missing before the service goes dormant.
+inline constexpr Seconds appGraceSeconds = 600s;
+
+// The battery counts as taking charge above this current; below it the gauge's noise.
+inline constexpr int chargingCurrentMA = 100;
+
+// Patient detection on a locked macOS: macOS may need a while after boot
+// before its own charge limit reports support.
+inline constexpr Seconds recentBoot = 300s;
+inline constexpr Seconds patientWaitAfterBoot = 3s;
+inline constexpr Seconds patientWaitLater = 1s;
+inline constexpr int patientExtraAsksAfterBoot = 18; // with the first three, about 60 s
+
+// Command-line numbers are percentages; anything beyond this acts as its bound.
+inline constexpr long long cliNumberBound = 1000;
+
+} // namespace constants

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ChargeState.hpp"
+#include "Constants.hpp"
+#include "Platform/Clock.hpp"
+#include "SMCGate.hpp"
+#include "Shared/SMC/SMCKeys.hpp" // gConn, the controller connection
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The charge service's process-wide state. The service is single-threaded:
+// everything here is read and written on the loop's thread (or before the loop
+// starts), so nothing needs a lock. Values that depend on the moment of start
+// (start time, stats epoch, own path) are set by the start-up, not here.
+
+using WallTime = platform::clock::WallTime;
+// "Never": old enough that every age test passes, near enough that arithmetic on it cannot overflow.
+inline constexpr WallTime distantPast{};
+
+inline double daemonStartedAt = 0; // seconds since 1970
+inline ChargeState gState = ChargeState::allow;
+
+// Controller and gate.
+inline std::optional<ChargeGate> gGate;
+inline int gFirmwareUpper = 80; // percent; every tick replaces both before a write
+inline int gFirmwareLower = 75;
+inline bool gLedSupported = false;
+inline std::vector<std::string> gProbedKeys;
+inline bool dischargeSupported = false;
+inline bool gSystemLocked = false;
+
+// MagSafe light.
+inline std::optional<uint8_t> gLastLed;
+inline bool gLedDriftLogged = false;
+inline double gBlinkSeconds = 2.0;
+inline bool gBlinkOn = false;
+inline WallTime gLastBlink = distantPast;
+
+// The tick.
+inline int gLastPct = 0;
+inline bool gLastPlugged = false;
+inline double gTopUpSince = 0; // seconds since 1970; 0 = none
+inline std::optional<bool> gAtLimit;
+inline int gLastLimit = -1;
+inline bool gLastEnabled = true;
+inline bool gLastDischarge = false;
+inline std::string gLastDesc;
+inline bool gThermalPaused = false;
+inline bool gDarkWakeLogged = false;
+
+// Upkeep and verification.
+struct FirmwareBand {
+    int upper = 0;
+    int lower = 0;
+    bool operator==(const FirmwareBand&) const = default;
+};
+inline std::optional<bool> gGateVerified;
+inline std::optional<WallTime> gHoldSince;
+inline std::optional<WallTime> gCutSince;
+inline std::optional<FirmwareBand> gFirmwareArmed;
+inline int gCutRewrites = 0;
+inline bool gDriftLogged = false;
+inline bool gDischargeBroken = false;
+
+// Files.
+inline std::string gLastStatus;
+inline WallTime gLastStatusTime = distantPast;
+inline std::string gDaemonPath; // own executable, links resolved; empty when unknown
+inline double gProtectedSeconds = 0;
+inline double gStatsSince = 0; // seconds since 1970
+inline WallTime gLastStatsTick = distantPast;
+inline bool gPurged = false;
+
+// Command line.
+inline std::string gConfigPath{constants::defaultConfigPath};
+inline int gCliLimit = 80; // the limit while config.json is unreadable
+inline int gCliLower = -1; // explicit band floor; -1 = derived
+inline std::optional<std::string> gAppPath;
+inline bool gProbeOnly = false;
+inline bool gProbeJSON = false;
+inline bool gSelfTest = false;
+inline bool gPrintVersion = false;
+inline bool gFwTest = false;
+
+// Sleep and wake.
+inline uint32_t gRootPort = 0;
+inline std::optional<WallTime> gScheduledWake;
+inline std::optional<WallTime> gSleepPendingSince;
+
+// Application presence, release and restart.
+inline std::optional<WallTime> gAppGoneSince;
+inline bool gDormant = false;
+inline bool gReleased = false;
+inline int gReleaseToken = 0;

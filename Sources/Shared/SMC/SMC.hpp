@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/IOReturn.hpp"
+#include "Platform/SMCDriver.hpp"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// The controller's user client: open it, read or write one key through the
+// struct call, close it. Every function answers with the driver's status code.
+namespace smc {
+
+using platform::IOReturn;
+using Connection = platform::smc::Connection;
+
+inline constexpr std::size_t maxValueSize = 32;
+
+// Commands of the struct call.
+enum class Command : uint8_t { readValue = 5, writeValue = 6, keyAtIndex = 8, keyInfo = 9 };
+
+// Offsets into the 80-byte parameter record.
+namespace field {
+inline constexpr std::size_t key = 0;
+inline constexpr std::size_t valueSize = 28;
+inline constexpr std::size_t valueType = 32;
+inline constexpr std::size_t result = 40;
+inline constexpr std::size_t command = 42;
+inline constexpr std::size_t index = 44;
+inline constexpr std::size_t bytes = 48;
+} // namespace field
+
+struct Reading {
+    uint32_t key = 0;
+    uint32_t valueSize = 0;
+    uint32_t valueType = 0;
+    std::array<uint8_t, maxValueSize> bytes{};
+};
+
+// Four characters, the first in the most significant byte. Only the first four
+// characters count; a shorter name is padded with zero bytes.
+uint32_t packKey(std::string_view name);
+
+IOReturn SMCOpen(Connection& conn);
+IOReturn SMCClose(Connection conn);
+IOReturn SMCReadKey(Connection conn, uint32_t key, Reading& reading);
+IOReturn SMCWriteKey(Connection conn, uint32_t key, std::span<const uint8_t> bytes);
+// Writes the four characters of the key at `index` and a terminating zero.
+IOReturn SMCKeyAtIndex(Connection conn, uint32_t index, std::array<char, 5>& name);
+
+} // namespace smc
