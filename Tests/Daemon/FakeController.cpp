@@ -2,6 +2,7 @@
 
 #include "Platform/SMCDriver.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace fake {
@@ -80,7 +81,8 @@ IOReturn callStructMethod(Connection, uint32_t selector, const Record& in, Recor
             out[40] = keyNotFound;
             break;
         }
-        std::memcpy(&out[48], it->second.value.data(), it->second.value.size());
+        std::copy_n(it->second.value.begin(), std::min<std::size_t>(it->second.value.size(), 32),
+                    out.begin() + 48);
         break;
     case 6: {
         if (it == c.keys.end() || it->second.refusesWrites) {
