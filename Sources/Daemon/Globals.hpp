@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ChargeState.hpp"
+#include "ConfigWatch.hpp"
 #include "Constants.hpp"
 #include "Platform/Clock.hpp"
 #include "SMCGate.hpp"
 #include "Shared/SMC/SMCKeys.hpp" // gConn, the controller connection
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +75,7 @@ inline double gProtectedSeconds = 0;
 inline double gStatsSince = 0; // seconds since 1970
 inline WallTime gLastStatsTick = distantPast;
 inline bool gPurged = false;
+inline std::unique_ptr<ConfigWatch> gConfigSource; // nothing while no watch is armed
 
 // Command line.
 inline std::string gConfigPath{constants::defaultConfigPath};

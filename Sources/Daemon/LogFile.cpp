@@ -1,0 +1,179 @@
+#include "LogFile.hpp"
+
+#include "Globals.hpp"
+#include "Platform/Clock.hpp"
+#include "Platform/SysRoot.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned directoryMode = 0755;
+constexpr unsigned fileMode = 0644;
+constexpr const char* logName = "daemon.log";
+constexpr const char* oldLogName = "daemon.log.1";
+constexpr const char* errLogName = "daemon.err.log";
+
+class Fd {
+  public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+  private:
+    int fd_;
+};
+
+struct State {
+    std::string directory = platform::systemPath("/Library/Logs/Tovrin");
+    std::size_t cap = LogFile::defaultCap;
+    Fd handle;
+    std::size_t written = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::string pathOf(const char* name) {
+    return state().directory + "/" + name;
+}
+
+void createDirectories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (!prefix.empty()) ::mkdir(prefix.c_str(), directoryMode);
+        if (slash == std::string::npos) break;
+    }
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::string octal(unsigned mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%o", mode);
+    return text;
+}
+
+} // namespace
+
+void log(std::string_view message) {
+    auto now = std::chrono::duration<double>(platform::clock::now().time_since_epoch()).count();
+    std::string text = LogFile::line(now, message);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    LogFile::append(text);
+}
+
+namespace LogFile {
+
+std::string line(double secondsSince1970, std::string_view message) {
+    std::time_t seconds =
+        std::isfinite(secondsSince1970) ? static_cast<std::time_t>(std::floor(secondsSince1970)) : 0;
+    std::tm utc{};
+    char stamp[32] = "1970-01-01T00:00:00Z";
+    if (::gmtime_r(&seconds, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::string text;
+    text.reserve(message.size() + 24);
+    text.append(stamp).append("  ").append(message).append("\n");
+    return text;
+}
+
+std::string directory() {
+    return state().directory;
+}
+
+std::optional<int> open() {
+    State& s = state();
+    if (s.handle) return s.handle.get();
+    createDirectories(s.directory);
+    std::string path = pathOf(logName);
+    // A root service never writes through a link someone planted in its log directory.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, fileMode);
+    if (fd < 0) return std::nullopt;
+    s.handle.reset(fd);
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    s.written = end > 0 ? static_cast<std::size_t>(end) : 0;
+    return fd;
+}
+
+void append(std::string_view line) {
+    if (gPurged) return;
+    State& s = state();
+    auto fd = open();
+    if (!fd) return;
+    if (s.written + line.size() > s.cap) {
+        rotate();
+        fd = open();
+        if (!fd) return;
+    }
+    writeAll(*fd, line);
+    s.written += line.size();
+}
+
+void rotate() {
+    State& s = state();
+    s.handle.reset();
+    std::string current = pathOf(logName);
+    std::string old = pathOf(oldLogName);
+    ::unlink(old.c_str());
+    ::rename(current.c_str(), old.c_str());
+    s.written = 0;
+}
+
+std::optional<std::string> setMode(int fd, Kind kind, unsigned mode) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    bool fits = kind == Kind::directory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+    unsigned bits = st.st_mode & 07777;
+    if (!fits || bits == mode) return std::nullopt;
+    if (::fchmod(fd, mode) != 0) return std::nullopt;
+    return octal(bits) + " → " + octal(mode);
+}
+
+std::vector<std::string> repairPermissions() {
+    std::vector<std::string> repairs;
+    const std::string& dir = state().directory;
+    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dirFd) return repairs;
+    if (auto repair = setMode(dirFd.get(), Kind::directory, directoryMode))
+        repairs.push_back(dir + " " + *repair);
+    for (const char* name : {logName, oldLogName, errLogName}) {
+        Fd file(::openat(dirFd.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!file) continue;
+        if (auto repair = setMode(file.get(), Kind::regular, fileMode))
+            repairs.push_back(std::string(name) + " " + *repair);
+    }
+    return repairs;
+}
+
+void reset(const std::string& directory, std::size_t cap) {
+    State& s = state();
+    s.handle.reset();
+    s.directory = directory;
+    s.cap = cap;
+    s.written = 0;
+}
+
+} // namespace LogFile

@@ -1,0 +1,160 @@
+#include "Settings.hpp"
+
+#include "Globals.hpp"
+#include "Platform/AtomicFile.hpp"
+#include "Platform/SysRoot.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using nlohmann::json;
+
+namespace {
+
+constexpr double intFloor = std::numeric_limits<std::int32_t>::min();
+constexpr double intCeiling = std::numeric_limits<std::int32_t>::max();
+// A blink step beyond this is nonsense; the bound keeps any conversion of it to
+// milliseconds inside 64 bits.
+constexpr double blinkBound = 1e9;
+
+void readBool(const json& object, const char* key, bool& field) {
+    auto it = object.find(key);
+    if (it != object.end() && it->is_boolean()) field = it->get<bool>();
+}
+
+void readInt(const json& object, const char* key, std::int64_t& field) {
+    auto it = object.find(key);
+    if (it == object.end()) return;
+    double value;
+    if (it->is_number_unsigned())
+        value = static_cast<double>(std::min(it->get<std::uint64_t>(), std::uint64_t{1} << 40));
+    else if (it->is_number_integer())
+        value = static_cast<double>(it->get<std::int64_t>());
+    else if (it->is_number_float())
+        value = it->get<double>();
+    else
+        return;
+    if (std::isnan(value)) return;
+    field = static_cast<std::int64_t>(std::trunc(std::clamp(value, intFloor, intCeiling)));
+}
+
+void readSeconds(const json& object, const char* key, double& field) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_number()) return;
+    double value = it->get<double>();
+    if (std::isfinite(value)) field = std::clamp(value, -blinkBound, blinkBound);
+}
+
+json objectOrEmpty(const json& value) {
+    return value.is_object() ? value : json::object();
+}
+
+// Only a regular file is read, and without blocking: a pipe or a device put at
+// the path must not stall the service.
+std::optional<json> readObject(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[8192];
+    while (ok) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    json parsed = json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+std::string configFile() {
+    return platform::systemPath(gConfigPath).string();
+}
+
+} // namespace
+
+Settings parseConfig(const json& object) {
+    Settings s;
+    if (!object.is_object()) return s;
+    readBool(object, "enabled", s.enabled);
+    readInt(object, "limit", s.limit);
+    readBool(object, "discharge", s.discharge);
+    readBool(object, "led", s.led);
+    readSeconds(object, "blinkSeconds", s.blinkSeconds);
+    readBool(object, "thermal", s.thermal);
+    readInt(object, "thermalLimit", s.thermalLimit);
+    readBool(object, "topUp", s.topUp);
+    readInt(object, "topUpHours", s.topUpHours);
+    readInt(object, "hysteresis", s.hysteresis);
+    readBool(object, "history", s.history);
+    readInt(object, "historyDays", s.historyDays);
+    readBool(object, "calibrate", s.calibrate);
+    readInt(object, "calDrain", s.calDrain);
+    readInt(object, "calSoakMinutes", s.calSoakMinutes);
+    readBool(object, "resetStats", s.resetStats);
+    return s;
+}
+
+json configObject(const Settings& s) {
+    return json{
+        {"enabled", s.enabled},
+        {"limit", s.limit},
+        {"discharge", s.discharge},
+        {"led", s.led},
+        {"blinkSeconds", s.blinkSeconds},
+        {"thermal", s.thermal},
+        {"thermalLimit", s.thermalLimit},
+        {"topUp", s.topUp},
+        {"topUpHours", s.topUpHours},
+        {"hysteresis", s.hysteresis},
+        {"history", s.history},
+        {"historyDays", s.historyDays},
+        {"calibrate", s.calibrate},
+        {"calDrain", s.calDrain},
+        {"calSoakMinutes", s.calSoakMinutes},
+        {"resetStats", s.resetStats},
+    };
+}
+
+std::string serializeConfig(const Settings& settings) {
+    return configObject(settings).dump();
+}
+
+std::optional<Settings> readConfig(const std::string& path) {
+    auto object = readObject(platform::systemPath(path).string());
+    if (!object) return std::nullopt;
+    return parseConfig(*object);
+}
+
+void writeConfig(const Settings& settings, const ConfigOverrides& overrides) {
+    if (gPurged) return;
+    Settings written = settings;
+    if (overrides.topUp) written.topUp = *overrides.topUp;
+    if (overrides.resetStats) written.resetStats = *overrides.resetStats;
+    if (overrides.calibrate) written.calibrate = *overrides.calibrate;
+    platform::writeFileAtomically(configFile(), serializeConfig(written));
+}
+
+Settings mergeConfig(const json& stored, const json& incoming) {
+    json merged = objectOrEmpty(stored);
+    if (incoming.is_object())
+        for (const auto& [key, value] : incoming.items())
+            merged[key] = value;
+    return parseConfig(merged);
+}
+
+Settings mergeIntoConfig(const json& incoming) {
+    Settings merged = mergeConfig(readObject(configFile()).value_or(json::object()), incoming);
+    writeConfig(merged);
+    return merged;
+}
