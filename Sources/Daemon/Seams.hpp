@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <uv.h>
+#include <vector>
+
+// Entry points of the service's pieces that are not in yet, declared where the
+// start-up and the exit call them. Each definition in Seams.cpp does nothing
+// (or reports nothing known); it moves to its own file when that piece lands.
+
+// The policy tick: every event source ends here.
+void evaluate();
+// The battery's percentage and whether macOS reports AC power; nothing when unknown.
+struct PowerState {
+    int pct = 0;
+    bool plugged = false;
+};
+std::optional<PowerState> powerState();
+
+// Protected-time statistics: read at start, written at exit, counted every 20 s.
+void readStats();
+void writeStats();
+void statsTick();
+
+// Calibration state, read at start.
+void readCalibration();
+
+// On a locked macOS: what a previous run left set, handed back; the lines to log.
+std::vector<std::string> handBackLockedSystem();
+
+// Removes history days older than `days`.
+void pruneHistory(long long days);
+
+// macOS's own limit handed back to the user's choice.
+void handBackNative();
+
+// The message service's listener.
+void startXPCListener(uv_loop_t* loop);
+
+// The application bundle's presence check and watch.
+void checkAppPresence();
+void watchApp(uv_loop_t* loop);
+
+// A sleep or wake message of the system (kIOMessage… type, the message's id to
+// acknowledge, and the system capabilities it carries).
+void systemPowerCallback(uint32_t messageType, long long messageId, std::optional<uint32_t> capabilities);
+
+// The "--selftest" report; its exit status.
+int runSelfTest();
