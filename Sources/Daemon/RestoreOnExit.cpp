@@ -1,0 +1,36 @@
+#include "RestoreOnExit.hpp"
+
+#include "Constants.hpp"
+#include "Globals.hpp"
+#include "Platform/ScheduledWake.hpp"
+#include "Seams.hpp"
+
+#include <cstdlib>
+
+void restoreOnExit() {
+    if (gConn != 0 && gGate) {
+        // The cut first: allowing charge while the adapter is still cut would
+        // leave the battery running down.
+        gGate->setAdapterCut(false);
+        gGate->setCharging(false);
+        handBackNative();
+        if (gLedSupported) writeKey("ACLC", {constants::LED_SYSTEM});
+        writeStats();
+    }
+    if (gScheduledWake) {
+        platform::power::cancelScheduledWake(*gScheduledWake, constants::wakeEventID,
+                                             constants::wakeEventType);
+        gScheduledWake.reset();
+    }
+}
+
+void installExitHook() {
+    std::atexit([] { restoreOnExit(); });
+}
+
+std::vector<std::string> clearLeftoverAdapterCut() {
+    auto value = readKey("CHIE");
+    if (!value || value->empty() || value->front() != 8) return {};
+    if (writeKey("CHIE", {0})) return {"adapter cut found set, restored"};
+    return {"\u26A0\uFE0F adapter cut found set, and could not be restored"};
+}

@@ -1,0 +1,79 @@
+#include "ServiceLoop.hpp"
+
+#include "Constants.hpp"
+#include "LogFile.hpp"
+#include "RestoreOnExit.hpp"
+#include "Seams.hpp"
+#include "UvHandle.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <signal.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Sources {
+    UvHandle<uv_signal_t> interrupt;
+    UvHandle<uv_signal_t> terminate;
+    UvHandle<uv_timer_t> heartbeat;
+    UvHandle<uv_timer_t> stats;
+};
+
+Sources& sources() {
+    static Sources instance;
+    return instance;
+}
+
+void handBackMacOSLimitAndExit(uv_signal_t*, int signum) {
+    log("Signal " + std::to_string(signum) + ": handing the macOS limit back, exiting.");
+    std::exit(0); // the exit hook hands the limit back
+}
+
+void restoreAndEndNow(uv_signal_t*, int signum) {
+    restoreOnExit();
+    log("Signal " + std::to_string(signum) + ": charging, adapter and LED restored, exiting.");
+    std::fflush(nullptr);
+    _exit(0); // restored already: the exit hook must not run a second time
+}
+
+void watchSignal(UvHandle<uv_signal_t>& handle, int signum, uv_signal_cb handler) {
+    if (uv_signal_init(ServiceLoop::loop(), handle.get()) != 0) return;
+    handle.markInitialised();
+    uv_signal_start(handle.get(), handler, signum);
+}
+
+void startRepeating(UvHandle<uv_timer_t>& handle, platform::clock::Seconds every, uv_timer_cb tick) {
+    if (uv_timer_init(ServiceLoop::loop(), handle.get()) != 0) return;
+    handle.markInitialised();
+    auto ms = static_cast<uint64_t>(std::max<long long>(1, platform::clock::realDuration(every).count()));
+    uv_timer_start(handle.get(), tick, ms, ms);
+}
+
+} // namespace
+
+namespace ServiceLoop {
+
+uv_loop_t* loop() {
+    return uv_default_loop();
+}
+
+void installSignalHandling(bool nativeLimit) {
+    auto handler = nativeLimit ? handBackMacOSLimitAndExit : restoreAndEndNow;
+    watchSignal(sources().interrupt, SIGINT, handler);
+    watchSignal(sources().terminate, SIGTERM, handler);
+}
+
+void startTimers() {
+    startRepeating(sources().heartbeat, constants::heartbeat, [](uv_timer_t*) { evaluate(); });
+    startRepeating(sources().stats, constants::statsInterval, [](uv_timer_t*) { statsTick(); });
+}
+
+int run() {
+    uv_run(loop(), UV_RUN_DEFAULT);
+    return 0;
+}
+
+} // namespace ServiceLoop

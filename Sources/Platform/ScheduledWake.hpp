@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Clock.hpp"
+#include "IOReturn.hpp"
+
+#include <string_view>
+
+// Power events the system runs at a given time (a wake from sleep).
+namespace platform::power {
+
+IOReturn cancelScheduledWake(clock::WallTime at, std::string_view id, std::string_view type);
+
+} // namespace platform::power
