@@ -32,6 +32,11 @@ inline constexpr uint8_t LED_ORANGE = 4;
 // Timers of the run loop.
 inline constexpr Seconds heartbeat = 12s;     // every event source also ends in a tick; this catches the rest
 inline constexpr Seconds statsInterval = 20s; // protected-time accounting
+inline constexpr Seconds statsStepLimit = 60s; // one stats tick adds no more, whatever the gap (sleep)
+
+// status.json: an unchanged state is written again after this, so that its
+// time stamp shows a live service (the application calls one older than 60 s stopped).
+inline constexpr Seconds statusRepublish = 15s;
 
 // Gate verification after a write: how long the controller gets to show it took.
 inline constexpr Seconds gateSuccessGrace = 15s;

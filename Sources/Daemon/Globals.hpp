@@ -74,6 +74,7 @@ inline std::string gDaemonPath; // own executable, links resolved; empty when un
 inline double gProtectedSeconds = 0;
 inline double gStatsSince = 0; // seconds since 1970
 inline WallTime gLastStatsTick = distantPast;
+inline std::optional<int64_t> gNativeBefore; // the user's own macOS limit before the service took over, 100 = off
 inline bool gPurged = false;
 inline std::unique_ptr<ConfigWatch> gConfigSource; // nothing while no watch is armed
 

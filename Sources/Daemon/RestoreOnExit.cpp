@@ -4,6 +4,7 @@
 #include "Globals.hpp"
 #include "Platform/ScheduledWake.hpp"
 #include "Seams.hpp"
+#include "Stats.hpp"
 
 #include <cstdlib>
 

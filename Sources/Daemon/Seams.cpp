@@ -4,8 +4,6 @@ void evaluate() {}
 std::optional<PowerState> powerState() {
     return std::nullopt;
 }
-void readStats() {}
-void writeStats() {}
 void statsTick() {}
 void readCalibration() {}
 std::vector<std::string> handBackLockedSystem() {

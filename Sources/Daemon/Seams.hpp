@@ -19,9 +19,8 @@ struct PowerState {
 };
 std::optional<PowerState> powerState();
 
-// Protected-time statistics: read at start, written at exit, counted every 20 s.
-void readStats();
-void writeStats();
+// Protected-time statistics, counted every 20 s while the tick finds the
+// service protecting (Stats.hpp has the counter).
 void statsTick();
 
 // Calibration state, read at start.

@@ -1,16 +1,11 @@
 #include "Settings.hpp"
 
 #include "Globals.hpp"
-#include "Platform/AtomicFile.hpp"
-#include "Platform/SysRoot.hpp"
+#include "JsonFile.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using nlohmann::json;
 
@@ -52,33 +47,6 @@ void readSeconds(const json& object, const char* key, double& field) {
 
 json objectOrEmpty(const json& value) {
     return value.is_object() ? value : json::object();
-}
-
-// Only a regular file is read, and without blocking: a pipe or a device put at
-// the path must not stall the service.
-std::optional<json> readObject(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buffer[8192];
-    while (ok) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-    return parsed;
-}
-
-std::string configFile() {
-    return platform::systemPath(gConfigPath).string();
 }
 
 } // namespace
@@ -126,12 +94,8 @@ json configObject(const Settings& s) {
     };
 }
 
-std::string serializeConfig(const Settings& settings) {
-    return configObject(settings).dump();
-}
-
 std::optional<Settings> readConfig(const std::string& path) {
-    auto object = readObject(platform::systemPath(path).string());
+    auto object = readJsonObject(path);
     if (!object) return std::nullopt;
     return parseConfig(*object);
 }
@@ -142,7 +106,7 @@ void writeConfig(const Settings& settings, const ConfigOverrides& overrides) {
     if (overrides.topUp) written.topUp = *overrides.topUp;
     if (overrides.resetStats) written.resetStats = *overrides.resetStats;
     if (overrides.calibrate) written.calibrate = *overrides.calibrate;
-    platform::writeFileAtomically(configFile(), serializeConfig(written));
+    writeJsonObject(gConfigPath, configObject(written));
 }
 
 Settings mergeConfig(const json& stored, const json& incoming) {
@@ -154,7 +118,7 @@ Settings mergeConfig(const json& stored, const json& incoming) {
 }
 
 Settings mergeIntoConfig(const json& incoming) {
-    Settings merged = mergeConfig(readObject(configFile()).value_or(json::object()), incoming);
+    Settings merged = mergeConfig(readJsonObject(gConfigPath).value_or(json::object()), incoming);
     writeConfig(merged);
     return merged;
 }

@@ -38,8 +38,6 @@ Settings parseConfig(const nlohmann::json& object);
 
 // The sixteen keys as the service writes them.
 nlohmann::json configObject(const Settings& settings);
-// Compact, keys sorted.
-std::string serializeConfig(const Settings& settings);
 
 // Paths are the Mac's ("/Library/Application Support/Tovrin/config.json"),
 // resolved under the system root when the file is opened.

@@ -12,6 +12,7 @@
 #include "Settings.hpp"
 #include "Shared/Battery/SystemLock.hpp"
 #include "Shared/SMC/SMC.hpp"
+#include "Stats.hpp"
 #include "ToolOutput.hpp"
 
 #include <cerrno>
