@@ -22,12 +22,15 @@ void readBool(const json& object, const char* key, bool& field) {
     if (it != object.end() && it->is_boolean()) field = it->get<bool>();
 }
 
+// Every 32-bit value is exact as a double, so clamping and then truncating
+// gives the integer the file means, within range.
 void readInt(const json& object, const char* key, std::int64_t& field) {
     auto it = object.find(key);
     if (it == object.end()) return;
     double value;
     if (it->is_number_unsigned())
-        value = static_cast<double>(std::min(it->get<std::uint64_t>(), std::uint64_t{1} << 40));
+        value = it->get<std::uint64_t>() > static_cast<std::uint64_t>(intCeiling) ? intCeiling
+                                                                                  : it->get<double>();
     else if (it->is_number_integer())
         value = static_cast<double>(it->get<std::int64_t>());
     else if (it->is_number_float())
