@@ -10,3 +10,11 @@ enum class ChargeState { allow, hold, discharge };
 // "allow", "hold", "discharge": the names in the log, status.json and history.
 std::string_view name(ChargeState state);
 std::optional<ChargeState> chargeStateNamed(std::string_view name);
+
+// Enforces a state on the controller (nothing when it is already in force or
+// no gate was found) and restarts the upkeep's judgement of it. The writes are
+// not checked here: the upkeep reads them back on the next tick.
+void applyState(ChargeState state);
+
+// The adapter is in and charging is held back (hold or discharge).
+bool isProtecting();

@@ -38,6 +38,13 @@ inline constexpr Seconds statsStepLimit = 60s; // one stats tick adds no more, w
 // time stamp shows a live service (the application calls one older than 60 s stopped).
 inline constexpr Seconds statusRepublish = 15s;
 
+// The charge band: limits outside 20...100 % are clamped; the floor sits at
+// most 20 points below the limit.
+inline constexpr int64_t lowestLimit = 20;
+inline constexpr int64_t highestLimit = 100;
+inline constexpr int64_t widestHysteresis = 20;
+inline constexpr double heatReleaseC = 3.0; // charging resumes this far below the heat limit
+
 // Gate verification after a write: how long the controller gets to show it took.
 inline constexpr Seconds gateSuccessGrace = 15s;
 inline constexpr Seconds gateFailureGrace = 120s;

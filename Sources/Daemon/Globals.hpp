@@ -3,6 +3,7 @@
 #include "ChargeState.hpp"
 #include "ConfigWatch.hpp"
 #include "Constants.hpp"
+#include "LedMode.hpp"
 #include "Platform/Clock.hpp"
 #include "SMCGate.hpp"
 #include "Shared/SMC/SMCKeys.hpp" // gConn, the controller connection
@@ -35,6 +36,7 @@ inline bool dischargeSupported = false;
 inline bool gSystemLocked = false;
 
 // MagSafe light.
+inline LedMode gMode = LedMode::system; // chosen by the last tick
 inline std::optional<uint8_t> gLastLed;
 inline bool gLedDriftLogged = false;
 inline double gBlinkSeconds = 2.0;

@@ -1,5 +1,7 @@
 #include "Policy.hpp"
 
+#include "Constants.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -7,12 +9,8 @@
 namespace policy {
 
 namespace {
-constexpr int64_t lowestLimit = 20; // below this a held charge is not worth keeping
-constexpr int64_t highestLimit = 100;
-constexpr int64_t widestHysteresis = 20;
-constexpr double heatRelease = 3.0; // °C below the limit before charging resumes
+using namespace constants;
 constexpr double secondsPerHour = 3600.0;
-constexpr uint32_t capabilityGraphics = 2; // a full wake with the display on
 } // namespace
 
 Band bounds(int64_t limit, int64_t cliLower, int64_t hysteresis) {
@@ -33,7 +31,7 @@ bool heatPaused(bool thermal, bool plugged, std::optional<double> temp, int64_t 
     if (!thermal || !plugged || !temp) return false;
     const auto limit = static_cast<double>(thermalLimit);
     if (*temp >= limit) return true;
-    if (*temp < limit - heatRelease) return false;
+    if (*temp < limit - heatReleaseC) return false;
     return wasPaused;
 }
 

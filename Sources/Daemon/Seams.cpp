@@ -1,10 +1,5 @@
 #include "Seams.hpp"
 
-void evaluate() {}
-std::optional<PowerState> powerState() {
-    return std::nullopt;
-}
-void statsTick() {}
 void readCalibration() {}
 std::vector<std::string> handBackLockedSystem() {
     return {};

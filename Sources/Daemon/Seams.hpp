@@ -10,18 +10,8 @@
 // start-up and the exit call them. Each definition in Seams.cpp does nothing
 // (or reports nothing known); it moves to its own file when that piece lands.
 
-// The policy tick: every event source ends here.
-void evaluate();
-// The battery's percentage and whether macOS reports AC power; nothing when unknown.
-struct PowerState {
-    int pct = 0;
-    bool plugged = false;
-};
-std::optional<PowerState> powerState();
-
-// Protected-time statistics, counted every 20 s while the tick finds the
-// service protecting (Stats.hpp has the counter).
-void statsTick();
+#include "PowerState.hpp" // powerState()
+#include "Tick.hpp"       // evaluate()
 
 // Calibration state, read at start.
 void readCalibration();

@@ -1,9 +1,11 @@
 #include "ServiceLoop.hpp"
 
+#include "ChargeState.hpp"
 #include "Constants.hpp"
 #include "LogFile.hpp"
 #include "RestoreOnExit.hpp"
 #include "Seams.hpp"
+#include "Stats.hpp"
 #include "UvHandle.hpp"
 
 #include <algorithm>
@@ -68,7 +70,7 @@ void installSignalHandling(bool nativeLimit) {
 
 void startTimers() {
     startRepeating(sources().heartbeat, constants::heartbeat, [](uv_timer_t*) { evaluate(); });
-    startRepeating(sources().stats, constants::statsInterval, [](uv_timer_t*) { statsTick(); });
+    startRepeating(sources().stats, constants::statsInterval, [](uv_timer_t*) { statsTick(isProtecting()); });
 }
 
 int run() {

@@ -1,0 +1,191 @@
+#include "Tick.hpp"
+
+#include "Constants.hpp"
+#include "Globals.hpp"
+#include "LogFile.hpp"
+#include "Policy.hpp"
+#include "PowerState.hpp"
+#include "Settings.hpp"
+#include "Stats.hpp"
+#include "StatusFile.hpp"
+#include "Upkeep.hpp"
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+double secondsSince1970(platform::clock::WallTime time) {
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
+Settings settingsOrDefaults() {
+    if (auto settings = readConfig(gConfigPath)) return *settings;
+    Settings defaults;
+    defaults.limit = gCliLimit;
+    return defaults;
+}
+
+// Clears a one-shot request in the tick's own record before writing it, so
+// that a later write in the same tick keeps this clear.
+void clearRequest(Settings& cfg, bool Settings::*request) {
+    cfg.*request = false;
+    writeConfig(cfg);
+}
+
+bool settingsChanged(const Settings& cfg) {
+    const bool changed = gLastLimit >= 0 && (cfg.limit != gLastLimit || cfg.enabled != gLastEnabled ||
+                                             cfg.discharge != gLastDischarge);
+    gLastLimit = static_cast<int>(cfg.limit);
+    gLastEnabled = cfg.enabled;
+    gLastDischarge = cfg.discharge;
+    return changed;
+}
+
+void rearmDischarge(bool changed) {
+    if (!gDischargeBroken) return;
+    const auto reason =
+        policy::dischargeRearmReason(changed, changed ? std::nullopt : adapterFromKey(), gLastPlugged);
+    if (!reason) return;
+    gDischargeBroken = false;
+    log("forced discharge re-armed (" + std::string(*reason) + ")");
+}
+
+// Carries the top-up request on; true while it runs.
+bool followTopUp(Settings& cfg, bool calibrating, bool adapter, double now) {
+    const auto step = policy::topUp({cfg.topUp, calibrating, adapter, cfg.topUpHours, gTopUpSince, now});
+    if (step.end == policy::TopUpEnd::none) {
+        if (step.since != gTopUpSince) {
+            gTopUpSince = step.since;
+            writeStats();
+        }
+        return step.active;
+    }
+    clearRequest(cfg, &Settings::topUp);
+    gTopUpSince = 0;
+    writeStats();
+    if (step.end == policy::TopUpEnd::expired)
+        log("Top Up dropped after " + std::to_string(cfg.topUpHours) + "h");
+    else
+        log("Top Up finished (unplugged)");
+    return false;
+}
+
+} // namespace
+
+void evaluate() {
+    const bool native = gGate && gGate->mechanism == ChargeGate::Mechanism::nativeLimit;
+    if (gDormant || gReleased || (gPurged && native)) return;
+    // A locked system is only observed; that pass belongs to the locked mode.
+    if (gSystemLocked) return;
+
+    const auto now = platform::clock::now();
+    if (gSleepPendingSince) {
+        if (now - *gSleepPendingSince < constants::sleepPendingLimit) return;
+        gSleepPendingSince.reset();
+    }
+
+    Settings cfg = settingsOrDefaults();
+    const policy::Band configured = policy::bounds(cfg.limit, gCliLower, cfg.hysteresis);
+    policy::Band band = configured;
+    gBlinkSeconds = cfg.blinkSeconds;
+
+    if (cfg.resetStats) {
+        resetProtectedTime();
+        clearRequest(cfg, &Settings::resetStats);
+        log("stats reset");
+    }
+
+    const bool changed = settingsChanged(cfg);
+    rearmDischarge(changed);
+
+    const auto power = powerState();
+    if (!power) return;
+    const int pct = power->pct;
+    gLastPct = pct;
+    gLastPlugged = power->plugged;
+    const bool adapter = adapterPresent(power->plugged);
+
+    // The calibration sequence is started, stopped and advanced here, and its
+    // phase's drive overrides the band below.
+    const std::optional<CalDrive> cal;
+
+    const bool topUp = followTopUp(cfg, cal.has_value(), adapter, secondsSince1970(now));
+    if (topUp) band = policy::topUpBand;
+
+    const bool dischargeWanted =
+        policy::dischargeWanted(cfg.discharge, dischargeSupported, gDischargeBroken, topUp);
+    const bool fullWake = policy::isFullWake(systemCapabilities());
+    bool discharge = dischargeWanted;
+    if (fullWake) {
+        gDarkWakeLogged = false;
+    } else {
+        discharge = false;
+        if (dischargeWanted && pct > band.upper && !gDarkWakeLogged) {
+            log("réveil de maintenance à " + std::to_string(pct) + "% — la décharge attend le vrai réveil");
+            gDarkWakeLogged = true;
+        }
+    }
+
+    gFirmwareUpper = band.upper;
+    gFirmwareLower = band.lower;
+
+    const auto temp = readTemp();
+    gThermalPaused = policy::heatPaused(cfg.thermal, power->plugged, temp, cfg.thermalLimit, gThermalPaused);
+
+    const bool atLimit = policy::atLimit(changed, cfg.enabled, pct, band, gAtLimit);
+    if (gAtLimit != atLimit) {
+        gAtLimit = atLimit;
+        writeStats();
+    }
+
+    // On macOS's own limit the native policy decides and verifies instead.
+    if (!native) {
+        applyState(policy::decide({.enabled = cfg.enabled,
+                                   .cal = cal,
+                                   .hot = gThermalPaused,
+                                   .pct = pct,
+                                   .plugged = power->plugged,
+                                   .adapter = adapter,
+                                   .discharge = discharge,
+                                   .dischargeSupported = dischargeSupported,
+                                   .dischargeBroken = gDischargeBroken,
+                                   .band = band,
+                                   .atLimit = atLimit,
+                                   .current = gState}));
+        reassertState();
+        verifyGate(power->plugged);
+        verifyDischarge(fullWake);
+    }
+
+    // The MagSafe light follows this mode.
+    gMode = policy::lightMode(cfg.led, adapter, gState, cfg.enabled, cal, pct, band.upper);
+
+    const auto line = policy::summaryLine({.upper = band.upper,
+                                           .enabled = cfg.enabled,
+                                           .topUp = topUp,
+                                           .discharge = dischargeWanted,
+                                           .hot = gThermalPaused,
+                                           .cal = cal,
+                                           .pct = pct,
+                                           .temp = temp,
+                                           .plugged = power->plugged,
+                                           .state = gState,
+                                           .mode = gMode});
+    if (line != gLastDesc) {
+        log(line);
+        gLastDesc = line;
+    }
+
+    writeStatus({.state = gState,
+                 .pct = gLastPct,
+                 .plugged = adapter,
+                 .upper = configured.upper,
+                 .enabled = cfg.enabled,
+                 .discharge = dischargeWanted,
+                 .hot = gThermalPaused,
+                 .temp = temp,
+                 .topUp = topUp,
+                 .calDrainTarget = cfg.calDrain,
+                 .calSoakSeconds = policy::soakSeconds(cfg.calSoakMinutes)});
+}

@@ -1,0 +1,161 @@
+#include "Daemon/Globals.hpp"
+#include "Daemon/LogFile.hpp"
+#include "Daemon/Upkeep.hpp"
+#include "FakeController.hpp"
+#include "TestDir.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Mechanism = ChargeGate::Mechanism;
+using AdapterCut = ChargeGate::AdapterCut;
+
+// Upkeep against a fake controller that the test moves between ticks, as
+// macOS or the firmware would.
+struct Upkeep : ::testing::Test {
+    void SetUp() override {
+        fake::reset();
+        gConn = 7;
+        logDir = dir.host / "Logs";
+        LogFile::reset(logDir, LogFile::defaultCap);
+        gFirmwareArmed.reset();
+        gCutRewrites = 0;
+        gDriftLogged = false;
+        gDischargeBroken = false;
+        gLastPlugged = true;
+        mac.set("AC-W", {96});
+    }
+    void TearDown() override { gGate.reset(); }
+
+    std::vector<std::string> logLines() const {
+        std::vector<std::string> lines;
+        std::istringstream text(slurp(logDir / "daemon.log"));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line.substr(line.find("  ") + 2));
+        return lines;
+    }
+    std::vector<std::pair<std::string, Bytes>> writesOf(const std::string& key) const {
+        std::vector<std::pair<std::string, Bytes>> found;
+        for (const auto& write : mac.writes)
+            if (write.first == key) found.push_back(write);
+        return found;
+    }
+
+    TestDir dir;
+    std::filesystem::path logDir;
+    fake::Controller& mac = fake::controller();
+};
+
+TEST_F(Upkeep, HoldReclosedEveryTickWithOneLine) {
+    gGate = ChargeGate{Mechanism::singleKey, AdapterCut::chie};
+    gState = ChargeState::hold;
+    for (int tick = 0; tick < 3; ++tick) {
+        mac.set("CHTE", {0, 0, 0, 0}); // cleared behind the service's back
+        reassertState();
+    }
+    EXPECT_EQ(logLines(),
+              std::vector<std::string>{"gate found open during a hold — closing it again (CHTE)"});
+    EXPECT_EQ(writesOf("CHTE").size(), 3u);
+    EXPECT_EQ(mac.keys["CHTE"].value, (Bytes{1, 0, 0, 0}));
+
+    reassertState(); // it stayed closed: nothing written
+    EXPECT_EQ(writesOf("CHTE").size(), 3u);
+}
+
+TEST_F(Upkeep, FirmwareBandArmsSilentlyThenNamesANewBand) {
+    gGate = ChargeGate{Mechanism::firmwareBand, AdapterCut::none};
+    for (auto key : {"bfF0"})
+        mac.set(key, {0});
+    for (auto key : {"bfD0", "bfE0"})
+        mac.set(key, {0, 0, 0, 0});
+    gState = ChargeState::hold;
+    gFirmwareUpper = 80, gFirmwareLower = 75;
+    reassertState();
+    EXPECT_TRUE(logLines().empty());
+    EXPECT_EQ(mac.keys["bfF0"].value, Bytes{2});
+
+    mac.writes.clear();
+    reassertState(); // armed at these limits and reading so: nothing
+    EXPECT_TRUE(mac.writes.empty());
+
+    gFirmwareUpper = 100, gFirmwareLower = 99; // a top-up
+    reassertState();
+    EXPECT_EQ(logLines(), std::vector<std::string>{"firmware band re-armed at 99–100%"});
+    EXPECT_EQ(mac.keys["bfD0"].value, (Bytes{100, 0, 0, 0}));
+    EXPECT_EQ(mac.keys["bfE0"].value, (Bytes{99, 0, 0, 0}));
+
+    mac.set("bfF0", {0}); // disarmed by the firmware: armed again without a line
+    reassertState();
+    EXPECT_EQ(mac.keys["bfF0"].value, Bytes{2});
+    EXPECT_EQ(logLines().size(), 1u);
+
+    gState = ChargeState::allow;
+    reassertState();
+    EXPECT_EQ(gFirmwareArmed, std::nullopt);
+}
+
+TEST_F(Upkeep, AdapterCutGivenUpOnItsSixthLoss) {
+    gGate = ChargeGate{Mechanism::singleKey, AdapterCut::chie};
+    mac.set("CHTE", {1, 0, 0, 0});
+    mac.set("CH0B", {0});
+    gState = ChargeState::discharge;
+    for (int tick = 0; tick < 6; ++tick) {
+        mac.set("CHIE", {0}); // the cut springs back
+        reassertState();
+    }
+    std::vector<std::string> expected;
+    for (int attempt = 1; attempt <= 5; ++attempt)
+        expected.push_back("adapter cut released — writing it back (CHIE, attempt " +
+                           std::to_string(attempt) + ")");
+    expected.push_back("⚠️ forced discharge has no effect: the adapter cut will not stay written — holding "
+                       "the charge instead");
+    expected.push_back("→ state: hold");
+    EXPECT_EQ(logLines(), expected);
+    EXPECT_EQ(gState, ChargeState::hold);
+    EXPECT_TRUE(gDischargeBroken);
+    EXPECT_EQ(mac.keys["CHIE"].value, Bytes{0});
+    EXPECT_EQ(gCutRewrites, 0); // the hold starts its own count
+}
+
+TEST_F(Upkeep, DischargeKeepsChargingStoppedWithoutALine) {
+    gGate = ChargeGate{Mechanism::keyPair, AdapterCut::ch0i};
+    mac.set("CH0B", {0});
+    mac.set("CH0C", {0});
+    mac.set("CH0I", {1});
+    gState = ChargeState::discharge;
+    reassertState();
+    EXPECT_EQ(mac.keys["CH0B"].value, Bytes{2});
+    EXPECT_EQ(mac.keys["CH0C"].value, Bytes{2});
+    EXPECT_TRUE(logLines().empty());
+    EXPECT_EQ(gCutRewrites, 0);
+}
+
+TEST_F(Upkeep, ApplyStateWritesInOrderAndRestartsTheJudgement) {
+    gGate = ChargeGate{Mechanism::singleKey, AdapterCut::chie};
+    mac.set("CHTE", {0, 0, 0, 0});
+    mac.set("CHIE", {0});
+    gState = ChargeState::allow;
+    gCutRewrites = 3;
+    gDriftLogged = true;
+    gHoldSince = platform::clock::now();
+
+    applyState(ChargeState::discharge);
+    EXPECT_EQ(mac.writes,
+              (std::vector<std::pair<std::string, Bytes>>{{"CHTE", {1, 0, 0, 0}}, {"CHIE", {8}}}));
+    EXPECT_EQ(gCutRewrites, 0);
+    EXPECT_FALSE(gDriftLogged);
+    EXPECT_EQ(gHoldSince, std::nullopt);
+
+    mac.writes.clear();
+    applyState(ChargeState::discharge); // already in force
+    EXPECT_TRUE(mac.writes.empty());
+
+    applyState(ChargeState::allow);
+    EXPECT_EQ(mac.writes,
+              (std::vector<std::pair<std::string, Bytes>>{{"CHIE", {0}}, {"CHTE", {0, 0, 0, 0}}}));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{"→ state: discharge", "→ state: allow"}));
+}
+
+} // namespace
