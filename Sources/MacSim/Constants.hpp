@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+
+// The simulated Mac's numbers, with where they come from.
+namespace macsim::limits {
+
+using namespace std::chrono_literals;
+using Seconds = std::chrono::duration<double>;
+
+// Battery and charger. A 3-cell pack: about 11.1 V empty, 13.1 V full; the
+// charger feeds at most half the design capacity per hour and tapers from 80 %.
+inline constexpr double emptyMV = 11100;
+inline constexpr double fullMV = 13100;
+inline constexpr double ohms = 0.08; // internal resistance, as mV per mA
+inline constexpr double chargeRateC = 0.5;
+inline constexpr double taperFromPercent = 80;
+inline constexpr double taperFloorMA = 200;   // still "charging" until the gauge says full
+inline constexpr double defaultLoadMA = 1200; // a laptop at light work: about 5 h on battery
+inline constexpr Seconds settleTime = 1.5s;   // the current settles within a few seconds
+inline constexpr Seconds physicsStep = 1s;
+inline constexpr int maxStepsPerAdvance = 20000; // a long jump is taken in coarser steps
+inline constexpr int nativeBandWidth = 5;        // macOS charges again below its limit minus this
+inline constexpr double defaultTempC = 30;
+
+// Controller and OS.
+inline constexpr uint8_t noAdapter = 255; // first byte of "AC-W"
+inline constexpr int capabilitiesFull = 15;
+inline constexpr int capabilitiesDark = 9;
+inline constexpr Seconds sleepAckTimeout = 30s;    // macOS waits this long for an acknowledgement
+inline constexpr auto minimumRealAckWait = 2000ms; // however fast the clock runs
+inline constexpr Seconds adapterFlapPeriod = 20s;
+inline constexpr Seconds driftDelay = 3s; // firmware puts a drifting key back after this
+inline constexpr std::size_t writeLogLimit = 20000;
+inline constexpr std::size_t maxRequestLine = 64 * 1024;
+inline constexpr int maxClients = 64;
+inline constexpr auto loopPeriod = 20ms; // physics and events are at most this late
+inline constexpr double maxSpeed = 1e5;
+
+} // namespace macsim::limits

@@ -1,0 +1,184 @@
+// The control command: what people and scripts use to drive the simulated Mac.
+#include "Constants.hpp"
+#include "Platform/Hex.hpp"
+#include "Platform/MacSimClient.hpp"
+#include "Platform/SMCDriver.hpp"
+#include "Record.hpp"
+#include "Serve.hpp"
+#include "StatusText.hpp"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <poll.h>
+
+namespace macsim {
+
+using Json = nlohmann::json;
+namespace client = platform::macsim;
+
+namespace {
+
+constexpr auto sleepReplyWait = std::chrono::seconds(600); // a sleep at speed 1 waits up to 2 × 30 s
+
+volatile std::sig_atomic_t interrupted = 0;
+
+std::optional<client::Connection> connect() {
+    auto c = client::Connection::open();
+    if (!c) std::fprintf(stderr, "macsim: no simulated Mac listens on %s\n", client::socketPath().c_str());
+    return c;
+}
+
+// Sends one request and reports a refusal; the reply when it was done.
+std::optional<Json> ask(const Json& request, std::chrono::milliseconds wait = std::chrono::seconds(10)) {
+    auto c = connect();
+    if (!c) return std::nullopt;
+    auto reply = c->request(request, wait);
+    if (!reply) {
+        std::fprintf(stderr, "macsim: no answer\n");
+        return std::nullopt;
+    }
+    if (!client::ok(reply)) {
+        std::fprintf(stderr, "macsim: %s\n", reply->value("error", std::string("refused")).c_str());
+        return std::nullopt;
+    }
+    return reply;
+}
+
+int simple(const Json& request) {
+    return ask(request) ? 0 : 1;
+}
+
+int follow(bool json) {
+    auto c = connect();
+    if (!c || !client::ok(c->request({{"op", "subscribe"}, {"topics", {"power", "system"}}}))) return 1;
+    std::signal(SIGINT, [](int) { interrupted = 1; });
+    std::signal(SIGTERM, [](int) { interrupted = 1; });
+    bool first = true;
+    while (!interrupted && !c->closed()) {
+        auto reply = c->request({{"op", "status"}});
+        if (!reply || !client::ok(reply)) break;
+        const Json& s = (*reply)["status"];
+        if (json)
+            std::printf("%s\n", s.dump().c_str());
+        else
+            std::printf("%s\n", first ? statusText(s).c_str() : statusLine(s).c_str());
+        std::fflush(stdout);
+        first = false;
+        // Wake at the next event or after a second, whichever comes first.
+        pollfd p{c->fd(), POLLIN, 0};
+        ::poll(&p, 1, 1000);
+        c->takeEvents();
+    }
+    return 0;
+}
+
+// Writes a key through the controller's user client, as the charge service does.
+int writeKey(const std::string& name, const std::string& hex) {
+    auto bytes = platform::hex::decode(hex);
+    if (!bytes || bytes->empty() || bytes->size() > record::maxValue) {
+        std::fprintf(stderr, "macsim: \"%s\" is not 1 to 32 bytes of hex\n", hex.c_str());
+        return 2;
+    }
+    platform::smc::Connection conn = 0;
+    if (auto status = platform::smc::open(conn); status != platform::kIOReturnSuccess) {
+        std::fprintf(stderr, "macsim: cannot open the controller (0x%08X)\n", static_cast<unsigned>(status));
+        return 1;
+    }
+    record::Record in{}, out{};
+    record::putU32(in, record::keyOffset, record::fourCC(name));
+    in[record::commandOffset] = record::keyInfo;
+    auto status = platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, in, out);
+    if (status == platform::kIOReturnSuccess && out[record::resultOffset] == 0) {
+        in = {};
+        record::putU32(in, record::keyOffset, record::fourCC(name));
+        record::putU32(in, record::sizeOffset, static_cast<uint32_t>(bytes->size()));
+        in[record::commandOffset] = record::writeValue;
+        std::copy(bytes->begin(), bytes->end(), in.begin() + record::bytesOffset);
+        status = platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, in, out);
+    }
+    platform::smc::close(conn);
+    if (status != platform::kIOReturnSuccess) {
+        std::fprintf(stderr, "macsim: the call failed (0x%08X)\n", static_cast<unsigned>(status));
+        return 1;
+    }
+    if (out[record::resultOffset] != 0) {
+        std::fprintf(stderr, "macsim: the controller refused %s (result 0x%02X)\n", name.c_str(),
+                     out[record::resultOffset]);
+        return 1;
+    }
+    std::printf("%s = %s\n", name.c_str(), hex.c_str());
+    return 0;
+}
+
+int listWrites(bool json) {
+    auto reply = ask({{"op", "writes"}});
+    if (!reply) return 1;
+    for (const auto& w : (*reply)["writes"]) {
+        if (json) {
+            std::printf("%s\n", w.dump().c_str());
+            continue;
+        }
+        std::printf("%s  %s = %-10s %s  pid %d\n", clockText(w["time"].get<double>()).c_str(),
+                    w["key"].get<std::string>().c_str(), w["bytes"].get<std::string>().c_str(),
+                    w["accepted"].get<bool>() ? "done   " : "refused", w["pid"].get<int>());
+    }
+    return 0;
+}
+
+} // namespace
+
+int control(const std::string& command, const std::vector<std::string>& args) {
+    auto flag = [&](const char* name) { return std::find(args.begin(), args.end(), name) != args.end(); };
+    if (command == "status") {
+        if (flag("--follow")) return follow(flag("--json"));
+        auto reply = ask({{"op", "status"}});
+        if (!reply) return 1;
+        const Json& s = (*reply)["status"];
+        std::printf("%s\n", flag("--json") ? s.dump(2).c_str() : statusText(s).c_str());
+        return 0;
+    }
+    if (command == "profiles") {
+        auto reply = ask({{"op", "profiles"}});
+        if (!reply) return 1;
+        for (const auto& p : (*reply)["profiles"])
+            std::printf("%-14s %-9s macOS %-3d %s\n", p["name"].get<std::string>().c_str(),
+                        p["model"].get<std::string>().c_str(), p["macOSMajor"].get<int>(),
+                        p["summary"].get<std::string>().c_str());
+        return 0;
+    }
+    if (command == "plug" || command == "unplug") return simple({{"op", command}});
+    if (command == "set" && args.size() == 2)
+        return simple({{"op", "set"}, {"what", args[0]}, {"value", args[1]}});
+    if (command == "set") return simple({{"op", "set"}, {"what", "?"}, {"value", 0}});
+    if (command == "key" && args.size() == 1) {
+        auto reply = ask({{"op", "key"}, {"name", args[0]}});
+        if (!reply) return 1;
+        std::printf("%s\n", (*reply)["hex"].get<std::string>().c_str());
+        return 0;
+    }
+    if (command == "key" && args.size() == 2) return writeKey(args[0], args[1]);
+    if (command == "writes") return listWrites(flag("--json"));
+    if (command == "sleep") {
+        auto reply = ask({{"op", "sleep"}}, sleepReplyWait);
+        if (!reply) return 1;
+        for (const auto& a : (*reply)["acks"])
+            std::printf("%s from pid %d%s\n", a["type"].get<std::string>().c_str(), a["pid"].get<int>(),
+                        a["timedOut"].get<bool>() ? ": no acknowledgement, timed out" : " acknowledged");
+        return 0;
+    }
+    if (command == "wake") return simple({{"op", "wake"}, {"dark", flag("--dark")}});
+    if (command == "fault" && !args.empty() && args.size() <= 2) {
+        bool on = args.size() == 1 || args[1] == "on";
+        if (args.size() == 2 && args[1] != "on" && args[1] != "off") {
+            usage();
+            return 2;
+        }
+        return simple({{"op", "fault"}, {"name", args[0]}, {"on", on}});
+    }
+    if (command == "fault") return simple({{"op", "fault"}, {"name", "?"}});
+    usage();
+    return 2;
+}
+
+} // namespace macsim

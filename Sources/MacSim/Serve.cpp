@@ -1,0 +1,118 @@
+#include "Serve.hpp"
+
+#include "Constants.hpp"
+#include "Machine.hpp"
+#include "Platform/Clock.hpp"
+#include "Platform/MacSimClient.hpp"
+#include "Platform/SysRoot.hpp"
+#include "Server.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace macsim {
+
+namespace clk = platform::clock;
+
+namespace {
+
+bool parseNumber(const std::string& text, double low, double high, double& out) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+void usage() {
+    std::fputs(
+        "usage: macsim serve [--profile NAME] [--speed N] [--percent P] [--plugged|--unplugged] [--temp C]\n"
+        "       macsim profiles\n"
+        "       macsim status [--json] [--follow]\n"
+        "       macsim plug | unplug\n"
+        "       macsim set WHAT VALUE        (percent, temp, load, speed, uptime, native-..., see `macsim "
+        "set`)\n"
+        "       macsim key NAME [HEX]        read a controller key as hex, or write it as a client would\n"
+        "       macsim writes [--json]       the controller's write log\n"
+        "       macsim sleep | wake [--dark]\n"
+        "       macsim fault NAME [on|off]   (see `macsim fault`)\n"
+        "The simulated Mac lives under TOVRIN_SYSROOT (\"/\" when unset).\n",
+        stderr);
+}
+
+int serve(const std::vector<std::string>& args) {
+    std::string profileName(defaultProfile);
+    double speed = 1;
+    MachineOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool hasValue = i + 1 < args.size();
+        bool ok = true;
+        if (a == "--profile" && hasValue)
+            profileName = args[++i];
+        else if (a == "--speed" && hasValue)
+            ok = parseNumber(args[++i], 0.01, limits::maxSpeed, speed);
+        else if (a == "--percent" && hasValue)
+            ok = parseNumber(args[++i], 0, 100, options.percent);
+        else if (a == "--temp" && hasValue)
+            ok = parseNumber(args[++i], -20, 99, options.tempC);
+        else if (a == "--plugged")
+            options.plugged = true;
+        else if (a == "--unplugged")
+            options.plugged = false;
+        else
+            ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "macsim: bad argument \"%s\"\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+    const Profile* profile = findProfile(profileName);
+    if (!profile) {
+        std::fprintf(stderr, "macsim: no profile \"%s\" (see `macsim profiles`)\n", profileName.c_str());
+        return 2;
+    }
+
+    // A restarted simulated Mac carries on from the time it had published, so
+    // that its clients never see the clock go back.
+    auto wall = std::chrono::time_point_cast<clk::WallTime::duration>(std::chrono::system_clock::now());
+    clk::Seconds uptime{0};
+    if (auto previous = clk::decode(readFile(clk::anchorFile()))) {
+        long long real = clk::realMonotonicNs();
+        wall = std::max(wall, previous->wallAt(real));
+        uptime = previous->uptimeAt(real);
+    }
+    SimClock clock(speed, wall, uptime);
+    Machine machine(*profile, options, clock);
+    std::string statePath = platform::systemPath("/var/db/macsim/state.json").string();
+    machine.load(Json::parse(readFile(statePath), nullptr, false));
+
+    Server server(machine, platform::macsim::socketPath(), statePath);
+    if (auto error = server.listen()) {
+        std::fprintf(stderr, "macsim: %s\n", error->c_str());
+        return 1;
+    }
+    if (!clock.publish()) {
+        std::fprintf(stderr, "macsim: cannot publish the clock at %s\n", clk::anchorFile().c_str());
+        return 1;
+    }
+    std::printf("macsim: %s (%s) on %s, speed %g\n", profile->name.c_str(), profile->productName.c_str(),
+                platform::macsim::socketPath().c_str(), speed);
+    std::fflush(stdout);
+    return server.run();
+}
+
+} // namespace macsim

@@ -1,0 +1,260 @@
+#include "Server.hpp"
+
+#include "Constants.hpp"
+#include "Platform/AtomicFile.hpp"
+#include "Requests.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace macsim {
+
+namespace {
+
+constexpr std::size_t maxPendingOutput = 4 << 20; // a client this far behind is gone
+constexpr auto persistEvery = std::chrono::seconds(1);
+
+} // namespace
+
+Server::Server(Machine& machine, std::string socketPath, std::string statePath)
+    : machine_(machine), socketPath_(std::move(socketPath)), statePath_(std::move(statePath)) {}
+
+Server::~Server() {
+    for (int pid : stopped_)
+        ::kill(pid, SIGCONT);
+    for (auto& [id, c] : clients_)
+        ::close(c.fd);
+    if (listenFd_ >= 0) {
+        ::close(listenFd_);
+        ::unlink(socketPath_.c_str());
+    }
+    if (signalFd_ >= 0) ::close(signalFd_);
+}
+
+std::optional<std::string> Server::listen() {
+    sockaddr_un addr{};
+    if (socketPath_.size() >= sizeof(addr.sun_path)) return "socket path too long: " + socketPath_;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(socketPath_).parent_path(), ec);
+
+    int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe >= 0) {
+        bool live = ::connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        ::close(probe);
+        if (live) return "another simulated Mac already listens on " + socketPath_;
+    }
+    ::unlink(socketPath_.c_str());
+    listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listenFd_ < 0) return std::string("socket: ") + std::strerror(errno);
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 64) != 0)
+        return "cannot listen on " + socketPath_ + ": " + std::strerror(errno);
+
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGINT);
+    sigaddset(&mask, SIGTERM);
+    sigaddset(&mask, SIGHUP);
+    sigprocmask(SIG_BLOCK, &mask, nullptr);
+    signalFd_ = ::signalfd(-1, &mask, SFD_CLOEXEC | SFD_NONBLOCK);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (!statePath_.empty()) {
+        std::filesystem::create_directories(std::filesystem::path(statePath_).parent_path(), ec);
+        savedState_ = machine_.save().dump();
+    }
+    return std::nullopt;
+}
+
+int Server::run() {
+    bool stop = false;
+    while (!stop) {
+        std::vector<pollfd> fds;
+        fds.push_back({listenFd_, POLLIN, 0});
+        fds.push_back({signalFd_, POLLIN, 0});
+        std::vector<int> ids;
+        for (auto& [id, c] : clients_) {
+            short events = POLLIN;
+            if (!c.out.empty()) events |= POLLOUT;
+            fds.push_back({c.fd, events, 0});
+            ids.push_back(id);
+        }
+        int ready = ::poll(fds.data(), fds.size(), static_cast<int>(limits::loopPeriod.count()));
+        if (ready < 0 && errno != EINTR) return 1;
+        if (ready > 0) {
+            if (fds[1].revents & POLLIN) {
+                signalfd_siginfo info{};
+                if (::read(signalFd_, &info, sizeof info) > 0) stop = true;
+            }
+            if (fds[0].revents & POLLIN) accept();
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                auto it = clients_.find(ids[i]);
+                if (it == clients_.end()) continue;
+                short revents = fds[i + 2].revents;
+                if (revents & (POLLIN | POLLHUP | POLLERR)) readFrom(it->second);
+                if (!it->second.closing && (revents & POLLOUT)) writeTo(it->second);
+            }
+        }
+        tick();
+        for (auto it = clients_.begin(); it != clients_.end();) {
+            if (it->second.closing) {
+                Client gone = std::move(it->second);
+                it = clients_.erase(it);
+                drop(gone);
+            } else {
+                ++it;
+            }
+        }
+    }
+    persist(true);
+    return 0;
+}
+
+void Server::accept() {
+    for (;;) {
+        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        if (clients_.size() >= static_cast<std::size_t>(limits::maxClients)) {
+            ::close(fd);
+            continue;
+        }
+        ucred cred{};
+        socklen_t len = sizeof cred;
+        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len);
+        Client c;
+        c.fd = fd;
+        c.id = nextClientId_++;
+        c.pid = cred.pid;
+        clients_.emplace(c.id, std::move(c));
+    }
+}
+
+void Server::readFrom(Client& c) {
+    char chunk[8192];
+    for (;;) {
+        ssize_t n = ::recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) break;
+        if (n <= 0) { // gone, maybe in the middle of a request: nothing of it is done
+            c.closing = true;
+            return;
+        }
+        c.in.append(chunk, static_cast<std::size_t>(n));
+        std::size_t end;
+        while (!c.closing && (end = c.in.find('\n')) != std::string::npos) {
+            std::string line = c.in.substr(0, end);
+            c.in.erase(0, end + 1);
+            if (!line.empty()) handleLine(c, line);
+        }
+        if (c.in.size() > limits::maxRequestLine) {
+            reply(c, failure("request line too long"));
+            writeTo(c);
+            c.closing = true;
+            return;
+        }
+    }
+}
+
+void Server::writeTo(Client& c) {
+    while (!c.out.empty()) {
+        ssize_t n = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return;
+        if (n <= 0) {
+            c.closing = true;
+            return;
+        }
+        c.out.erase(0, static_cast<std::size_t>(n));
+    }
+}
+
+void Server::reply(Client& c, const Json& message) {
+    c.out += message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    c.out += '\n';
+    if (c.out.size() > maxPendingOutput)
+        c.closing = true;
+    else
+        writeTo(c);
+}
+
+void Server::broadcast(const std::string& topic, const Json& event) {
+    for (auto& [id, c] : clients_)
+        if (!c.closing && c.topics.count(topic)) reply(c, event);
+}
+
+void Server::drop(Client& c) {
+    ::close(c.fd);
+    machine_.dropPeer(c.id);
+    waitingFor_.erase(c.id);
+}
+
+void Server::handleLine(Client& c, const std::string& line) {
+    auto request = Json::parse(line, nullptr, false);
+    if (!request.is_object()) return reply(c, failure("malformed request: one JSON object per line"));
+    auto op = textField(request, "op", 64);
+    if (!op) return reply(c, failure("malformed request: no \"op\""));
+    try {
+        if (*op == "power.ack") return acknowledge(c, request);
+        if (*op == "subscribe") {
+            auto topics = request.find("topics");
+            if (topics == request.end() || !topics->is_array())
+                return reply(c, failure("missing or invalid \"topics\""));
+            for (const auto& t : *topics) {
+                if (!t.is_string() || (t != "power" && t != "system" && t != "prefs"))
+                    return reply(c, failure("topics are \"power\", \"system\" and \"prefs\""));
+            }
+            for (const auto& t : *topics)
+                c.topics.insert(t.get<std::string>());
+            return reply(c, {{"ok", true}});
+        }
+        if (*op == "sleep") return startSleep(c);
+        if (*op == "wake") {
+            bool dark = request.value("dark", false);
+            if (auto error = wake(dark)) return reply(c, failure(*error));
+            return reply(c, {{"ok", true}});
+        }
+        Peer peer{c.id, c.pid};
+        auto answer = machineRequest(machine_, *op, request, peer);
+        if (!answer) return reply(c, failure("unknown op \"" + *op + "\""));
+        if (*op == "notify.post" && answer->value("ok", false))
+            broadcast("prefs", {{"event", "notify"}, {"name", request.at("name")}});
+        if (*op == "status") (*answer)["status"]["lastSleep"] = lastSleepJson();
+        reply(c, *answer);
+    } catch (const std::exception& e) {
+        reply(c, failure(std::string("bad request: ") + e.what()));
+    }
+}
+
+void Server::tick() {
+    machine_.advance();
+    if (phase_ == Phase::asleep) {
+        if (machine_.dueWake()) wake(true); // a scheduled wake is a maintenance wake
+    } else {
+        machine_.dueWake(); // drops past ones
+        if (machine_.takePowerChanged()) broadcast("power", {{"event", "power.changed"}});
+        if (phase_ != Phase::awake) advanceSleep();
+    }
+    persist(false);
+}
+
+void Server::persist(bool force) {
+    if (statePath_.empty()) return;
+    auto now = std::chrono::steady_clock::now();
+    if (!force && now - lastPersist_ < persistEvery) return;
+    lastPersist_ = now;
+    std::string state = machine_.save().dump();
+    if (state == savedState_) return;
+    if (platform::writeFileAtomically(statePath_, state)) savedState_ = state;
+}
+
+} // namespace macsim

@@ -1,0 +1,181 @@
+#include "MacSimFixture.hpp"
+#include "Platform/BatteryRegistry.hpp"
+#include "Platform/PowerUI.hpp"
+#include "Platform/SMCDriver.hpp"
+#include "Platform/SystemInfo.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tovrin::test;
+namespace smc = platform::smc;
+
+// Reads a key the way the charge service does: key information, then the value.
+std::optional<std::vector<uint8_t>> readKey(smc::Connection conn, const std::string& key) {
+    smc::Record in{}, out{};
+    for (int i = 0; i < 4; ++i)
+        in[static_cast<std::size_t>(3 - i)] = static_cast<uint8_t>(key[static_cast<std::size_t>(i)]);
+    in[42] = 9;
+    if (smc::callStructMethod(conn, smc::structMethodSelector, in, out) != platform::kIOReturnSuccess ||
+        out[40] != 0)
+        return std::nullopt;
+    uint32_t size = out[28];
+    in[28] = out[28];
+    in[42] = 5;
+    if (smc::callStructMethod(conn, smc::structMethodSelector, in, out) != platform::kIOReturnSuccess ||
+        out[40] != 0)
+        return std::nullopt;
+    return std::vector<uint8_t>(out.begin() + 48, out.begin() + 48 + std::min<uint32_t>(size, 32));
+}
+
+bool readable(smc::Connection conn, const char* key) {
+    return readKey(conn, key).has_value();
+}
+
+struct Detection {
+    const char* profile;
+    int macOSMajor;
+    const char* mechanism; // the first family of keys that reads, as the gate looks for them
+    const char* cut;       // the first adapter-cut key that reads
+    bool light;
+    bool battery;
+    bool powerUI;
+};
+
+std::string mechanismOf(smc::Connection conn) {
+    auto chte = readKey(conn, "CHTE");
+    if (chte && !chte->empty()) return "CHTE";
+    if (readable(conn, "CH0B") && readable(conn, "CH0C") && !readKey(conn, "CH0B")->empty())
+        return "CH0B+CH0C";
+    if (readable(conn, "bfF0") && readable(conn, "bfD0") && readable(conn, "bfE0")) return "band";
+    return "none";
+}
+
+std::string cutOf(smc::Connection conn) {
+    for (const char* key : {"CHIE", "CH0I", "CH0J"})
+        if (readable(conn, key)) return key;
+    return "none";
+}
+
+TEST(MacSimSocket, EachProfileAnswersDetection) {
+    const Detection table[] = {
+        {"single-key", 15, "CHTE", "CHIE", true, true, false},
+        {"key-pair", 13, "CH0B+CH0C", "CH0J", false, true, false},
+        {"key-pair-ch0i", 14, "CH0B+CH0C", "CH0I", true, true, false},
+        {"firmware-band", 26, "band", "none", true, true, false},
+        {"native-limit", 27, "none", "none", true, true, true},
+        {"locked", 27, "none", "none", true, true, false},
+        {"no-key", 14, "none", "none", false, true, false},
+        {"desktop", 15, "none", "none", false, false, false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.profile);
+        MacSim mac(row.profile);
+        ASSERT_TRUE(mac.running()) << mac.error();
+        EXPECT_EQ(platform::system::macOSMajor(), row.macOSMajor);
+        smc::Connection conn = 0;
+        ASSERT_EQ(smc::open(conn), platform::kIOReturnSuccess);
+        EXPECT_EQ(mechanismOf(conn), row.mechanism);
+        EXPECT_EQ(cutOf(conn), row.cut);
+        EXPECT_EQ(readable(conn, "ACLC"), row.light);
+        EXPECT_EQ(platform::registry::smartBatteryProperties().has_value(), row.battery);
+        EXPECT_EQ(platform::powerui::clientAvailable(), row.powerUI);
+        EXPECT_EQ(smc::close(conn), platform::kIOReturnSuccess);
+    }
+}
+
+TEST(MacSimSocket, NoSimulatedMacMeansNoController) {
+    systemRoot();
+    smc::Connection conn = 0;
+    EXPECT_EQ(smc::open(conn), platform::kIOReturnNotFound);
+    EXPECT_FALSE(platform::registry::smartBatteryProperties());
+    EXPECT_EQ(platform::system::macOSMajor(), 0);
+}
+
+int rawConnect() {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string path = (systemRoot() / "var/run/macsim.sock").string();
+    std::copy(path.begin(), path.end(), addr.sun_path);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(MacSimSocket, BadInputIsAnsweredAndChangesNothing) {
+    MacSim mac;
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Json before = mac.status()["keys"];
+    const Json bad[] = {
+        Json::array({1, 2}),
+        {{"no", "op"}},
+        {{"op", 42}},
+        {{"op", "warp.drive"}},
+        {{"op", "set"}, {"what", "percent"}, {"value", "1e999"}},
+        {{"op", "set"}, {"what", "percent"}, {"value", -5}},
+        {{"op", "smc.call"}, {"connection", 1}, {"selector", 2}, {"input", "zz"}},
+        {{"op", "smc.call"}, {"connection", -1}, {"selector", 2}, {"input", std::string(160, '0')}},
+        {{"op", "smc.close"}, {"connection", "one"}},
+        {{"op", "fault"}, {"name", "gremlins"}},
+        {{"op", "key"}, {"name", "TOOLONG"}},
+        {{"op", "prefs.set"}, {"domain", "d"}, {"key", "k"}},
+        {{"op", "power.schedule"}, {"date", "tomorrow"}, {"id", "x"}, {"type", "wake"}},
+    };
+    for (const auto& request : bad) {
+        Json reply = mac.request(request);
+        EXPECT_EQ(reply.value("ok", true), false) << request.dump();
+        EXPECT_TRUE(reply.contains("error")) << request.dump();
+    }
+    EXPECT_EQ(mac.status()["keys"], before);
+
+    // A line that is not JSON at all, then a client that leaves mid-request.
+    int fd = rawConnect();
+    ASSERT_GE(fd, 0);
+    std::string garbage = "{\"op\": \"status\"\n{\"op\": \"plug\", \"x";
+    ASSERT_EQ(::write(fd, garbage.data(), garbage.size()), static_cast<ssize_t>(garbage.size()));
+    char reply[256] = {};
+    ASSERT_GT(::read(fd, reply, sizeof reply - 1), 0);
+    EXPECT_NE(std::string(reply).find("\"ok\":false"), std::string::npos) << reply;
+    ::close(fd);
+    EXPECT_EQ(mac.status()["keys"], before);
+    EXPECT_TRUE(mac.running());
+}
+
+TEST(MacSimSocket, KeysAndTheWriteLogOutliveTheirClient) {
+    MacSim mac("key-pair");
+    ASSERT_TRUE(mac.running()) << mac.error();
+    {
+        smc::Connection conn = 0;
+        ASSERT_EQ(smc::open(conn), platform::kIOReturnSuccess);
+        smc::Record in{}, out{};
+        in[3] = 'C', in[2] = 'H', in[1] = '0', in[0] = 'B';
+        in[28] = 1;
+        in[42] = 6;
+        in[48] = 2;
+        ASSERT_EQ(smc::callStructMethod(conn, smc::structMethodSelector, in, out),
+                  platform::kIOReturnSuccess);
+        EXPECT_EQ(out[40], 0);
+        smc::close(conn);
+    }
+    EXPECT_EQ(mac.key("CH0B"), "02");
+    Json writes = mac.writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0]["key"], "CH0B");
+    EXPECT_EQ(writes[0]["bytes"], "02");
+    EXPECT_EQ(writes[0]["pid"], ::getpid());
+
+    // A restarted simulated Mac of the same model keeps the controller's keys.
+    mac.stop();
+    MacSim again("key-pair");
+    ASSERT_TRUE(again.running()) << again.error();
+    EXPECT_EQ(again.key("CH0B"), "02");
+}
+
+} // namespace
