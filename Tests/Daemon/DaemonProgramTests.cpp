@@ -12,15 +12,19 @@ namespace {
 using namespace tovrin::test;
 using namespace std::chrono_literals;
 
-const std::string noKeyMessage = "Tovrin couldn\xE2\x80\x99t find a way to control charging on this Mac. It needs an "
-                                 "Apple Silicon Mac, an M1 or newer.";
+const std::string noKeyMessage =
+    "Tovrin couldn\xE2\x80\x99t find a way to control charging on this Mac. It needs an "
+    "Apple Silicon Mac, an M1 or newer.";
 const std::string noKeyDetail = "no known charge-control key (looked for CHTE, CH0B+CH0C, bfF0/bfD0/bfE0)";
-const std::string lockedMessage =
-    "macOS 27 changed the way charging is controlled; Tovrin can\xE2\x80\x99t hold a limit on this version yet.";
-const std::string lockedDetail = "macOS 27: CHTE/CH0B/CH0C empty and bfF0/bfD0/bfE0 refused "
-                                 "(kIOReturnNotPrivileged) even for root \xE2\x80\x94 not probed, see SystemLock";
+const std::string lockedMessage = "macOS 27 changed the way charging is controlled; Tovrin can\xE2\x80\x99t "
+                                  "hold a limit on this version yet.";
+const std::string lockedDetail =
+    "macOS 27: CHTE/CH0B/CH0C empty and bfF0/bfD0/bfE0 refused "
+    "(kIOReturnNotPrivileged) even for root \xE2\x80\x94 not probed, see SystemLock";
 
-std::filesystem::path daemon() { return TOVRIN_DAEMON_PROGRAM; }
+std::filesystem::path daemon() {
+    return TOVRIN_DAEMON_PROGRAM;
+}
 
 struct ProbeCase {
     const char* profile;
@@ -28,8 +32,10 @@ struct ProbeCase {
     std::string plain;
 };
 
-std::string plainSupported(const std::string& mode, const std::string& discharge, bool led, const std::string& writes) {
-    return "charging   : " + mode + "\ndischarge  : " + discharge + "\nMagSafe LED: " + (led ? "ACLC" : "not supported") +
+std::string plainSupported(const std::string& mode, const std::string& discharge, bool led,
+                           const std::string& writes) {
+    return "charging   : " + mode + "\ndischarge  : " + discharge +
+           "\nMagSafe LED: " + (led ? "ACLC" : "not supported") +
            "\nverified by: AppleSmartBattery current\nwill write : " + writes + " (+ ACLC)\n";
 }
 
@@ -46,16 +52,26 @@ const ProbeCase probeCases[] = {
      plainSupported("macOS", "macOS (down to the limit)", true,
                     "macOS charge limit (PowerUI, mclLimitValue below 80%)")},
     {"locked",
-     Json{{"supported", false}, {"reason", "system-locked"}, {"message", lockedMessage}, {"detail", lockedDetail}}
+     Json{{"supported", false},
+          {"reason", "system-locked"},
+          {"message", lockedMessage},
+          {"detail", lockedDetail}}
          .dump(),
      "no usable charge control.\n" + lockedMessage + "\n"},
     {"no-key",
-     Json{{"supported", false}, {"reason", "none"}, {"message", noKeyMessage}, {"detail", noKeyDetail}}.dump(),
+     Json{{"supported", false}, {"reason", "none"}, {"message", noKeyMessage}, {"detail", noKeyDetail}}
+         .dump(),
      "no usable charge control.\n" + noKeyMessage + "\n"},
     {"desktop",
-     Json{{"supported", false}, {"reason", "none"}, {"message", noKeyMessage}, {"detail", noKeyDetail}}.dump(),
+     Json{{"supported", false}, {"reason", "none"}, {"message", noKeyMessage}, {"detail", noKeyDetail}}
+         .dump(),
      "no usable charge control.\n" + noKeyMessage + "\n"},
 };
+
+// Names the case by its profile in test names and messages.
+void PrintTo(const ProbeCase& c, std::ostream* out) {
+    *out << c.profile;
+}
 
 class ProbeOnProfile : public ::testing::TestWithParam<ProbeCase> {};
 
@@ -71,12 +87,11 @@ TEST_P(ProbeOnProfile, AnswersInJSONAndForPeople) {
     EXPECT_EQ(plain.out, GetParam().plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, ProbeOnProfile, ::testing::ValuesIn(probeCases),
-                         [](const auto& info) {
-                             std::string name = info.param.profile;
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Profiles, ProbeOnProfile, ::testing::ValuesIn(probeCases), [](const auto& info) {
+    std::string name = info.param.profile;
+    std::erase(name, '-');
+    return name;
+});
 
 // The root check uses the real user: drop to nobody before exec.
 ProgramResult runAsNobody(const std::vector<std::string>& args) {
@@ -166,18 +181,20 @@ TEST(DaemonProgram, FirmwareTestSaysWhenThereIsNoBandToTest) {
 }
 
 TEST(DaemonProgram, FirmwareTestArmsTheBandBelowTheChargeAndDisarmsIt) {
-    MacSim mac("firmware-band", 600, {"--percent", "90"});
+    MacSim mac("firmware-band", 600, {"--percent", "100"});
     ASSERT_TRUE(mac.running()) << mac.error();
     auto r = runProgram(daemon(), {"--fwtest"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("firmware mode detected (bfD0/bfE0/bfF0). battery 90%.\n"
-                                  "arming band 70\xE2\x80\x93"
-                                  "75% via ChargeGate.setCharging for 15 s\xE2\x80\xA6\n"))
+    EXPECT_TRUE(r.out.starts_with("firmware mode detected (bfD0/bfE0/bfF0). battery 100%.\n"
+                                  "arming band 80\xE2\x80\x93"
+                                  "85% via ChargeGate.setCharging for 15 s\xE2\x80\xA6\n"))
         << r.out;
     EXPECT_NE(r.out.find("disarmed. B0AC="), std::string::npos) << r.out;
     std::vector<std::string> written;
-    for (const auto& w : mac.writes()) written.push_back(w["key"].get<std::string>() + "=" + w["bytes"].get<std::string>());
-    EXPECT_EQ(written, (std::vector<std::string>{"bfF0=00", "bfD0=4b000000", "bfE0=46000000", "bfF0=02", "bfF0=00"}));
+    for (const auto& w : mac.writes())
+        written.push_back(w["key"].get<std::string>() + "=" + w["bytes"].get<std::string>());
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"bfF0=00", "bfD0=55000000", "bfE0=50000000", "bfF0=02", "bfF0=00"}));
 }
 
 // The service on a simulated Mac, its output watched until a line shows up.
@@ -226,9 +243,10 @@ TEST(DaemonService, StartsFromALeftoverCutAndRestoresInOrderOnSIGTERM) {
     smc::SMCClose(gConn);
 
     Service service;
-    ASSERT_TRUE(service.printed("tovrin-daemon started (event-driven) \xE2\x80\x94 config /Library/Application "
-                                "Support/Tovrin/config.json. charging via CHTE, discharge CHIE, LED OK, history "
-                                "/Library/Application Support/Tovrin/history, state=discharge"))
+    ASSERT_TRUE(
+        service.printed("tovrin-daemon started (event-driven) \xE2\x80\x94 config /Library/Application "
+                        "Support/Tovrin/config.json. charging via CHTE, discharge CHIE, LED OK, history "
+                        "/Library/Application Support/Tovrin/history, state=discharge"))
         << service.process.out() << service.process.err();
     auto before = mac.writes().size();
     ASSERT_TRUE(service.process.signal(SIGTERM));
@@ -255,7 +273,8 @@ TEST(DaemonService, SIGINTOnAKeyPairRestoresWithoutALight) {
               std::string::npos);
     auto after = writesBy(mac, service.process.pid(), before);
     EXPECT_TRUE(endsWith(after, {"CH0J=00", "CH0B=00", "CH0C=00"})) << testing::PrintToString(after);
-    for (const auto& w : after) EXPECT_FALSE(w.starts_with("ACLC")) << w;
+    for (const auto& w : after)
+        EXPECT_FALSE(w.starts_with("ACLC")) << w;
 }
 
 TEST(DaemonService, OnMacOSOwnLimitTheExitHookHandsBackOnce) {
@@ -266,7 +285,8 @@ TEST(DaemonService, OnMacOSOwnLimitTheExitHookHandsBackOnce) {
     auto before = mac.writes().size();
     ASSERT_TRUE(service.process.signal(SIGTERM));
     EXPECT_EQ(service.process.wait(20s), 0);
-    EXPECT_NE(service.process.out().find("Signal 15: handing the macOS limit back, exiting."), std::string::npos);
+    EXPECT_NE(service.process.out().find("Signal 15: handing the macOS limit back, exiting."),
+              std::string::npos);
     auto after = writesBy(mac, service.process.pid(), before);
     EXPECT_EQ(occurrences(after, {"ACLC=00"}), 1u) << testing::PrintToString(after);
     EXPECT_TRUE(endsWith(after, {"ACLC=00"}));
@@ -277,8 +297,9 @@ TEST(DaemonService, OnALockedMacItOnlyObservesAndWritesNothing) {
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_TRUE(mac.set("uptime", 3600)); // long after boot: detection gives up after its three asks
     Service service;
-    ASSERT_TRUE(service.printed("charging via nothing: macOS 27 closed the keys Tovrin writes, observing only, "
-                                "discharge off, LED off"))
+    ASSERT_TRUE(
+        service.printed("charging via nothing: macOS 27 closed the keys Tovrin writes, observing only, "
+                        "discharge off, LED off"))
         << service.process.out();
     ASSERT_TRUE(service.process.signal(SIGTERM));
     EXPECT_EQ(service.process.wait(20s), 0);
