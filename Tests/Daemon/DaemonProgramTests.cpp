@@ -306,4 +306,28 @@ TEST(DaemonService, OnALockedMacItOnlyObservesAndWritesNothing) {
     EXPECT_EQ(writesBy(mac, service.process.pid()), std::vector<std::string>{});
 }
 
+TEST(DaemonService, AfterBootItWaitsForMacOSOwnLimitLongerThanLater) {
+    struct Case {
+        double uptime;        // seconds since boot when the service starts
+        double supportFrom;   // macOS's limit reports support from this uptime on
+        const char* charging; // what the start line says
+    } cases[] = {
+        {60, 100, "charging via macOS, discharge macOS"},    // asked every 3 s for a minute
+        {60, 200, "charging via nothing: macOS 27 closed"},  // a minute was not enough
+        {600, 605, "charging via nothing: macOS 27 closed"}, // three asks, 1 s apart
+        {600, 601.5, "charging via macOS, discharge macOS"},
+    };
+    for (const auto& c : cases) {
+        MacSim mac("native-limit");
+        ASSERT_TRUE(mac.running()) << mac.error();
+        ASSERT_TRUE(mac.set("uptime", c.uptime));
+        ASSERT_TRUE(mac.set("native-support-after-uptime", c.supportFrom));
+        Service service;
+        EXPECT_TRUE(service.printed(c.charging))
+            << c.uptime << " " << c.supportFrom << ": " << service.process.out();
+        service.process.signal(SIGTERM);
+        EXPECT_EQ(service.process.wait(20s), 0);
+    }
+}
+
 } // namespace
