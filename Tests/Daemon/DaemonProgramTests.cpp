@@ -3,9 +3,16 @@
 #include "MacSimFixture.hpp"
 #include "Shared/SMC/SMCKeys.hpp"
 
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sstream>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -304,6 +311,56 @@ TEST(DaemonService, OnALockedMacItOnlyObservesAndWritesNothing) {
     ASSERT_TRUE(service.process.signal(SIGTERM));
     EXPECT_EQ(service.process.wait(20s), 0);
     EXPECT_EQ(writesBy(mac, service.process.pid()), std::vector<std::string>{});
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The exit status of `pid` once it ends within `bound`.
+std::optional<int> reapWithin(int pid, std::chrono::milliseconds bound) {
+    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    pollfd p{pidfd, POLLIN, 0};
+    bool ended = pidfd >= 0 && ::poll(&p, 1, static_cast<int>(bound.count())) == 1;
+    if (pidfd >= 0) ::close(pidfd);
+    int status = 0;
+    if (!ended || ::waitpid(pid, &status, 0) != pid) return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(DaemonService, AClosedStandardOutputNeverKillsItBeforeItHandsBack) {
+    MacSim mac("single-key");
+    ASSERT_TRUE(mac.running()) << mac.error();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    std::string program = daemon().string();
+    int pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        char* argv[] = {program.data(), nullptr};
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    ::close(pipeEnds[0]); // nobody reads what the service echoes
+    ::close(pipeEnds[1]);
+
+    auto log = systemRoot() / "Library/Logs/Tovrin/daemon.log";
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (fileText(log).find("tovrin-daemon started") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        if (reapWithin(pid, 20ms)) FAIL() << "the service died at its first line";
+    auto before = mac.writes().size();
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(reapWithin(pid, 20s), 0);
+    EXPECT_TRUE(endsWith(writesBy(mac, pid, before), {"CHIE=00", "CHTE=00000000", "ACLC=00"}));
+    EXPECT_NE(fileText(log).find("Signal 15: charging, adapter and LED restored, exiting."),
+              std::string::npos);
 }
 
 TEST(DaemonService, AfterBootItWaitsForMacOSOwnLimitLongerThanLater) {
