@@ -339,6 +339,7 @@ TEST(DaemonService, AClosedStandardOutputNeverKillsItBeforeItHandsBack) {
     std::string program = daemon().string();
     int pid = ::fork();
     if (pid == 0) {
+        ::signal(SIGPIPE, SIG_DFL); // as launchd starts it, not as this test runs
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
