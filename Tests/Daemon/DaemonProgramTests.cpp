@@ -188,20 +188,21 @@ TEST(DaemonProgram, FirmwareTestSaysWhenThereIsNoBandToTest) {
 }
 
 TEST(DaemonProgram, FirmwareTestArmsTheBandBelowTheChargeAndDisarmsIt) {
-    MacSim mac("firmware-band", 600, {"--percent", "100"});
+    MacSim mac("firmware-band", 60,
+               {"--percent", "90"}); // slow enough that the charge stays at 90 % meanwhile
     ASSERT_TRUE(mac.running()) << mac.error();
     auto r = runProgram(daemon(), {"--fwtest"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("firmware mode detected (bfD0/bfE0/bfF0). battery 100%.\n"
-                                  "arming band 80\xE2\x80\x93"
-                                  "85% via ChargeGate.setCharging for 15 s\xE2\x80\xA6\n"))
+    EXPECT_TRUE(r.out.starts_with("firmware mode detected (bfD0/bfE0/bfF0). battery 90%.\n"
+                                  "arming band 70\xE2\x80\x93"
+                                  "75% via ChargeGate.setCharging for 15 s\xE2\x80\xA6\n"))
         << r.out;
     EXPECT_NE(r.out.find("disarmed. B0AC="), std::string::npos) << r.out;
     std::vector<std::string> written;
     for (const auto& w : mac.writes())
         written.push_back(w["key"].get<std::string>() + "=" + w["bytes"].get<std::string>());
     EXPECT_EQ(written,
-              (std::vector<std::string>{"bfF0=00", "bfD0=55000000", "bfE0=50000000", "bfF0=02", "bfF0=00"}));
+              (std::vector<std::string>{"bfF0=00", "bfD0=4b000000", "bfE0=46000000", "bfF0=02", "bfF0=00"}));
 }
 
 // The service on a simulated Mac, its output watched until a line shows up.
