@@ -17,11 +17,19 @@
 
 namespace {
 
+// A timer on the Mac's clock: re-armed after every tick with the period as
+// it stands then, so that a change of the simulated Mac's speed carries over.
+struct Repeating {
+    UvHandle<uv_timer_t> timer;
+    platform::clock::Seconds every{};
+    void (*action)() = nullptr;
+};
+
 struct Sources {
     UvHandle<uv_signal_t> interrupt;
     UvHandle<uv_signal_t> terminate;
-    UvHandle<uv_timer_t> heartbeat;
-    UvHandle<uv_timer_t> stats;
+    Repeating heartbeat;
+    Repeating stats;
 };
 
 Sources& sources() {
@@ -47,11 +55,26 @@ void watchSignal(UvHandle<uv_signal_t>& handle, int signum, uv_signal_cb handler
     uv_signal_start(handle.get(), handler, signum);
 }
 
-void startRepeating(UvHandle<uv_timer_t>& handle, platform::clock::Seconds every, uv_timer_cb tick) {
-    if (uv_timer_init(ServiceLoop::loop(), handle.get()) != 0) return;
-    handle.markInitialised();
-    auto ms = static_cast<uint64_t>(std::max<long long>(1, platform::clock::realDuration(every).count()));
-    uv_timer_start(handle.get(), tick, ms, ms);
+void arm(Repeating& repeating) {
+    auto ms =
+        static_cast<uint64_t>(std::max<long long>(1, platform::clock::realDuration(repeating.every).count()));
+    uv_timer_start(
+        repeating.timer.get(),
+        [](uv_timer_t* timer) {
+            auto& self = *static_cast<Repeating*>(timer->data);
+            arm(self);
+            self.action();
+        },
+        ms, 0);
+}
+
+void startRepeating(Repeating& repeating, platform::clock::Seconds every, void (*action)()) {
+    if (uv_timer_init(ServiceLoop::loop(), repeating.timer.get()) != 0) return;
+    repeating.timer.markInitialised();
+    repeating.timer.get()->data = &repeating;
+    repeating.every = every;
+    repeating.action = action;
+    arm(repeating);
 }
 
 } // namespace
@@ -69,8 +92,8 @@ void installSignalHandling(bool nativeLimit) {
 }
 
 void startTimers() {
-    startRepeating(sources().heartbeat, constants::heartbeat, [](uv_timer_t*) { evaluate(); });
-    startRepeating(sources().stats, constants::statsInterval, [](uv_timer_t*) { statsTick(isProtecting()); });
+    startRepeating(sources().heartbeat, constants::heartbeat, [] { evaluate(); });
+    startRepeating(sources().stats, constants::statsInterval, [] { statsTick(isProtecting()); });
 }
 
 int run() {
