@@ -365,6 +365,23 @@ TEST(DaemonService, AClosedStandardOutputNeverKillsItBeforeItHandsBack) {
               std::string::npos);
 }
 
+TEST(DaemonService, LogsItsPermissionRepairsAfterTheStartLine) {
+    MacSim mac("key-pair");
+    ASSERT_TRUE(mac.running()) << mac.error();
+    auto logs = systemRoot() / "Library/Logs/Tovrin";
+    std::filesystem::create_directories(logs);
+    std::ofstream(logs / "daemon.log") << "";
+    std::filesystem::permissions(logs / "daemon.log",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Service service;
+    ASSERT_TRUE(service.printed("log permissions repaired: daemon.log 600 \xE2\x86\x92 644"))
+        << service.process.out();
+    auto out = service.process.out();
+    EXPECT_LT(out.find("tovrin-daemon started"), out.find("log permissions repaired"));
+    service.process.signal(SIGTERM);
+    EXPECT_EQ(service.process.wait(20s), 0);
+}
+
 TEST(DaemonService, AfterBootItWaitsForMacOSOwnLimitLongerThanLater) {
     struct Case {
         double uptime;        // seconds since boot when the service starts
