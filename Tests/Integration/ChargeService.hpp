@@ -1,0 +1,101 @@
+#pragma once
+
+#include "MacSimFixture.hpp"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+// The charge service running on a simulated Mac in the test's private system
+// root, and what a user would see of it: config.json, status.json, the log.
+class ChargeService {
+  public:
+    using Json = tovrin::test::Json;
+
+    explicit ChargeService(tovrin::test::MacSim& mac) : mac_(mac) {}
+    ~ChargeService() { stop(); }
+
+    static std::filesystem::path dataDir() {
+        return tovrin::test::systemRoot() / "Library" / "Application Support" / "Tovrin";
+    }
+    static std::filesystem::path logPath() {
+        return tovrin::test::systemRoot() / "Library" / "Logs" / "Tovrin" / "daemon.log";
+    }
+
+    // config.json as the application's fallback writes it: a new file renamed over the old.
+    static void writeConfig(const Json& settings) {
+        std::filesystem::create_directories(dataDir());
+        const auto temp = dataDir() / ".config.json.test";
+        std::ofstream(temp, std::ios::trunc) << settings.dump();
+        std::filesystem::rename(temp, dataDir() / "config.json");
+    }
+    static Json readJson(const std::string& name) {
+        std::ifstream in(dataDir() / name);
+        return Json::parse(in, nullptr, false);
+    }
+    static Json config() { return readJson("config.json"); }
+    static Json status() { return readJson("status.json"); }
+    static std::string log() {
+        std::ifstream in(logPath());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static int count(const std::string& text, const std::string& piece) {
+        int n = 0;
+        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+            ++n;
+        return n;
+    }
+
+    // What a failed wait saw.
+    std::string diagnosis() {
+        return "status.json " + status().dump() + "\nmacsim " + mac_.status().dump() + "\nlog\n" + log();
+    }
+
+    bool start() {
+        daemon_ = std::make_unique<tovrin::test::Process>(TOVRIN_DAEMON_PATH, std::vector<std::string>{});
+        return daemon_->started();
+    }
+    // SIGTERM: the service hands charging back and exits 0.
+    std::optional<int> stop() {
+        if (!daemon_) return std::nullopt;
+        daemon_->signal(SIGTERM);
+        auto code = daemon_->wait(std::chrono::seconds(10));
+        daemon_.reset();
+        return code;
+    }
+
+    // Waits (bounded, real time) until `holds` is true of status.json and the
+    // simulated Mac; re-checked at every power event and every 100 ms.
+    bool waitFor(const std::function<bool(const Json& status, const Json& mac)>& holds,
+                 std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+        return mac_.waitFor(
+            [&](const Json& mac) {
+                const Json published = status();
+                return published.is_object() && holds(published, mac);
+            },
+            bound);
+    }
+    bool waitForState(const std::string& state, std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+        return waitFor([&](const Json& s, const Json&) { return s.value("state", "") == state; }, bound);
+    }
+    bool waitForLog(const std::string& piece, int times = 1,
+                    std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+        return mac_.waitFor([&](const Json&) { return count(log(), piece) >= times; }, bound);
+    }
+    // Lets the service run `simulated` seconds of the Mac's time.
+    bool runFor(double simulated) {
+        const double until = mac_.status().value("time", 0.0) + simulated;
+        return mac_.waitFor([&](const Json& mac) { return mac.value("time", 0.0) >= until; },
+                            std::chrono::seconds(30));
+    }
+
+  private:
+    tovrin::test::MacSim& mac_;
+    std::unique_ptr<tovrin::test::Process> daemon_;
+};

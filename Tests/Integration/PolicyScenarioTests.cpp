@@ -1,0 +1,224 @@
+#include "ChargeService.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tovrin::test::Json;
+using tovrin::test::MacSim;
+
+constexpr double speed = 600; // a simulated minute in 0.1 s
+
+std::string key(const Json& mac, const char* name) {
+    return mac["keys"].value(name, "?");
+}
+
+TEST(PolicyScenario, BandWalkAtEightyWithHysteresisFive) {
+    // From below the floor (a fresh service holds anywhere inside the band),
+    // slowly enough to see it charging through the band.
+    MacSim mac("single-key", 60, {"--percent", "74"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"hysteresis", 5}});
+    ASSERT_TRUE(service.start());
+
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "allow" && s["pct"] == 79 && key(m, "CHTE") == "00000000";
+    })) << service.diagnosis();
+    ASSERT_TRUE(service.waitFor(
+        [](const Json& s, const Json& m) { return s["state"] == "hold" && key(m, "CHTE") == "01000000"; }));
+    EXPECT_EQ(service.status()["pct"], 80);
+    EXPECT_EQ(service.status()["limit"], 80);
+    EXPECT_EQ(service.status()["plugged"], true);
+
+    // Down through the band: held to the floor, charging again at it.
+    struct Step {
+        int pct;
+        const char* state;
+        const char* chte;
+    } walk[] = {{78, "hold", "01000000"}, {76, "hold", "01000000"}, {75, "allow", "00000000"}};
+    for (const auto& step : walk) {
+        ASSERT_TRUE(mac.set("percent", step.pct));
+        ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) { return s["pct"] == step.pct; }))
+            << step.pct;
+        EXPECT_EQ(service.status()["state"], step.state) << step.pct;
+        EXPECT_EQ(mac.key("CHTE"), step.chte) << step.pct;
+    }
+    EXPECT_EQ(service.count(service.log(), "→ state: hold"), 1);
+    EXPECT_NE(service.log().find("cap 80%  batt 80%  30.0°C  ac  state=hold  LED=green"), std::string::npos);
+}
+
+TEST(PolicyScenario, RestartInsideTheBandHolds) {
+    // With the memory kept in stats.json, and with none at all.
+    for (const bool keepStats : {true, false}) {
+        SCOPED_TRACE(keepStats ? "stats kept" : "no stats");
+        MacSim mac("single-key", 60, {"--percent", "80"});
+        ASSERT_TRUE(mac.running()) << mac.error();
+        ChargeService service(mac);
+        service.writeConfig({{"limit", 80}, {"hysteresis", 5}});
+        ASSERT_TRUE(service.start());
+        ASSERT_TRUE(service.waitForState("hold")) << service.diagnosis();
+        EXPECT_EQ(service.stop(), 0);
+        EXPECT_EQ(mac.key("CHTE"), "00000000"); // handed back at exit
+        EXPECT_EQ(service.readJson("stats.json")["atLimit"], true);
+        if (!keepStats) std::filesystem::remove(service.dataDir() / "stats.json");
+        std::filesystem::remove(service.dataDir() / "status.json");
+
+        ASSERT_TRUE(mac.set("percent", 78));
+        ASSERT_TRUE(service.start());
+        ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s.contains("state"); }));
+        EXPECT_EQ(service.status()["state"], "hold");
+        EXPECT_LT(service.status()["pct"], 80);
+        EXPECT_TRUE(service.waitFor([](const Json&, const Json& m) { return key(m, "CHTE") == "01000000"; }));
+        service.stop();
+        std::filesystem::remove_all(service.dataDir());
+        std::filesystem::remove(service.logPath());
+    }
+}
+
+TEST(PolicyScenario, ARaisedLimitInsideTheBandChargesAgain) {
+    MacSim mac("single-key", speed, {"--percent", "80"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForState("hold")) << service.diagnosis();
+    ASSERT_TRUE(mac.set("percent", 78));
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["pct"] == 78; }));
+    EXPECT_EQ(service.status()["state"], "hold");
+
+    service.writeConfig({{"limit", 79}});
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["limit"] == 79 && s["state"] == "allow" && key(m, "CHTE") == "00000000";
+    }));
+    // Then held at the new limit.
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["state"] == "hold"; }));
+    EXPECT_EQ(service.status()["pct"], 79);
+}
+
+TEST(PolicyScenario, HeatPauseAtTheLimitReleasedThreeDegreesBelow) {
+    MacSim mac("single-key", speed, {"--percent", "50"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    mac.set("load", 3000); // keep the battery low while charging
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"thermal", true}, {"thermalLimit", 40}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForState("allow")) << service.diagnosis();
+
+    struct Step {
+        double temp;
+        const char* state;
+        bool hot;
+    } steps[] = {{40.0, "hold", true}, {37.5, "hold", true}, {37.0, "hold", true}, {36.9, "allow", false}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(mac.set("temp", step.temp));
+        // A temperature alone is published within 15 s; a change of state at once.
+        ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) {
+            return s.value("temp", 0.0) == step.temp;
+        })) << step.temp;
+        EXPECT_EQ(service.status()["state"], step.state) << step.temp;
+        EXPECT_EQ(service.status()["hot"], step.hot) << step.temp;
+    }
+    EXPECT_NE(service.log().find("cap 80%+HOT  batt"), std::string::npos);
+}
+
+TEST(PolicyScenario, TopUpChargesToFullAndEndsOnUnplug) {
+    MacSim mac("firmware-band", speed, {"--percent", "100"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "hold" && key(m, "bfF0") == "02" && key(m, "bfD0") == "50000000";
+    }));
+    EXPECT_EQ(service.log().find("firmware band re-armed"), std::string::npos); // the first arming is silent
+
+    service.writeConfig({{"limit", 80}, {"topUp", true}, {"topUpHours", 0}});
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["topUp"] == true && key(m, "bfD0") == "64000000" && key(m, "bfE0") == "63000000";
+    }));
+    EXPECT_EQ(service.status()["limit"], 80); // the configured limit, not the top-up's
+    EXPECT_EQ(service.count(service.log(), "firmware band re-armed at 99–100%"), 1);
+    EXPECT_NE(service.log().find("cap 100%(TopUp)  batt 100%"), std::string::npos);
+
+    ASSERT_TRUE(mac.unplug());
+    ASSERT_TRUE(service.waitForLog("Top Up finished (unplugged)")) << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["topUp"] == false; }));
+    const Json config = service.config();
+    EXPECT_EQ(config["topUp"], false);
+    EXPECT_EQ(config["limit"], 80);
+    EXPECT_EQ(config.size(), 16u);
+    EXPECT_EQ(service.readJson("stats.json")["topUpSince"], 0.0);
+}
+
+TEST(PolicyScenario, TopUpDroppedAfterItsHours) {
+    MacSim mac("single-key", 3000, {"--percent", "90"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    mac.set("load", 6000); // it cannot reach full within the hour
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"topUp", true}, {"topUpHours", 1}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["topUp"] == true; }));
+    EXPECT_GT(service.readJson("stats.json").value("topUpSince", 0.0), 0.0);
+
+    ASSERT_TRUE(service.waitForLog("Top Up dropped after 1h", 1, std::chrono::seconds(30)))
+        << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["topUp"] == false; }));
+    EXPECT_EQ(service.config()["topUp"], false);
+    EXPECT_EQ(service.count(service.log(), "Top Up dropped"), 1);
+}
+
+TEST(PolicyScenario, ForcedDischargeDownToTheLimitAndTheDarkWake) {
+    MacSim mac("single-key", speed, {"--percent", "83"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"discharge", true}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "discharge" && s["discharge"] == true && key(m, "CHIE") == "08";
+    }));
+    ASSERT_TRUE(service.waitFor(
+        [](const Json& s, const Json& m) { return s["state"] == "hold" && key(m, "CHIE") == "00"; },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(service.status()["pct"], 80);
+
+    // Above the limit again after a maintenance wake: held, one line.
+    mac.sleep();
+    ASSERT_TRUE(mac.set("percent", 85));
+    ASSERT_TRUE(mac.wake(true));
+    ASSERT_TRUE(service.waitForLog("réveil de maintenance à 85% — la décharge attend le vrai réveil"))
+        << service.diagnosis();
+    ASSERT_TRUE(service.runFor(60));
+    EXPECT_EQ(service.status()["state"], "hold");
+    EXPECT_EQ(service.count(service.log(), "réveil de maintenance"), 1);
+
+    ASSERT_TRUE(mac.wake(false));
+    EXPECT_TRUE(service.waitFor(
+        [](const Json& s, const Json& m) { return s["state"] == "discharge" && key(m, "CHIE") == "08"; }));
+
+    // A top-up charges instead, to 100 %.
+    service.writeConfig({{"limit", 80}, {"discharge", true}, {"topUp", true}});
+    EXPECT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "allow" && s["discharge"] == false && key(m, "CHIE") == "00";
+    }));
+    EXPECT_TRUE(service.waitForLog("cap 100%(TopUp)  batt"));
+}
+
+// A tick that clears two one-shot requests must not bring the first back
+// with the second write.
+TEST(PolicyScenario, RequestsClearedInOneTickStayCleared) {
+    MacSim mac("single-key", speed, {"--percent", "70", "--unplugged"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"resetStats", true}, {"topUp", true}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog("Top Up finished (unplugged)")) << service.diagnosis();
+    ASSERT_TRUE(service.runFor(120));
+    const Json config = service.config();
+    EXPECT_EQ(config["resetStats"], false);
+    EXPECT_EQ(config["topUp"], false);
+    EXPECT_EQ(service.count(service.log(), "stats reset"), 1);
+    EXPECT_EQ(service.count(service.log(), "Top Up finished"), 1);
+}
+
+} // namespace

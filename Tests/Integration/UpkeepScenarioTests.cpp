@@ -1,0 +1,134 @@
+#include "ChargeService.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tovrin::test::Json;
+using tovrin::test::MacSim;
+
+std::string key(const Json& mac, const char* name) {
+    return mac["keys"].value(name, "?");
+}
+
+// Seconds of the Mac's clock between the log lines holding `first` and `second`.
+std::optional<double> secondsBetween(const std::string& log, const std::string& first,
+                                     const std::string& second) {
+    auto stamp = [&](const std::string& piece) -> std::optional<double> {
+        auto at = log.find(piece);
+        if (at == std::string::npos) return std::nullopt;
+        auto start = log.rfind('\n', at);
+        start = start == std::string::npos ? 0 : start + 1;
+        std::tm tm{};
+        if (!strptime(log.substr(start, 20).c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm)) return std::nullopt;
+        return static_cast<double>(timegm(&tm));
+    };
+    auto a = stamp(first), b = stamp(second);
+    if (!a || !b) return std::nullopt;
+    return *b - *a;
+}
+
+TEST(UpkeepScenario, HoldVerifiedOnAWorkingController) {
+    MacSim mac("single-key", 600, {"--percent", "80"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s.value("gateVerified", false); }));
+    const auto log = service.log();
+    EXPECT_EQ(service.count(log, "limit verified: charging really does stop"), 1);
+    const auto took = secondsBetween(log, "→ state: hold", "limit verified");
+    ASSERT_TRUE(took);
+    // 15 s of proof, found by the first tick after it (12 s heartbeat, 1 s stamps).
+    EXPECT_GE(*took, 15);
+    EXPECT_LE(*took, 28);
+}
+
+TEST(UpkeepScenario, IgnoredInhibitIsCondemnedAfterTwoMinutes) {
+    MacSim mac("single-key", 600, {"--percent", "80"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.fault("inhibit-ignored"));
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"hysteresis", 20}});
+    ASSERT_TRUE(service.start());
+    const std::string warning =
+        "⚠️ the limit has no effect: charging continues despite the stop we asked for (CHTE)";
+    ASSERT_TRUE(service.waitForLog(warning, 1, std::chrono::seconds(30))) << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s.contains("gateVerified"); }));
+    EXPECT_EQ(service.status()["gateVerified"], false);
+    const auto took = secondsBetween(service.log(), "→ state: hold", warning);
+    ASSERT_TRUE(took);
+    EXPECT_GE(*took, 120);
+    EXPECT_EQ(service.log().find("limit verified"), std::string::npos);
+    ASSERT_TRUE(service.runFor(120));
+    EXPECT_EQ(service.count(service.log(), warning), 1);
+}
+
+TEST(UpkeepScenario, DriftedKeyRewrittenWithOneLinePerHold) {
+    MacSim mac("single-key", 600, {"--percent", "80"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.fault("drift:CHTE")); // every write is put back a moment later
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog("gate found open during a hold — closing it again (CHTE)"))
+        << service.diagnosis();
+    ASSERT_TRUE(service.runFor(120));
+    EXPECT_EQ(service.count(service.log(), "gate found open"), 1);
+    EXPECT_GT(mac.writes().size(), 3u); // rewritten on every tick that found it open
+    EXPECT_EQ(service.status()["state"], "hold");
+
+    ASSERT_TRUE(mac.fault("drift:CHTE", false));
+    EXPECT_TRUE(service.waitFor([](const Json&, const Json& m) { return key(m, "CHTE") == "01000000"; }))
+        << service.diagnosis();
+}
+
+TEST(UpkeepScenario, AdapterCutGivenUpAfterSixLosses) {
+    MacSim mac("single-key", 600, {"--percent", "90"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.fault("cut-springs-back"));
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"discharge", true}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog("⚠️ forced discharge has no effect: the adapter cut will not stay "
+                                   "written — holding the charge instead"))
+        << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["dischargeFailed"] == true; }));
+    const auto log = service.log();
+    for (int attempt = 1; attempt <= 5; ++attempt)
+        EXPECT_EQ(service.count(log, "adapter cut released — writing it back (CHIE, attempt " +
+                                         std::to_string(attempt) + ")"),
+                  1);
+    EXPECT_EQ(service.count(log, "attempt 6"), 0);
+    EXPECT_EQ(service.status()["state"], "hold");
+    EXPECT_EQ(service.status()["discharge"], false);
+
+    // Unplugging re-arms it.
+    ASSERT_TRUE(mac.unplug());
+    EXPECT_TRUE(service.waitForLog("forced discharge re-armed (adapter unplugged)"));
+}
+
+TEST(UpkeepScenario, DischargeThatDoesNotRunDownIsGivenUp) {
+    MacSim mac("single-key", 600, {"--percent", "90"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.fault("cut-no-discharge"));
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"discharge", true}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForState("discharge")) << service.diagnosis();
+    ASSERT_TRUE(
+        service.waitForLog("⚠️ forced discharge has no effect: the battery is not running down ("))
+        << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "hold" && s["dischargeFailed"] == true && key(m, "CHIE") == "00";
+    }));
+    const auto took = secondsBetween(service.log(), "→ state: discharge", "the battery is not running down");
+    ASSERT_TRUE(took);
+    EXPECT_GE(*took, 60);
+
+    // A changed setting re-arms it.
+    service.writeConfig({{"limit", 81}, {"discharge", true}});
+    EXPECT_TRUE(service.waitForLog("forced discharge re-armed (settings changed)"));
+}
+
+} // namespace
