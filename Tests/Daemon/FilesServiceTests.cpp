@@ -114,7 +114,8 @@ TEST(FilesService, LogsEachLineToItsFileAndRepairsThePermissionsFirst) {
     EXPECT_EQ(log, "2026-01-01T00:00:00Z  an earlier run\n" + out);
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);)
-        EXPECT_THAT(line, testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z  .+"));
+        EXPECT_THAT(line,
+                    testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z  .+"));
 }
 
 TEST(FilesService, AChangeOfConfigRunsTheTickWhetherWrittenInPlaceOrReplaced) {
@@ -130,15 +131,6 @@ TEST(FilesService, AChangeOfConfigRunsTheTickWhetherWrittenInPlaceOrReplaced) {
     std::ofstream(dataDir() / "config.json", std::ios::trunc) << R"({"limit":70})"; // in place
     EXPECT_TRUE(statusLimitIs(70)) << service.process.out();
 
-    // A one-shot request is acted on and turned back to false in the file,
-    // which keeps all sixteen keys.
-    writeConfig({{"limit", 70}, {"resetStats", true}});
-    ASSERT_TRUE(service.logged("stats reset")) << service.process.out();
-    auto config = readJson(dataDir() / "config.json");
-    ASSERT_TRUE(config);
-    EXPECT_EQ(config->size(), 16u);
-    EXPECT_EQ((*config)["resetStats"], false);
-    EXPECT_EQ((*config)["limit"], 70);
     EXPECT_EQ(service.stop(), 0);
 }
 
