@@ -90,7 +90,10 @@ json statusObject(const StatusTick& tick, const ServiceFacts& facts, double nowS
     };
     if (facts.gateVerified) object["gateVerified"] = *facts.gateVerified;
     if (facts.nativeFloor) object["nativeFloor"] = *facts.nativeFloor;
-    if (tick.temp && std::isfinite(*tick.temp)) object["temp"] = std::round(*tick.temp * 10) / 10;
+    if (tick.temp) {
+        double tenths = std::round(*tick.temp * 10) / 10;
+        if (std::isfinite(tenths)) object["temp"] = tenths; // JSON has no infinity
+    }
     return object;
 }
 

@@ -136,6 +136,9 @@ TEST(StatusObject, OptionalKeysOnlyWhenKnown) {
     EXPECT_EQ(s["chargeMode"], "none");
     EXPECT_TRUE(s["protectedSeconds"].is_number_integer());
 
+    t.temp = 1e308; // tenths of it overflow: nothing to publish
+    EXPECT_FALSE(statusObject(t, f, 0).contains("temp"));
+
     t.temp = -0.05;
     f.gateVerified = true;
     f.nativeFloor = 80;
