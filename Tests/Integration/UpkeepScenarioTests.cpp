@@ -93,7 +93,9 @@ TEST(UpkeepScenario, AdapterCutGivenUpAfterSixLosses) {
     ASSERT_TRUE(service.waitForLog("⚠️ forced discharge has no effect: the adapter cut will not stay "
                                    "written — holding the charge instead"))
         << service.diagnosis();
-    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["dischargeFailed"] == true; }));
+    // The tick that finds the cut lost still publishes its own decision; the next one holds.
+    ASSERT_TRUE(service.waitFor(
+        [](const Json& s, const Json&) { return s["dischargeFailed"] == true && s["discharge"] == false; }));
     const auto log = service.log();
     for (int attempt = 1; attempt <= 5; ++attempt)
         EXPECT_EQ(service.count(log, "adapter cut released — writing it back (CHIE, attempt " +
