@@ -56,7 +56,9 @@ std::string pathOf(const char* name) {
 void createDirectories(const std::string& path) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string prefix = path.substr(0, slash);
-        if (!prefix.empty()) ::mkdir(prefix.c_str(), directoryMode);
+        // What it creates gets its mode whatever the umask; what exists stays as it is.
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), directoryMode) == 0)
+            ::chmod(prefix.c_str(), directoryMode);
         if (slash == std::string::npos) break;
     }
 }
@@ -110,7 +112,12 @@ std::optional<int> open() {
     createDirectories(s.directory);
     std::string path = pathOf(logName);
     // A root service never writes through a link someone planted in its log directory.
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, fileMode);
+    constexpr int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, fileMode);
+    if (fd >= 0)
+        ::fchmod(fd, fileMode); // a new log is readable by everyone, whatever the umask
+    else
+        fd = ::open(path.c_str(), flags);
     if (fd < 0) return std::nullopt;
     s.handle.reset(fd);
     off_t end = ::lseek(fd, 0, SEEK_END);

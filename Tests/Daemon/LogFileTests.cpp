@@ -35,13 +35,17 @@ TEST(LogFile, LineIsUtcStampTwoSpacesMessage) {
 TEST(LogFile, LogEchoesTheLineAndAppendsIt) {
     auto dir = TestDir().host / "Logs" / "Tovrin";
     LogFile::reset(dir, LogFile::defaultCap);
+    mode_t before = ::umask(077);
     testing::internal::CaptureStdout();
     log("first");
     log("second");
     std::string echoed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(slurp(dir / "daemon.log"), echoed);
     EXPECT_THAT(echoed, testing::MatchesRegex("[0-9T:-]+Z  first\n[0-9T:-]+Z  second\n"));
+    ::umask(before);
     EXPECT_EQ(modeOf(dir), 0755u);
+    EXPECT_EQ(modeOf(dir.parent_path()), 0755u);
+    EXPECT_EQ(modeOf(dir / "daemon.log"), 0644u);
 }
 
 TEST(LogFile, RotatesBeforeTheLineThatWouldPassTheCap) {
