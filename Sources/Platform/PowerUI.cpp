@@ -25,3 +25,36 @@ int limitSupported() {
 }
 
 } // namespace platform::powerui
+
+namespace platform::powerui {
+
+namespace {
+
+// An answer of the client: -1, 0, 1 or a percentage; -1 for anything else.
+int value(const char* op, nlohmann::json extra = nlohmann::json::object()) {
+    extra["op"] = op;
+    auto reply = macsim::call(extra);
+    if (!macsim::ok(reply)) return -1;
+    auto it = reply->find("value");
+    if (it == reply->end() || !it->is_number_integer()) return -1;
+    auto v = it->get<int64_t>();
+    return v >= -1 && v <= 100 ? static_cast<int>(v) : -1;
+}
+
+} // namespace
+
+int limitEnabled() {
+    int v = value("powerui.enabled");
+    return v == 0 || v == 1 ? v : -1;
+}
+
+int currentLimit() {
+    return value("powerui.limit");
+}
+
+int setLimit(int percent) {
+    int v = value("powerui.setLimit", {{"limit", percent}});
+    return v == 0 || v == 1 ? v : -1;
+}
+
+} // namespace platform::powerui

@@ -16,3 +16,16 @@ namespace platform::powerui {
 int limitSupported();
 
 } // namespace platform::powerui
+
+namespace platform::powerui {
+
+// Whether macOS's own charge limit is on: 1 or 0; -1 when the client is absent
+// or the call reports an error.
+int limitEnabled();
+// The limit macOS's setting holds, in percent; -1 when absent or on error.
+int currentLimit();
+// Sets macOS's limit through the client: 1 done, 0 refused, -1 no client.
+// The client takes 80 to 100 in steps of 5 (100 = off).
+int setLimit(int percent);
+
+} // namespace platform::powerui

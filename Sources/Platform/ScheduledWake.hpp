@@ -11,3 +11,11 @@ namespace platform::power {
 IOReturn cancelScheduledWake(clock::WallTime at, std::string_view id, std::string_view type);
 
 } // namespace platform::power
+
+namespace platform::power {
+
+// Asks the system to wake at `at`; the event is named by `id` and `type`, which
+// the cancellation repeats. kIOReturnNotFound without a simulated Mac.
+IOReturn scheduleWake(clock::WallTime at, std::string_view id, std::string_view type);
+
+} // namespace platform::power

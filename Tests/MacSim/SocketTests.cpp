@@ -1,3 +1,4 @@
+#include "KeyAccess.hpp"
 #include "MacSimFixture.hpp"
 #include "Platform/BatteryRegistry.hpp"
 #include "Platform/PowerUI.hpp"
@@ -14,22 +15,8 @@ namespace {
 using namespace tovrin::test;
 namespace smc = platform::smc;
 
-// Reads a key the way the charge service does: key information, then the value.
 std::optional<std::vector<uint8_t>> readKey(smc::Connection conn, const std::string& key) {
-    smc::Record in{}, out{};
-    for (int i = 0; i < 4; ++i)
-        in[static_cast<std::size_t>(3 - i)] = static_cast<uint8_t>(key[static_cast<std::size_t>(i)]);
-    in[42] = 9;
-    if (smc::callStructMethod(conn, smc::structMethodSelector, in, out) != platform::kIOReturnSuccess ||
-        out[40] != 0)
-        return std::nullopt;
-    uint32_t size = out[28];
-    in[28] = out[28];
-    in[42] = 5;
-    if (smc::callStructMethod(conn, smc::structMethodSelector, in, out) != platform::kIOReturnSuccess ||
-        out[40] != 0)
-        return std::nullopt;
-    return std::vector<uint8_t>(out.begin() + 48, out.begin() + 48 + std::min<uint32_t>(size, 32));
+    return keyaccess::read(conn, key);
 }
 
 bool readable(smc::Connection conn, const char* key) {
@@ -154,14 +141,7 @@ TEST(MacSimSocket, KeysAndTheWriteLogOutliveTheirClient) {
     {
         smc::Connection conn = 0;
         ASSERT_EQ(smc::open(conn), platform::kIOReturnSuccess);
-        smc::Record in{}, out{};
-        in[3] = 'C', in[2] = 'H', in[1] = '0', in[0] = 'B';
-        in[28] = 1;
-        in[42] = 6;
-        in[48] = 2;
-        ASSERT_EQ(smc::callStructMethod(conn, smc::structMethodSelector, in, out),
-                  platform::kIOReturnSuccess);
-        EXPECT_EQ(out[40], 0);
+        EXPECT_TRUE(keyaccess::write(conn, "CH0B", {2}));
         smc::close(conn);
     }
     EXPECT_EQ(mac.key("CH0B"), "02");

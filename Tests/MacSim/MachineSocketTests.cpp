@@ -1,0 +1,174 @@
+#include "KeyAccess.hpp"
+#include "MacSimFixture.hpp"
+#include "Platform/BatteryRegistry.hpp"
+#include "Platform/MacSimClient.hpp"
+#include "Platform/PowerSources.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <poll.h>
+
+namespace {
+
+using namespace tovrin::test;
+namespace smc = platform::smc;
+
+constexpr double fast = 600; // ten simulated minutes per second
+
+struct Opened {
+    smc::Connection conn = 0;
+    Opened() { smc::open(conn); }
+    ~Opened() { smc::close(conn); }
+};
+
+long long current(const Json& s) {
+    return s["battery"]["currentMA"].get<long long>();
+}
+bool settled(const Json& s) {
+    return std::llabs(current(s)) < 100;
+}
+std::string source() {
+    return platform::power::sourceDescriptions().value().at(0).at("Power Source State");
+}
+
+TEST(MacSimMachine, InhibitKeysStopTheCurrentAndTheRegistryFollows) {
+    struct Case {
+        const char* profile;
+        std::vector<std::pair<const char*, std::vector<uint8_t>>> writes;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"single-key", {{"CHTE", {1, 0, 0, 0}}}, true},
+        {"key-pair", {{"CH0B", {2}}, {"CH0C", {2}}}, true},
+        {"key-pair", {{"CH0B", {2}}}, false}, // one key of the pair is not enough
+        {"firmware-band", {{"bfD0", {55, 0, 0, 0}}, {"bfE0", {50, 0, 0, 0}}, {"bfF0", {2}}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.writes.front().first);
+        std::filesystem::remove(systemRoot() / "var/db/macsim/state.json"); // each case on a fresh Mac
+        MacSim mac(c.profile, fast, {"--percent", "60"});
+        ASSERT_TRUE(mac.running()) << mac.error();
+        ASSERT_TRUE(mac.waitFor([](const Json& s) { return current(s) > 1000; }));
+        Opened smc;
+        for (const auto& [key, bytes] : c.writes)
+            ASSERT_TRUE(keyaccess::write(smc.conn, key, bytes)) << key;
+        if (c.stops) {
+            ASSERT_TRUE(mac.waitFor(settled));
+            auto props = platform::registry::smartBatteryProperties().value();
+            EXPECT_LT(std::llabs(props["Amperage"].get<long long>()), 100);
+            EXPECT_EQ(keyaccess::read(smc.conn, "CHSC"), std::vector<uint8_t>{0});
+            EXPECT_FALSE(platform::power::sourceDescriptions().value().at(0).at("Is Charging").get<bool>());
+            EXPECT_EQ(source(), "AC Power");
+            int percent = mac.status()["battery"]["percent"];
+            EXPECT_FALSE(
+                mac.waitFor([&](const Json& s) { return s["battery"]["percent"] != percent; }, 300ms));
+        } else {
+            EXPECT_FALSE(mac.waitFor(settled, 300ms));
+            EXPECT_EQ(keyaccess::read(smc.conn, "CHSC"), std::vector<uint8_t>{1});
+        }
+    }
+}
+
+TEST(MacSimMachine, AdapterCutRunsTheBatteryDownWhileTheAdapterStaysIn) {
+    struct Case {
+        const char* profile;
+        const char* key;
+        uint8_t value;
+    };
+    for (const auto& c :
+         {Case{"single-key", "CHIE", 8}, Case{"key-pair", "CH0J", 1}, Case{"key-pair-ch0i", "CH0I", 1}}) {
+        SCOPED_TRACE(c.key);
+        MacSim mac(c.profile, fast);
+        ASSERT_TRUE(mac.running()) << mac.error();
+        Opened smc;
+        ASSERT_TRUE(keyaccess::write(smc.conn, c.key, {c.value}));
+        ASSERT_TRUE(mac.waitFor([](const Json& s) { return current(s) < -100; }));
+        EXPECT_EQ(keyaccess::read(smc.conn, "AC-W").value().at(0), 1) << "the adapter is still there";
+        EXPECT_EQ(source(), "Battery Power");
+    }
+}
+
+TEST(MacSimMachine, UnpluggedTheAdapterKeySaysSoAndEventsFollowEachChange) {
+    MacSim mac("single-key", fast);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    auto events = platform::macsim::Connection::open();
+    ASSERT_TRUE(events);
+    ASSERT_TRUE(platform::macsim::ok(events->request({{"op", "subscribe"}, {"topics", {"power"}}})));
+    auto nextEvent = [&] {
+        for (int i = 0; i < 100; ++i) {
+            auto got = events->takeEvents();
+            if (!got.empty()) return got.front().value("event", std::string());
+            pollfd p{events->fd(), POLLIN, 0};
+            ::poll(&p, 1, 100);
+        }
+        return std::string("none");
+    };
+    Opened smc;
+    ASSERT_TRUE(mac.unplug());
+    EXPECT_EQ(nextEvent(), "power.changed");
+    EXPECT_EQ(keyaccess::read(smc.conn, "AC-W"), std::vector<uint8_t>{255});
+    EXPECT_EQ(source(), "Battery Power");
+    EXPECT_EQ(platform::registry::smartBatteryProperties().value()["AdapterDetails"]["Watts"], 0);
+    ASSERT_TRUE(mac.waitFor([](const Json& s) { return current(s) < -100; }));
+    ASSERT_TRUE(mac.plug());
+    EXPECT_EQ(nextEvent(), "power.changed");
+    EXPECT_EQ(source(), "AC Power");
+}
+
+TEST(MacSimMachine, SensorKeysAndLightReadTheState) {
+    MacSim mac("single-key", fast, {"--temp", "41"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Opened smc;
+    auto t = keyaccess::read(smc.conn, "TB0T").value();
+    float celsius;
+    std::memcpy(&celsius, t.data(), 4);
+    EXPECT_FLOAT_EQ(celsius, 41.0f);
+    EXPECT_EQ(platform::registry::smartBatteryProperties().value()["Temperature"], 3142);
+    EXPECT_TRUE(keyaccess::write(smc.conn, "ACLC", {3}));
+    EXPECT_EQ(mac.status()["light"], 3);
+    EXPECT_FALSE(keyaccess::write(smc.conn, "CHSC", {1})) << "sensor keys are read-only";
+}
+
+TEST(MacSimMachine, FaultsBreakTheControllerAsTheFirmwareWould) {
+    MacSim mac("single-key", fast);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Opened smc;
+    ASSERT_TRUE(mac.fault("refuse:CHTE"));
+    EXPECT_FALSE(keyaccess::write(smc.conn, "CHTE", {1, 0, 0, 0}));
+    ASSERT_TRUE(mac.fault("refuse:CHTE", false));
+
+    ASSERT_TRUE(mac.fault("drift:CHTE"));
+    EXPECT_TRUE(keyaccess::write(smc.conn, "CHTE", {1, 0, 0, 0}));
+    EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["keys"]["CHTE"] == "00000000"; }));
+    ASSERT_TRUE(mac.fault("drift:CHTE", false));
+
+    ASSERT_TRUE(mac.fault("inhibit-ignored"));
+    EXPECT_TRUE(keyaccess::write(smc.conn, "CHTE", {1, 0, 0, 0}));
+    EXPECT_FALSE(mac.waitFor(settled, 300ms));
+    ASSERT_TRUE(mac.fault("inhibit-ignored", false));
+
+    ASSERT_TRUE(mac.fault("cut-no-discharge"));
+    EXPECT_TRUE(keyaccess::write(smc.conn, "CHIE", {8}));
+    ASSERT_TRUE(mac.waitFor(settled));
+    EXPECT_FALSE(mac.waitFor([](const Json& s) { return current(s) < -100; }, 300ms));
+    ASSERT_TRUE(mac.fault("cut-no-discharge", false));
+
+    ASSERT_TRUE(mac.fault("cut-springs-back"));
+    EXPECT_TRUE(keyaccess::write(smc.conn, "CHIE", {8}));
+    EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["keys"]["CHIE"] == "00"; }));
+
+    ASSERT_TRUE(mac.fault("light-takeback"));
+    EXPECT_TRUE(keyaccess::write(smc.conn, "ACLC", {3}));
+    EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["light"] == 0; }));
+
+    ASSERT_TRUE(mac.fault("no-controller"));
+    smc::Record out{};
+    EXPECT_EQ(
+        smc::callStructMethod(smc.conn, smc::structMethodSelector, keyaccess::keyRecord("CHTE", 9), out),
+        platform::kIOReturnNotResponding);
+    smc::Connection another = 0;
+    EXPECT_EQ(smc::open(another), platform::kIOReturnNotFound);
+}
+
+} // namespace
