@@ -1,0 +1,186 @@
+#include "KeyAccess.hpp"
+#include "MacSimFixture.hpp"
+#include "Platform/Clock.hpp"
+#include "Platform/Hex.hpp"
+#include "Platform/MacSimClient.hpp"
+#include "Platform/ScheduledWake.hpp"
+
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tovrin::test;
+namespace clk = platform::clock;
+
+constexpr double fast = 600;
+
+// A client in its own process, registered for sleep and wake. It writes one
+// key, says 'r' on the pipe, acknowledges (when `answers`) every sleep message
+// and says 'f' (full) or 'd' (dark) at powered-on.
+class Registered {
+  public:
+    explicit Registered(bool answers) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            run(fds[1], answers);
+        }
+        ::close(fds[1]);
+        pipe_ = fds[0];
+    }
+    ~Registered() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (pipe_ >= 0) ::close(pipe_);
+    }
+    int pid() const { return pid_; }
+
+    // The next word from the client, 10 s at most.
+    char next() {
+        pollfd p{pipe_, POLLIN, 0};
+        char c = '?';
+        if (::poll(&p, 1, 10000) == 1 && ::read(pipe_, &c, 1) == 1) return c;
+        return '?';
+    }
+
+    char state() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        auto close = line.rfind(')');
+        return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+    }
+
+  private:
+    static void say(int out, char word) {
+        if (::write(out, &word, 1) != 1) ::_exit(1);
+    }
+
+    [[noreturn]] static void run(int out, bool answers) {
+        auto c = platform::macsim::Connection::open();
+        if (!c || !platform::macsim::ok(c->request({{"op", "subscribe"}, {"topics", {"system"}}})))
+            ::_exit(1);
+        auto opened = c->request({{"op", "smc.open"}});
+        platform::smc::Record record = keyaccess::keyRecord("CHTE", 6);
+        record[28] = 4;
+        record[48] = 1;
+        c->request({{"op", "smc.call"},
+                    {"connection", opened.value().value("connection", 0u)},
+                    {"selector", 2},
+                    {"input", platform::hex::encode(record)}});
+        say(out, 'r');
+        for (;;) {
+            pollfd p{c->fd(), POLLIN, 0};
+            ::poll(&p, 1, 1000);
+            for (const auto& e : c->takeEvents()) {
+                std::string type = e.value("type", "");
+                if (type == "poweredOn") {
+                    say(out, e.value("capabilities", 0) == 15 ? 'f' : 'd');
+                    ::_exit(0);
+                }
+                if (answers) c->send({{"op", "power.ack"}, {"message", e.value("message", 0)}});
+            }
+            if (c->closed()) ::_exit(1);
+        }
+    }
+
+    int pid_ = -1;
+    int pipe_ = -1;
+};
+
+bool anchorAsleep() {
+    std::ifstream in(clk::anchorFile());
+    std::stringstream text;
+    text << in.rdbuf();
+    auto anchor = clk::decode(text.str());
+    return anchor && anchor->asleep;
+}
+
+TEST(MacSimSleep, AcknowledgedSleepStopsRegisteredClientsUntilTheWake) {
+    MacSim mac("single-key", fast);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Registered client(true);
+    ASSERT_EQ(client.next(), 'r');
+
+    Json reply = mac.sleep();
+    ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
+    ASSERT_EQ(reply["acks"].size(), 2u) << reply.dump();
+    for (const auto& [i, type] : {std::pair{0, "canSleep"}, std::pair{1, "willSleep"}}) {
+        const Json& ack = reply["acks"][i];
+        EXPECT_EQ(ack["type"], type);
+        EXPECT_EQ(ack["pid"], client.pid());
+        EXPECT_FALSE(ack["timedOut"].get<bool>());
+        EXPECT_EQ(ack["writesBefore"], 1) << "the client's key write came before its acknowledgement";
+    }
+    EXPECT_EQ(client.state(), 'T');
+    EXPECT_TRUE(anchorAsleep());
+    EXPECT_TRUE(mac.status()["sleeping"].get<bool>());
+    EXPECT_FALSE(mac.sleep().value("ok", true)) << "already asleep";
+
+    ASSERT_TRUE(mac.wake());
+    EXPECT_EQ(client.next(), 'f');
+    EXPECT_FALSE(anchorAsleep());
+    EXPECT_EQ(mac.status()["capabilities"], 15);
+}
+
+TEST(MacSimSleep, ASilentClientIsWaitedForUntilTheTimeOut) {
+    MacSim mac("single-key", fast);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Registered client(false);
+    ASSERT_EQ(client.next(), 'r');
+    Json reply = mac.sleep();
+    ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
+    ASSERT_EQ(reply["acks"].size(), 2u);
+    EXPECT_TRUE(reply["acks"][0]["timedOut"].get<bool>());
+    EXPECT_TRUE(reply["acks"][1]["timedOut"].get<bool>());
+    EXPECT_EQ(client.state(), 'T');
+    ASSERT_TRUE(mac.wake(true));
+    EXPECT_EQ(client.next(), 'd');
+    EXPECT_EQ(mac.status()["capabilities"], 9);
+}
+
+TEST(MacSimSleep, AScheduledWakeEndsTheSleepAsAMaintenanceWake) {
+    MacSim mac("single-key", fast);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    auto soon = clk::now() + std::chrono::minutes(2);
+    auto later = clk::now() + std::chrono::hours(5);
+    EXPECT_EQ(platform::power::scheduleWake(later, "com.tovrin.daemon", "wake"), platform::kIOReturnSuccess);
+    EXPECT_EQ(platform::power::cancelScheduledWake(later, "com.tovrin.daemon", "wake"),
+              platform::kIOReturnSuccess);
+    EXPECT_EQ(platform::power::cancelScheduledWake(later, "com.tovrin.daemon", "wake"),
+              platform::kIOReturnNotFound);
+    EXPECT_EQ(platform::power::scheduleWake(soon, "com.tovrin.daemon", "wake"), platform::kIOReturnSuccess);
+    EXPECT_EQ(mac.status()["scheduledWakes"].size(), 1u);
+
+    ASSERT_TRUE(mac.sleep().value("ok", false));
+    EXPECT_TRUE(mac.waitFor([](const Json& s) { return !s["sleeping"].get<bool>(); }));
+    Json s = mac.status();
+    EXPECT_EQ(s["capabilities"], 9);
+    EXPECT_TRUE(s["scheduledWakes"].empty());
+    ASSERT_TRUE(mac.wake()) << "a full wake follows the maintenance wake";
+    EXPECT_EQ(mac.status()["capabilities"], 15);
+    EXPECT_FALSE(mac.wake()) << "already fully awake";
+}
+
+TEST(MacSimSleep, TheBatteryGoesOnWhileTheClockOfClientsStands) {
+    MacSim mac("single-key", fast, {"--percent", "50"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.sleep().value("ok", false));
+    auto uptime = clk::uptime();
+    EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["battery"]["percent"] >= 52; }));
+    EXPECT_EQ(clk::uptime(), uptime);
+    ASSERT_TRUE(mac.wake());
+    EXPECT_TRUE(mac.waitFor([&](const Json&) { return clk::uptime() > uptime; }));
+}
+
+} // namespace
