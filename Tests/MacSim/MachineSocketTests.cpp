@@ -162,6 +162,11 @@ TEST(MacSimMachine, FaultsBreakTheControllerAsTheFirmwareWould) {
     EXPECT_TRUE(keyaccess::write(smc.conn, "ACLC", {3}));
     EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["light"] == 0; }));
 
+    ASSERT_TRUE(mac.fault("adapter-flap"));
+    EXPECT_TRUE(mac.waitFor([](const Json& s) { return !s["adapter"]["present"].get<bool>(); }));
+    EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["adapter"]["present"].get<bool>(); }));
+    ASSERT_TRUE(mac.fault("adapter-flap", false));
+
     ASSERT_TRUE(mac.fault("no-controller"));
     smc::Record out{};
     EXPECT_EQ(

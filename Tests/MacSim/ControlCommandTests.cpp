@@ -1,0 +1,79 @@
+#include "MacSimFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tovrin::test;
+
+struct Row {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* out; // a piece of standard output, or ""
+    const char* err; // a piece of standard error, or ""
+};
+
+TEST(MacSimCommand, ControlCommandsAnswerAsAPersonExpects) {
+    MacSim mac("single-key", 60);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    const Row rows[] = {
+        {{"key", "CHTE"}, 0, "00000000", ""},
+        {{"key", "CHTE", "01000000"}, 0, "CHTE = 01000000", ""},
+        {{"key", "CHTE"}, 0, "01000000", ""},
+        {{"key", "CHTE", "0100"}, 1, "", "refused CHTE"},
+        {{"key", "AC-W", "00"}, 1, "", "refused AC-W"},
+        {{"key", "CHTE", "xyz"}, 2, "", "not 1 to 32 bytes of hex"},
+        {{"key", "ZZZZ"}, 1, "", "no key \"ZZZZ\""},
+        {{"writes"}, 0, "CHTE = 01000000", ""},
+        {{"set", "percent", "130"}, 1, "", "percent takes a number from 0"},
+        {{"set", "temp", "41"}, 0, "", ""},
+        {{"set", "warp", "9"}, 1, "", "unknown setting \"warp\""},
+        {{"set"}, 1, "", "one of: percent, temp"},
+        {{"fault", "gremlins"}, 1, "", "unknown fault"},
+        {{"fault", "adapter-flap", "maybe"}, 2, "", "usage"},
+        {{"fault", "refuse:CHIE", "on"}, 0, "", ""},
+        {{"unplug"}, 0, "", ""},
+        {{"status"}, 0, "unplugged", ""},
+        {{"status", "--json"}, 0, "\"tempC\": 41.0", ""},
+        {{"wake"}, 1, "", "the Mac is awake"},
+        {{"profiles"}, 0, "firmware-band", ""},
+        {{"teleport"}, 2, "", "usage"},
+    };
+    for (const auto& row : rows) {
+        std::string line;
+        for (const auto& a : row.args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        auto result = runProgram(binary("TOVRIN_MACSIM"), row.args);
+        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+        EXPECT_NE(result.out.find(row.out), std::string::npos) << result.out;
+        EXPECT_NE(result.err.find(row.err), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(mac.status()["faults"], Json({"refuse:CHIE"}));
+}
+
+TEST(MacSimCommand, WithoutASimulatedMacTheCommandSaysSo) {
+    systemRoot();
+    auto result = runProgram(binary("TOVRIN_MACSIM"), {"status"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("no simulated Mac listens"), std::string::npos) << result.err;
+}
+
+TEST(MacSimCommand, ServeRefusesBadOptionsAndASecondMac) {
+    const std::vector<std::string> bad[] = {
+        {"serve", "--profile", "toaster"}, {"serve", "--speed", "0"}, {"serve", "--speed", "nan"},
+        {"serve", "--percent", "101"},     {"serve", "--temp"},
+    };
+    for (const auto& args : bad) {
+        auto result = runProgram(binary("TOVRIN_MACSIM"), args);
+        EXPECT_EQ(result.exitCode, 2) << args[1];
+    }
+    MacSim mac;
+    ASSERT_TRUE(mac.running()) << mac.error();
+    auto second = runProgram(binary("TOVRIN_MACSIM"), {"serve"});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.err.find("already listens"), std::string::npos) << second.err;
+    EXPECT_TRUE(mac.status().is_object()) << "the first one keeps its socket";
+}
+
+} // namespace
