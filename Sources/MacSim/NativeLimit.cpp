@@ -66,10 +66,15 @@ Json NativeLimit::get(const std::string& domain, const std::string& key) const {
     return it->second.at(key);
 }
 
-void NativeLimit::set(const std::string& domain, const std::string& key, const Json& value) {
+bool NativeLimit::set(const std::string& domain, const std::string& key, const Json& value) {
+    constexpr std::size_t maxDomains = 32;
+    constexpr std::size_t maxKeys = 256;
+    if (!values_.count(domain) && values_.size() >= maxDomains) return false;
     Json& d = values_[domain];
     if (!d.is_object()) d = Json::object();
+    if (!d.contains(key) && d.size() >= maxKeys) return false;
     d[key] = value;
+    return true;
 }
 
 void NativeLimit::remove(const std::string& domain, const std::string& key) {

@@ -43,7 +43,8 @@ class NativeLimit {
     // The preferences domain: what clients read and write, what was
     // synchronised to disk, and what macOS applies on the change notification.
     Json get(const std::string& domain, const std::string& key) const;
-    void set(const std::string& domain, const std::string& key, const Json& value);
+    // False when the domain is full: a client cannot grow it without bound.
+    bool set(const std::string& domain, const std::string& key, const Json& value);
     void remove(const std::string& domain, const std::string& key);
     bool synchronize(const std::string& domain);
     void notify(const std::string& name, double now);

@@ -75,7 +75,7 @@ std::optional<Json> nativeRequest(Machine& m, const std::string& op, const Json&
         return done();
     }
     if (!r.contains("value") || r.at("value").dump().size() > 4096) return missing("value");
-    native.set(*domain, *key, r.at("value"));
+    if (!native.set(*domain, *key, r.at("value"))) return failure("too many preferences");
     return done();
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/BatteryRegistry.hpp"
 #include "Platform/MacSimClient.hpp"
 #include "Platform/PowerSources.hpp"
+#include "Platform/SystemPower.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -92,27 +93,21 @@ TEST(MacSimMachine, AdapterCutRunsTheBatteryDownWhileTheAdapterStaysIn) {
 TEST(MacSimMachine, UnpluggedTheAdapterKeySaysSoAndEventsFollowEachChange) {
     MacSim mac("single-key", fast);
     ASSERT_TRUE(mac.running()) << mac.error();
-    auto events = platform::macsim::Connection::open();
-    ASSERT_TRUE(events);
-    ASSERT_TRUE(platform::macsim::ok(events->request({{"op", "subscribe"}, {"topics", {"power"}}})));
-    auto nextEvent = [&] {
-        for (int i = 0; i < 100; ++i) {
-            auto got = events->takeEvents();
-            if (!got.empty()) return got.front().value("event", std::string());
-            pollfd p{events->fd(), POLLIN, 0};
-            ::poll(&p, 1, 100);
-        }
-        return std::string("none");
+    auto watch = platform::power::PowerSourceWatch::create();
+    ASSERT_TRUE(watch);
+    auto changed = [&] { // within 10 s
+        pollfd p{watch->fd(), POLLIN, 0};
+        return ::poll(&p, 1, 10000) == 1 && watch->changed();
     };
     Opened smc;
     ASSERT_TRUE(mac.unplug());
-    EXPECT_EQ(nextEvent(), "power.changed");
+    EXPECT_TRUE(changed());
     EXPECT_EQ(keyaccess::read(smc.conn, "AC-W"), std::vector<uint8_t>{255});
     EXPECT_EQ(source(), "Battery Power");
     EXPECT_EQ(platform::registry::smartBatteryProperties().value()["AdapterDetails"]["Watts"], 0);
     ASSERT_TRUE(mac.waitFor([](const Json& s) { return current(s) < -100; }));
     ASSERT_TRUE(mac.plug());
-    EXPECT_EQ(nextEvent(), "power.changed");
+    EXPECT_TRUE(changed());
     EXPECT_EQ(source(), "AC Power");
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Hex.hpp"
 #include "Platform/MacSimClient.hpp"
 #include "Platform/ScheduledWake.hpp"
+#include "Platform/SystemPower.hpp"
 
 #include <csignal>
 #include <fstream>
@@ -67,9 +68,9 @@ class Registered {
     }
 
     [[noreturn]] static void run(int out, bool answers) {
+        auto port = platform::power::SystemPowerPort::registerForSystemPower();
         auto c = platform::macsim::Connection::open();
-        if (!c || !platform::macsim::ok(c->request({{"op", "subscribe"}, {"topics", {"system"}}})))
-            ::_exit(1);
+        if (!port || !c) ::_exit(1);
         auto opened = c->request({{"op", "smc.open"}});
         platform::smc::Record record = keyaccess::keyRecord("CHTE", 6);
         record[28] = 4;
@@ -80,17 +81,16 @@ class Registered {
                     {"input", platform::hex::encode(record)}});
         say(out, 'r');
         for (;;) {
-            pollfd p{c->fd(), POLLIN, 0};
+            pollfd p{port->fd(), POLLIN, 0};
             ::poll(&p, 1, 1000);
-            for (const auto& e : c->takeEvents()) {
-                std::string type = e.value("type", "");
-                if (type == "poweredOn") {
-                    say(out, e.value("capabilities", 0) == 15 ? 'f' : 'd');
+            for (const auto& m : port->take()) {
+                if (m.type == platform::power::kIOMessageSystemHasPoweredOn) {
+                    say(out, m.capabilities == 15u ? 'f' : 'd');
                     ::_exit(0);
                 }
-                if (answers) c->send({{"op", "power.ack"}, {"message", e.value("message", 0)}});
+                if (answers) port->allowPowerChange(m.argument);
             }
-            if (c->closed()) ::_exit(1);
+            if (port->closed()) ::_exit(1);
         }
     }
 
