@@ -29,6 +29,7 @@ inline constexpr int capabilitiesFull = 15;
 inline constexpr int capabilitiesDark = 9;
 inline constexpr Seconds sleepAckTimeout = 30s;    // macOS waits this long for an acknowledgement
 inline constexpr auto minimumRealAckWait = 2000ms; // however fast the clock runs
+inline constexpr auto stopConfirmWait = 1000ms;    // a stopped client shows it within this
 inline constexpr Seconds adapterFlapPeriod = 20s;
 inline constexpr Seconds driftDelay = 3s; // firmware puts a drifting key back after this
 inline constexpr std::size_t writeLogLimit = 20000;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
+#include <fstream>
 #include <unistd.h>
 
 namespace macsim {
@@ -19,6 +21,27 @@ std::chrono::steady_clock::duration ackWait(double speed) {
     auto simulated = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(limits::sleepAckTimeout.count() / speed));
     return std::max<std::chrono::steady_clock::duration>(simulated, limits::minimumRealAckWait);
+}
+
+// The process's state letter from /proc ('T' once stopped).
+char processState(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+// SIGSTOP takes effect a moment after kill() returns; the Mac is asleep only
+// once its clients really stand still.
+void stopAndConfirm(int pid) {
+    ::kill(pid, SIGSTOP);
+    auto deadline = std::chrono::steady_clock::now() + limits::stopConfirmWait;
+    while (processState(pid) != 'T' && processState(pid) != 't' &&
+           std::chrono::steady_clock::now() < deadline) {
+        timespec pause{0, 1'000'000};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 } // namespace
@@ -96,8 +119,11 @@ void Server::advanceSleep() {
 }
 
 void Server::enterSleep() {
-    for (int pid : registeredPids())
-        if (::kill(pid, SIGSTOP) == 0) stopped_.push_back(pid);
+    for (int pid : registeredPids()) {
+        if (::kill(pid, 0) != 0) continue; // not ours to stop (another user's process)
+        stopAndConfirm(pid);
+        stopped_.push_back(pid);
+    }
     machine_.setSleeping(true, 0);
     machine_.clock().setAsleep(true);
     phase_ = Phase::asleep;
