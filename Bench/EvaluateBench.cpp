@@ -44,15 +44,22 @@ void evaluateOn(benchmark::State& state, const char* profile, int percent) {
     gLastLimit = -1;
 
     evaluate(); // the first pass enforces; the ones measured keep what is in force
-    for (auto _ : state) evaluate();
+    for (auto _ : state)
+        evaluate();
     state.counters["state"] = static_cast<double>(gState);
     smc::SMCClose(gConn);
     gConn = 0;
 }
 
-void holdingOnSingleKey(benchmark::State& state) { evaluateOn(state, "single-key", 80); }
-void chargingOnSingleKey(benchmark::State& state) { evaluateOn(state, "single-key", 60); }
-void holdingOnFirmwareBand(benchmark::State& state) { evaluateOn(state, "firmware-band", 80); }
+void holdingOnSingleKey(benchmark::State& state) {
+    evaluateOn(state, "single-key", 80);
+}
+void chargingOnSingleKey(benchmark::State& state) {
+    evaluateOn(state, "single-key", 60);
+}
+void holdingOnFirmwareBand(benchmark::State& state) {
+    evaluateOn(state, "firmware-band", 80);
+}
 
 } // namespace
 

@@ -222,3 +222,50 @@ TEST(PolicyScenario, RequestsClearedInOneTickStayCleared) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PolicyScenario, ProtectedTimeCountsOnlyWhileHoldingAndSurvivesARestart) {
+    MacSim mac("single-key", speed, {"--percent", "60"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    mac.set("load", 3000); // charging slowly enough to stay below the limit for a while
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForState("allow")) << service.diagnosis();
+    ASSERT_TRUE(service.runFor(120));
+    EXPECT_EQ(service.status()["protectedSeconds"], 0);
+
+    ASSERT_TRUE(mac.set("percent", 85));
+    ASSERT_TRUE(service.waitForState("hold")) << service.diagnosis();
+    ASSERT_TRUE(service.runFor(300));
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["protectedSeconds"] >= 240; }))
+        << service.diagnosis();
+    const Json before = service.status();
+    EXPECT_LE(before["protectedSeconds"], 400);
+
+    // Unplugged, nothing is added.
+    ASSERT_TRUE(mac.unplug());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["plugged"] == false; }));
+    const auto unplugged = service.readJson("stats.json")["protectedSeconds"].get<double>();
+    ASSERT_TRUE(service.runFor(120));
+    EXPECT_EQ(service.readJson("stats.json")["protectedSeconds"].get<double>(), unplugged);
+
+    EXPECT_EQ(service.stop(), 0);
+    std::filesystem::remove(service.dataDir() / "status.json");
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s.contains("protectedSeconds"); }));
+    EXPECT_GE(service.status()["protectedSeconds"], static_cast<int64_t>(unplugged));
+    EXPECT_EQ(service.status()["since"], before["since"]);
+
+    // A reset request starts the count again and is cleared.
+    service.writeConfig({{"limit", 80}, {"resetStats", true}});
+    ASSERT_TRUE(service.waitForLog("stats reset")) << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) {
+        return s["protectedSeconds"] == 0 && s["since"] > before["since"];
+    })) << service.diagnosis();
+    EXPECT_EQ(service.config()["resetStats"], false);
+    EXPECT_EQ(service.count(service.log(), "stats reset"), 1);
+}
+
+} // namespace
