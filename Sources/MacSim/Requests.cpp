@@ -173,11 +173,13 @@ std::optional<Json> machineRequest(Machine& m, const std::string& op, const Json
         return done({{"capabilities", caps ? Json(*caps) : Json(nullptr)}});
     }
     if (op == "power.schedule" || op == "power.cancel") {
-        auto date = numberField(r, "date");
+        constexpr double latestDate = 1e11; // about the year 5000: far beyond any wake anyone schedules
+        double date = numberField(r, "date").value_or(-1);
+        if (date < 0 || date > latestDate) return missing("date");
         auto id = textField(r, "id");
         auto type = textField(r, "type");
-        if (!date || !id || !type) return missing(!date ? "date" : !id ? "id" : "type");
-        ScheduledWake wake{*date, *id, *type, peer.pid};
+        if (!id || !type) return missing(!id ? "id" : "type");
+        ScheduledWake wake{date, *id, *type, peer.pid};
         return done({{"status", op == "power.schedule" ? m.schedule(wake) : m.cancel(wake)}});
     }
     if (op.starts_with("smc.")) {

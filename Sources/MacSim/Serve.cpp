@@ -34,6 +34,17 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+// An anchor left by an earlier run of this boot whose times stay far inside
+// 64-bit nanoseconds when carried forward; anything else starts afresh.
+bool plausible(const clk::Anchor& a) {
+    constexpr double limitNs = 4e18;
+    long long real = clk::realMonotonicNs();
+    if (a.realAnchorNs > real || a.wallAnchorNs < 0 || a.uptimeAnchorNs < 0) return false;
+    double elapsed = static_cast<double>(real - a.realAnchorNs) * a.speed;
+    return static_cast<double>(a.wallAnchorNs) + elapsed < limitNs &&
+           static_cast<double>(a.uptimeAnchorNs) + elapsed < limitNs;
+}
+
 } // namespace
 
 void usage() {
@@ -90,7 +101,7 @@ int serve(const std::vector<std::string>& args) {
     // that its clients never see the clock go back.
     auto wall = std::chrono::time_point_cast<clk::WallTime::duration>(std::chrono::system_clock::now());
     clk::Seconds uptime{0};
-    if (auto previous = clk::decode(readFile(clk::anchorFile()))) {
+    if (auto previous = clk::decode(readFile(clk::anchorFile())); previous && plausible(*previous)) {
         long long real = clk::realMonotonicNs();
         wall = std::max(wall, previous->wallAt(real));
         uptime = previous->uptimeAt(real);

@@ -114,6 +114,7 @@ TEST(MacSimSocket, BadInputIsAnsweredAndChangesNothing) {
         {{"op", "key"}, {"name", "TOOLONG"}},
         {{"op", "prefs.set"}, {"domain", "d"}, {"key", "k"}},
         {{"op", "power.schedule"}, {"date", "tomorrow"}, {"id", "x"}, {"type", "wake"}},
+        {{"op", "power.schedule"}, {"date", 1e300}, {"id", "x"}, {"type", "wake"}},
     };
     for (const auto& request : bad) {
         Json reply = mac.request(request);
