@@ -269,3 +269,47 @@ TEST(PolicyScenario, ProtectedTimeCountsOnlyWhileHoldingAndSurvivesARestart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PolicyScenario, StatusCarriesEveryKeyAndATemperatureWaitsForTheNextRepublish) {
+    MacSim mac("single-key", 60, {"--percent", "80"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s.contains("gateVerified"); }))
+        << service.diagnosis();
+
+    const Json s = service.status();
+    using T = Json::value_t;
+    auto type = [&](const char* name) { return s.contains(name) ? s[name].type() : T::discarded; };
+    auto number = [](T t) {
+        return t == T::number_float || t == T::number_integer || t == T::number_unsigned;
+    };
+    auto integer = [](T t) { return t == T::number_integer || t == T::number_unsigned; };
+    for (auto name : {"state", "chargeMode", "daemonPath", "daemonVersion"})
+        EXPECT_EQ(type(name), T::string) << name;
+    for (auto name : {"plugged", "enabled", "discharge", "hot", "topUp", "ledSupported", "dischargeSupported",
+                      "dischargeFailed", "gateVerified"})
+        EXPECT_EQ(type(name), T::boolean) << name;
+    for (auto name : {"pct", "limit", "protectedSeconds"})
+        EXPECT_TRUE(integer(type(name))) << name;
+    for (auto name : {"startedAt", "since", "ts", "temp"})
+        EXPECT_TRUE(number(type(name))) << name;
+    EXPECT_EQ(type("smcKeys"), T::array);
+    EXPECT_EQ(s["cal"], (Json{{"phase", "idle"}, {"runs", Json::array()}}));
+    EXPECT_EQ(s["state"], "hold");
+    EXPECT_EQ(s["chargeMode"], "CHTE");
+    EXPECT_EQ(s["temp"], 30.0);
+
+    // A new temperature alone is not a change: it comes with the republish
+    // 15 s or more after the last write.
+    const double lastWrite = s["ts"];
+    ASSERT_TRUE(mac.set("temp", 31.26));
+    ASSERT_TRUE(service.waitFor([](const Json& now, const Json&) { return now["temp"] == 31.3; }))
+        << service.diagnosis();
+    EXPECT_GE(service.status()["ts"].get<double>() - lastWrite, 15.0);
+}
+
+} // namespace
