@@ -10,7 +10,9 @@
 #include "StatusFile.hpp"
 #include "Upkeep.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -34,9 +36,12 @@ void clearRequest(Settings& cfg, bool Settings::*request) {
 }
 
 bool settingsChanged(const Settings& cfg) {
-    const bool changed = gLastLimit >= 0 && (cfg.limit != gLastLimit || cfg.enabled != gLastEnabled ||
+    // A stored limit below 0 means no tick yet, so a negative setting is kept
+    // as 0: it gives the same band, and a later change from it still counts.
+    const int limit = static_cast<int>(std::clamp<int64_t>(cfg.limit, 0, INT32_MAX));
+    const bool changed = gLastLimit >= 0 && (limit != gLastLimit || cfg.enabled != gLastEnabled ||
                                              cfg.discharge != gLastDischarge);
-    gLastLimit = static_cast<int>(cfg.limit);
+    gLastLimit = limit;
     gLastEnabled = cfg.enabled;
     gLastDischarge = cfg.discharge;
     return changed;

@@ -96,6 +96,23 @@ TEST(PolicyScenario, ARaisedLimitInsideTheBandChargesAgain) {
     EXPECT_EQ(service.status()["pct"], 79);
 }
 
+// A limit below 0 reads as the lowest band; changing it later still counts as
+// a change and lets a battery inside the new band charge.
+TEST(PolicyScenario, ALimitChangedFromANegativeValueChargesAgain) {
+    MacSim mac("single-key", 60, {"--percent", "57"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", -7}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) {
+        return s["state"] == "hold" && s["limit"] == 20;
+    })) << service.diagnosis();
+
+    service.writeConfig({{"limit", 60}});
+    EXPECT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["limit"] == 60; }));
+    EXPECT_EQ(service.status()["state"], "allow") << service.diagnosis();
+}
+
 TEST(PolicyScenario, HeatPauseAtTheLimitReleasedThreeDegreesBelow) {
     MacSim mac("single-key", speed, {"--percent", "50"});
     ASSERT_TRUE(mac.running()) << mac.error();
