@@ -29,7 +29,9 @@ std::optional<double> secondsBetween(const std::string& log, const std::string& 
 }
 
 TEST(UpkeepScenario, HoldVerifiedOnAWorkingController) {
-    MacSim mac("single-key", 600, {"--percent", "80"});
+    // Slow enough that the heartbeat's timing on a loaded machine cannot move the verdict
+    // past the first tick after its 15 s.
+    MacSim mac("single-key", 60, {"--percent", "80"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
