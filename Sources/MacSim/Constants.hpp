@@ -33,6 +33,16 @@ inline constexpr auto stopConfirmWait = 1000ms;    // a stopped client shows it 
 inline constexpr Seconds adapterFlapPeriod = 20s;
 inline constexpr Seconds driftDelay = 3s; // firmware puts a drifting key back after this
 inline constexpr std::size_t writeLogLimit = 20000;
+inline constexpr int healthPercent = 96; // full-charge capacity of a young battery, of its design capacity
+inline constexpr double latestWakeDate = 1e11;     // about the year 5000: beyond any wake anyone schedules
+inline constexpr std::size_t maxPrefsDomains = 32; // a client cannot grow the preferences without bound
+inline constexpr std::size_t maxPrefsKeys = 256;
+
+// Socket and process.
+inline constexpr std::size_t maxPendingOutput = 4 << 20; // a client this far behind is gone
+inline constexpr auto persistEvery = 1s;                 // the state file is rewritten at most this often
+inline constexpr auto sleepReplyWait = 600s;             // the control command's wait for a sleep to happen
+inline constexpr double anchorLimitNs = 4e18; // a carried-over clock stays inside 64-bit nanoseconds
 inline constexpr std::size_t maxRequestLine = 64 * 1024;
 inline constexpr int maxClients = 64;
 inline constexpr auto loopPeriod = 20ms; // physics and events are at most this late

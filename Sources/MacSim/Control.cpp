@@ -19,8 +19,6 @@ namespace client = platform::macsim;
 
 namespace {
 
-constexpr auto sleepReplyWait = std::chrono::seconds(600); // a sleep at speed 1 waits up to 2 × 30 s
-
 volatile std::sig_atomic_t interrupted = 0;
 
 std::optional<client::Connection> connect() {
@@ -160,7 +158,7 @@ int control(const std::string& command, const std::vector<std::string>& args) {
     if (command == "key" && args.size() == 2) return writeKey(args[0], args[1]);
     if (command == "writes") return listWrites(flag("--json"));
     if (command == "sleep") {
-        auto reply = ask({{"op", "sleep"}}, sleepReplyWait);
+        auto reply = ask({{"op", "sleep"}}, limits::sleepReplyWait);
         if (!reply) return 1;
         for (const auto& a : (*reply)["acks"])
             std::printf("%s from pid %d%s\n", a["type"].get<std::string>().c_str(), a["pid"].get<int>(),

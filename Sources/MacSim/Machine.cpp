@@ -30,7 +30,7 @@ Machine::Machine(const Profile& profile, const MachineOptions& options, SimClock
       plugged_(options.plugged), tempC_(options.tempC), loadMA_(limits::defaultLoadMA),
       lastAdvance_(clock.wallSeconds()) {
     if (profile.battery) {
-        Battery::Spec spec{profile.designCapacityMAh, profile.designCapacityMAh * 96 / 100,
+        Battery::Spec spec{profile.designCapacityMAh, profile.designCapacityMAh * limits::healthPercent / 100,
                            profile.cycleCount};
         battery_.emplace(spec, options.percent);
     }

@@ -1,5 +1,7 @@
 #include "NativeLimit.hpp"
 
+#include "Constants.hpp"
+
 #include <algorithm>
 
 namespace macsim {
@@ -67,12 +69,10 @@ Json NativeLimit::get(const std::string& domain, const std::string& key) const {
 }
 
 bool NativeLimit::set(const std::string& domain, const std::string& key, const Json& value) {
-    constexpr std::size_t maxDomains = 32;
-    constexpr std::size_t maxKeys = 256;
-    if (!values_.count(domain) && values_.size() >= maxDomains) return false;
+    if (!values_.count(domain) && values_.size() >= limits::maxPrefsDomains) return false;
     Json& d = values_[domain];
     if (!d.is_object()) d = Json::object();
-    if (!d.contains(key) && d.size() >= maxKeys) return false;
+    if (!d.contains(key) && d.size() >= limits::maxPrefsKeys) return false;
     d[key] = value;
     return true;
 }

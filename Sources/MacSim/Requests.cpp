@@ -1,5 +1,6 @@
 #include "Requests.hpp"
 
+#include "Constants.hpp"
 #include "Platform/Hex.hpp"
 
 #include <cmath>
@@ -173,9 +174,8 @@ std::optional<Json> machineRequest(Machine& m, const std::string& op, const Json
         return done({{"capabilities", caps ? Json(*caps) : Json(nullptr)}});
     }
     if (op == "power.schedule" || op == "power.cancel") {
-        constexpr double latestDate = 1e11; // about the year 5000: far beyond any wake anyone schedules
         double date = numberField(r, "date").value_or(-1);
-        if (date < 0 || date > latestDate) return missing("date");
+        if (date < 0 || date > limits::latestWakeDate) return missing("date");
         auto id = textField(r, "id");
         auto type = textField(r, "type");
         if (!id || !type) return missing(!id ? "id" : "type");

@@ -37,12 +37,11 @@ std::string readFile(const std::string& path) {
 // An anchor left by an earlier run of this boot whose times stay far inside
 // 64-bit nanoseconds when carried forward; anything else starts afresh.
 bool plausible(const clk::Anchor& a) {
-    constexpr double limitNs = 4e18;
     long long real = clk::realMonotonicNs();
     if (a.realAnchorNs > real || a.wallAnchorNs < 0 || a.uptimeAnchorNs < 0) return false;
     double elapsed = static_cast<double>(real - a.realAnchorNs) * a.speed;
-    return static_cast<double>(a.wallAnchorNs) + elapsed < limitNs &&
-           static_cast<double>(a.uptimeAnchorNs) + elapsed < limitNs;
+    return static_cast<double>(a.wallAnchorNs) + elapsed < limits::anchorLimitNs &&
+           static_cast<double>(a.uptimeAnchorNs) + elapsed < limits::anchorLimitNs;
 }
 
 } // namespace

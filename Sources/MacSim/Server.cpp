@@ -17,12 +17,7 @@
 
 namespace macsim {
 
-namespace {
-
-constexpr std::size_t maxPendingOutput = 4 << 20; // a client this far behind is gone
-constexpr auto persistEvery = std::chrono::seconds(1);
-
-} // namespace
+namespace {} // namespace
 
 Server::Server(Machine& machine, std::string socketPath, std::string statePath)
     : machine_(machine), socketPath_(std::move(socketPath)), statePath_(std::move(statePath)) {}
@@ -181,7 +176,7 @@ void Server::writeTo(Client& c) {
 void Server::reply(Client& c, const Json& message) {
     c.out += message.dump(-1, ' ', false, Json::error_handler_t::replace);
     c.out += '\n';
-    if (c.out.size() > maxPendingOutput)
+    if (c.out.size() > limits::maxPendingOutput)
         c.closing = true;
     else
         writeTo(c);
@@ -250,7 +245,7 @@ void Server::tick() {
 void Server::persist(bool force) {
     if (statePath_.empty()) return;
     auto now = std::chrono::steady_clock::now();
-    if (!force && now - lastPersist_ < persistEvery) return;
+    if (!force && now - lastPersist_ < limits::persistEvery) return;
     lastPersist_ = now;
     std::string state = machine_.save().dump();
     if (state == savedState_) return;

@@ -16,6 +16,11 @@
 // its own process, so each case gets its own root; MacSims started one after
 // the other in one process share it, so a restarted one keeps the saved keys.
 //
+// A process registered for sleep and wake (a subscription to "system") is
+// stopped while the simulated Mac sleeps, unless it is the one that asked for
+// the sleep; so a test drives sleep itself and keeps registered clients in
+// child processes.
+//
 // Binaries come from the environment that CMake gives the test
 // (`tovrin_macsim_test` in Tests/CMakeLists.txt sets TOVRIN_MACSIM).
 
