@@ -188,6 +188,7 @@ Json Machine::powerSources() const {
 
 platform::IOReturn Machine::smcOpen(const Peer& peer, uint32_t& connection) {
     if (fault("no-controller")) return platform::kIOReturnNotFound;
+    if (smcConnections_.size() >= limits::maxUserClients) return platform::kIOReturnError;
     connection = nextConnection_++;
     smcConnections_[connection] = peer.connection;
     return platform::kIOReturnSuccess;
@@ -207,10 +208,6 @@ platform::IOReturn Machine::smcCall(uint32_t connection, uint32_t selector, cons
     if (!smcConnections_.count(connection) || selector != platform::smc::structMethodSelector)
         return platform::kIOReturnBadArgument;
     advance();
-    auto previous = [&](const std::string& key) { return controller_.value(key); };
-    std::optional<Bytes> before;
-    if (input[record::commandOffset] == record::writeValue)
-        before = previous(record::fourCCName(record::u32(input, record::keyOffset)));
     auto reply = controller_.call(input);
     output = reply.output;
     if (reply.write) {
@@ -223,11 +220,12 @@ platform::IOReturn Machine::smcCall(uint32_t connection, uint32_t selector, cons
         }
         bool drifts = fault("drift:" + w.key) || (w.key == cutKey() && fault("cut-springs-back")) ||
                       (w.key == "ACLC" && fault("light-takeback"));
-        if (w.accepted && drifts && before) {
-            // The firmware (or macOS, for the light) puts its own value back.
-            Bytes back = w.key == "ACLC" ? Bytes{0} : *before;
-            if (w.key == cutKey()) back = Bytes(back.size(), 0);
-            drifts_.push_back({w.key, back, clock_.wallSeconds() + limits::driftDelay.count()});
+        bool pending =
+            std::any_of(drifts_.begin(), drifts_.end(), [&](const Drift& d) { return d.key == w.key; });
+        if (w.accepted && drifts && !pending) {
+            // The firmware (or macOS, for the light) puts its own value, zero, back.
+            drifts_.push_back(
+                {w.key, Bytes(w.bytes.size(), 0), clock_.wallSeconds() + limits::driftDelay.count()});
         }
         syncSensors();
     }
