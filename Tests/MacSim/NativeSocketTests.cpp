@@ -46,6 +46,14 @@ TEST(MacSimNative, TheSmartChargeClientSetsTheLimitAndMacOSHoldsIt) {
     EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["battery"]["currentMA"] < -100; }))
         << "above the limit macOS runs the battery down";
     EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["battery"]["percent"] == 80; }, 30s));
+    EXPECT_EQ(powerui::setLimit(85), 1);
+
+    // macOS keeps its setting when the simulated Mac restarts.
+    mac.stop();
+    MacSim again("native-limit", 600);
+    ASSERT_TRUE(again.running()) << again.error();
+    EXPECT_EQ(mirror(), 85);
+    EXPECT_EQ(powerui::currentLimit(), 85);
     EXPECT_EQ(powerui::setLimit(100), 1);
     EXPECT_EQ(mirror(), 0);
 }
