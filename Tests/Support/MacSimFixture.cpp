@@ -88,9 +88,11 @@ const fs::path& systemRoot() {
         if (!::mkdtemp(pattern.data())) std::abort();
         ::setenv("TOVRIN_SYSROOT", pattern.c_str(), 1);
         fs::create_directories(fs::path(pattern) / "var/run");
-        std::atexit(removeRoot);
         return fs::path(pattern);
     }();
+    // Registered once the path exists, so that it runs before the path is destroyed.
+    static const bool removedAtExit = std::atexit(removeRoot) == 0;
+    (void)removedAtExit;
     return root;
 }
 
