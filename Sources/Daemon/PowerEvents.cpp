@@ -1,72 +1,58 @@
 #include "PowerEvents.hpp"
 
-#include "Constants.hpp"
 #include "Globals.hpp"
-#include "Platform/MacSimClient.hpp"
+#include "Platform/SystemPower.hpp"
 #include "Seams.hpp"
 #include "UvHandle.hpp"
 
-#include <limits>
 #include <optional>
 
 namespace {
 
-using platform::macsim::Json;
+using platform::power::PowerSourceWatch;
+using platform::power::SystemPowerPort;
 
-struct Subscription {
-    std::optional<platform::macsim::Connection> connection;
-    UvHandle<uv_poll_t> poll;
+struct Notifications {
+    std::optional<PowerSourceWatch> powerSources;
+    UvHandle<uv_poll_t> powerSourcesPoll;
+    std::optional<SystemPowerPort> rootPort;
+    UvHandle<uv_poll_t> rootPortPoll;
 };
 
-Subscription& subscription() {
-    static Subscription instance;
+Notifications& notifications() {
+    static Notifications instance;
     return instance;
 }
 
-std::optional<uint32_t> messageType(const Json& event) {
-    auto type = event.value("type", std::string());
-    if (type == "canSleep") return constants::kIOMessageCanSystemSleep;
-    if (type == "willSleep") return constants::kIOMessageSystemWillSleep;
-    if (type == "poweredOn") return constants::kIOMessageSystemHasPoweredOn;
-    return std::nullopt;
+void deliverSystemPower() {
+    auto& n = notifications();
+    for (const auto& m : n.rootPort->take())
+        systemPowerCallback(m.type, m.argument, m.capabilities);
+    // The Mac went away: its notifications end with it; the heartbeat goes on.
+    if (n.rootPort->closed()) n.rootPortPoll.close();
 }
 
-template <typename T> std::optional<T> number(const Json& event, const char* key) {
-    auto it = event.find(key);
-    if (it == event.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned()) {
-        auto value = it->get<uint64_t>();
-        if (value > static_cast<uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
-        return static_cast<T>(value);
-    }
-    auto value = it->get<int64_t>();
-    if (value < static_cast<int64_t>(std::numeric_limits<T>::min())) return std::nullopt;
-    return static_cast<T>(value);
+void onPowerSources(uv_poll_t*, int status, int) {
+    auto& n = notifications();
+    bool changed = status >= 0 && n.powerSources->changed();
+    if (status < 0 || n.powerSources->closed()) n.powerSourcesPoll.close();
+    if (changed) evaluate();
 }
 
-void deliver(const Json& event) {
-    if (!event.is_object()) return;
-    auto name = event.value("event", std::string());
-    if (name == "power.changed") {
-        evaluate();
-    } else if (name == "system") {
-        auto type = messageType(event);
-        auto id = number<long long>(event, "message");
-        if (type) systemPowerCallback(*type, id.value_or(0), number<uint32_t>(event, "capabilities"));
-    }
-}
-
-void onReadable(uv_poll_t*, int status, int) {
-    auto& sub = subscription();
-    if (!sub.connection) return;
+void onSystemPower(uv_poll_t*, int status, int) {
     if (status < 0) {
-        sub.poll.close();
+        notifications().rootPortPoll.close();
         return;
     }
-    for (const auto& event : sub.connection->takeEvents())
-        deliver(event);
-    // The Mac went away: its notifications end with it; the heartbeat goes on.
-    if (sub.connection->closed()) sub.poll.close();
+    deliverSystemPower();
+}
+
+template <typename Facility>
+bool watch(uv_loop_t* loop, std::optional<Facility>& facility, UvHandle<uv_poll_t>& poll, uv_poll_cb callback) {
+    if (!facility) return false;
+    if (uv_poll_init(loop, poll.get(), facility->fd()) != 0) return false;
+    poll.markInitialised();
+    return uv_poll_start(poll.get(), UV_READABLE, callback) == 0;
 }
 
 } // namespace
@@ -74,26 +60,22 @@ void onReadable(uv_poll_t*, int status, int) {
 namespace PowerEvents {
 
 bool start(uv_loop_t* loop) {
-    auto& sub = subscription();
-    sub.connection = platform::macsim::Connection::open();
-    if (!sub.connection) return false;
-    auto reply = sub.connection->request({{"op", "subscribe"}, {"topics", {"power", "system"}}});
-    if (!platform::macsim::ok(reply)) {
-        sub.connection.reset();
-        return false;
+    auto& n = notifications();
+    n.powerSources = PowerSourceWatch::create();
+    bool sources = watch(loop, n.powerSources, n.powerSourcesPoll, onPowerSources);
+    n.rootPort = SystemPowerPort::registerForSystemPower();
+    bool power = watch(loop, n.rootPort, n.rootPortPoll, onSystemPower);
+    if (n.rootPort) {
+        gRootPort = 1; // registered for sleep and wake
+        // Messages that came with the registration's reply wait in the port already.
+        deliverSystemPower();
     }
-    if (uv_poll_init(loop, sub.poll.get(), sub.connection->fd()) != 0) return false;
-    sub.poll.markInitialised();
-    gRootPort = 1; // registered for sleep and wake
-    // Events that came with the reply are waiting in the connection already.
-    for (const auto& event : sub.connection->takeEvents())
-        deliver(event);
-    return uv_poll_start(sub.poll.get(), UV_READABLE, onReadable) == 0;
+    return sources && power;
 }
 
 bool allowPowerChange(long long messageId) {
-    auto& sub = subscription();
-    return sub.connection && sub.connection->send({{"op", "power.ack"}, {"message", messageId}});
+    auto& n = notifications();
+    return n.rootPort && n.rootPort->allowPowerChange(messageId) == platform::kIOReturnSuccess;
 }
 
 } // namespace PowerEvents

@@ -1,5 +1,8 @@
 #include "Seams.hpp"
 
+#include "Constants.hpp"
+#include "PowerEvents.hpp"
+
 void readCalibration() {}
 std::vector<std::string> handBackLockedSystem() {
     return {};
@@ -9,7 +12,11 @@ void handBackNative() {}
 void startXPCListener(uv_loop_t*) {}
 void checkAppPresence() {}
 void watchApp(uv_loop_t*) {}
-void systemPowerCallback(uint32_t, long long, std::optional<uint32_t>) {}
+// Sleep is never held up, even before the service plans for the night.
+void systemPowerCallback(uint32_t type, long long message, std::optional<uint32_t>) {
+    if (type == constants::kIOMessageCanSystemSleep || type == constants::kIOMessageSystemWillSleep)
+        PowerEvents::allowPowerChange(message);
+}
 int runSelfTest() {
     return 1;
 }

@@ -314,6 +314,25 @@ TEST(DaemonService, OnALockedMacItOnlyObservesAndWritesNothing) {
     EXPECT_EQ(writesBy(mac, service.process.pid()), std::vector<std::string>{});
 }
 
+TEST(DaemonService, NeverHoldsUpASleep) {
+    MacSim mac("single-key");
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Service service;
+    ASSERT_TRUE(service.printed("tovrin-daemon started")) << service.process.out();
+    auto slept = mac.sleep();
+    ASSERT_TRUE(slept.value("ok", false)) << slept.dump();
+    std::vector<std::string> acknowledged;
+    for (const auto& ack : slept["acks"]) {
+        if (ack.value("pid", 0) != service.process.pid()) continue;
+        EXPECT_FALSE(ack.value("timedOut", true)) << ack.dump();
+        acknowledged.push_back(ack.value("type", ""));
+    }
+    EXPECT_EQ(acknowledged, (std::vector<std::string>{"canSleep", "willSleep"}));
+    ASSERT_TRUE(mac.wake());
+    ASSERT_TRUE(service.process.signal(SIGTERM));
+    EXPECT_EQ(service.process.wait(20s), 0);
+}
+
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream text;
