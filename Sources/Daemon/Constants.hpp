@@ -53,9 +53,6 @@ inline constexpr Seconds dischargeFailureGrace = 60s;
 
 // Sleep and wake.
 inline constexpr uint32_t capabilityGraphics = 2; // full-wake bit of "System Capabilities"
-inline constexpr uint32_t kIOMessageCanSystemSleep = 0xE0000270;
-inline constexpr uint32_t kIOMessageSystemWillSleep = 0xE0000280;
-inline constexpr uint32_t kIOMessageSystemHasPoweredOn = 0xE0000300;
 inline constexpr std::string_view wakeEventID = "com.tovrin.daemon";
 inline constexpr std::string_view wakeEventType = "wake";
 inline constexpr Seconds sleepPendingLimit = 30s;

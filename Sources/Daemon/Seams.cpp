@@ -1,6 +1,6 @@
 #include "Seams.hpp"
 
-#include "Constants.hpp"
+#include "Platform/SystemPower.hpp"
 #include "PowerEvents.hpp"
 
 void readCalibration() {}
@@ -14,7 +14,7 @@ void checkAppPresence() {}
 void watchApp(uv_loop_t*) {}
 // Sleep is never held up, even before the service plans for the night.
 void systemPowerCallback(uint32_t type, long long message, std::optional<uint32_t>) {
-    if (type == constants::kIOMessageCanSystemSleep || type == constants::kIOMessageSystemWillSleep)
+    if (type == platform::power::kIOMessageCanSystemSleep || type == platform::power::kIOMessageSystemWillSleep)
         PowerEvents::allowPowerChange(message);
 }
 int runSelfTest() {

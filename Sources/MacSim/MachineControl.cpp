@@ -2,6 +2,7 @@
 #include "Constants.hpp"
 #include "Machine.hpp"
 #include "Platform/Hex.hpp"
+#include "Platform/MacSimClient.hpp"
 
 #include <cmath>
 
@@ -199,7 +200,7 @@ Json Machine::save() const {
 }
 
 void Machine::load(const Json& saved) {
-    if (!saved.is_object() || saved.value("profile", "") != profile_.name) return;
+    if (!saved.is_object() || platform::macsim::text(saved, "profile") != profile_.name) return;
     if (auto keys = saved.find("keys"); keys != saved.end() && keys->is_object()) {
         for (const auto& [name, text] : keys->items()) {
             if (!text.is_string()) continue;

@@ -145,4 +145,10 @@ bool ok(const std::optional<Json>& reply) {
     return it != reply->end() && it->is_boolean() && it->get<bool>();
 }
 
+std::string text(const Json& message, const char* key) {
+    if (!message.is_object()) return {};
+    auto it = message.find(key);
+    return it != message.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 } // namespace platform::macsim

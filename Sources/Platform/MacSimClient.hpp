@@ -60,4 +60,8 @@ std::optional<Json> call(const Json& message);
 // True when the reply says the request was done.
 bool ok(const std::optional<Json>& reply);
 
+// A text field of a message; empty when it is missing or not text, so that a
+// malformed line never throws.
+std::string text(const Json& message, const char* key);
+
 } // namespace platform::macsim

@@ -14,9 +14,9 @@ std::optional<macsim::Connection> subscribed(const char* topic) {
 }
 
 std::optional<SystemPowerMessage> messageOf(const macsim::Json& event) {
-    if (event.value("event", std::string()) != "system") return std::nullopt;
+    if (macsim::text(event, "event") != "system") return std::nullopt;
     SystemPowerMessage m;
-    auto type = event.value("type", std::string());
+    auto type = macsim::text(event, "type");
     if (type == "canSleep")
         m.type = kIOMessageCanSystemSleep;
     else if (type == "willSleep")
@@ -65,7 +65,7 @@ std::optional<PowerSourceWatch> PowerSourceWatch::create() {
 bool PowerSourceWatch::changed() {
     bool any = false;
     for (const auto& event : connection_.takeEvents())
-        any = any || event.value("event", std::string()) == "power.changed";
+        any = any || macsim::text(event, "event") == "power.changed";
     return any;
 }
 

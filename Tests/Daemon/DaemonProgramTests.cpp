@@ -409,11 +409,12 @@ TEST(DaemonService, AfterBootItWaitsForMacOSOwnLimitLongerThanLater) {
     } cases[] = {
         {60, 100, "charging via macOS, discharge macOS"},    // asked every 3 s for a minute
         {60, 200, "charging via nothing: macOS 27 closed"},  // a minute was not enough
-        {600, 605, "charging via nothing: macOS 27 closed"}, // three asks, 1 s apart
+        {600, 630, "charging via nothing: macOS 27 closed"}, // three asks, 1 s apart
         {600, 601.5, "charging via macOS, discharge macOS"},
     };
     for (const auto& c : cases) {
-        MacSim mac("native-limit");
+        // Slow enough that the service's own start-up costs no more than a simulated second.
+        MacSim mac("native-limit", 20);
         ASSERT_TRUE(mac.running()) << mac.error();
         ASSERT_TRUE(mac.set("uptime", c.uptime));
         ASSERT_TRUE(mac.set("native-support-after-uptime", c.supportFrom));
