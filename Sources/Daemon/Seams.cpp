@@ -2,6 +2,7 @@
 
 #include "Platform/SystemPower.hpp"
 #include "PowerEvents.hpp"
+#include "ToolOutput.hpp"
 
 void readCalibration() {}
 std::vector<std::string> handBackLockedSystem() {
@@ -17,6 +18,8 @@ void systemPowerCallback(uint32_t type, long long message, std::optional<uint32_
     if (type == platform::power::kIOMessageCanSystemSleep || type == platform::power::kIOMessageSystemWillSleep)
         PowerEvents::allowPowerChange(message);
 }
+// Until the self-tests are in, say so rather than fail in silence.
 int runSelfTest() {
+    fatal("The self-tests are not part of this build.");
     return 1;
 }
