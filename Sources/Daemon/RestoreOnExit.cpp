@@ -2,6 +2,7 @@
 
 #include "Constants.hpp"
 #include "Globals.hpp"
+#include "LogFile.hpp"
 #include "Platform/ScheduledWake.hpp"
 #include "Seams.hpp"
 #include "Stats.hpp"
@@ -26,6 +27,9 @@ void restoreOnExit() {
 }
 
 void installExitHook() {
+    // Static objects built after this registration are destroyed before the
+    // hook runs; the log, which the hand-back writes to, must outlive it.
+    LogFile::directory();
     std::atexit([] { restoreOnExit(); });
 }
 
