@@ -111,14 +111,20 @@ std::optional<int> open() {
     if (s.handle) return s.handle.get();
     createDirectories(s.directory);
     std::string path = pathOf(logName);
-    // A root service never writes through a link someone planted in its log directory.
-    constexpr int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
+    // A root service never writes through a link someone planted in its log
+    // directory, nor waits on a pipe put there: only a regular file is kept.
+    constexpr int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, fileMode);
     if (fd >= 0)
         ::fchmod(fd, fileMode); // a new log is readable by everyone, whatever the umask
     else
         fd = ::open(path.c_str(), flags);
     if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     s.handle.reset(fd);
     off_t end = ::lseek(fd, 0, SEEK_END);
     s.written = end > 0 ? static_cast<std::size_t>(end) : 0;

@@ -109,6 +109,16 @@ TEST(LogFile, NeverWritesThroughALinkedLogFile) {
     EXPECT_EQ(slurp(target), "keep");
 }
 
+TEST(LogFile, APipeInPlaceOfTheLogIsNeverWaitedOn) {
+    auto dir = TestDir().host;
+    // With no reader, opening a pipe for writing would wait for ever, and the
+    // service with it.
+    ASSERT_EQ(::mkfifo((dir / "daemon.log").c_str(), 0644), 0);
+    LogFile::reset(dir, LogFile::defaultCap);
+    EXPECT_EQ(LogFile::open(), std::nullopt);
+    LogFile::append("line\n"); // returns, the line lost
+}
+
 TEST(LogFile, AfterAPurgeLinesGoToStandardOutputOnly) {
     auto dir = TestDir().host / "Logs";
     LogFile::reset(dir, LogFile::defaultCap);
