@@ -37,8 +37,10 @@ class Fd {
     int fd_;
 };
 
+constexpr const char* macDirectory = "/Library/Logs/Tovrin";
+
 struct State {
-    std::string directory = platform::systemPath("/Library/Logs/Tovrin");
+    std::string directory = platform::systemPath(macDirectory);
     std::size_t cap = LogFile::defaultCap;
     Fd handle;
     std::size_t written = 0;
@@ -170,8 +172,10 @@ std::vector<std::string> repairPermissions() {
     const std::string& dir = state().directory;
     Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dirFd) return repairs;
+    // The log names the directory as the Mac does, whatever the system root.
+    const std::string shown = dir == platform::systemPath(macDirectory) ? macDirectory : dir;
     if (auto repair = setMode(dirFd.get(), Kind::directory, directoryMode))
-        repairs.push_back(dir + " " + *repair);
+        repairs.push_back(shown + " " + *repair);
     for (const char* name : {logName, oldLogName, errLogName}) {
         Fd file(::openat(dirFd.get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!file) continue;

@@ -103,7 +103,7 @@ TEST(FilesService, LogsEachLineToItsFileAndRepairsThePermissionsFirst) {
     EXPECT_EQ(service.stop(), 0);
 
     std::string out = service.process.out();
-    EXPECT_NE(out.find("log permissions repaired: " + logDir().string() + " 700 \xE2\x86\x92 755"),
+    EXPECT_NE(out.find("log permissions repaired: /Library/Logs/Tovrin 700 \xE2\x86\x92 755"),
               std::string::npos)
         << out;
     EXPECT_EQ(modeOf(logDir()), 0755u);

@@ -90,6 +90,14 @@ TEST(LogFile, RepairsModesWithoutFollowingLinks) {
     EXPECT_EQ(modeOf(elsewhere), 0600u);
     EXPECT_TRUE(LogFile::repairPermissions().empty());
 
+    // The service's own log directory is named as on the Mac, whatever the system root.
+    auto own = platform::systemPath("/Library/Logs/Tovrin");
+    fs::remove_all(own);
+    fs::create_directories(own);
+    ::chmod(own.c_str(), 0700);
+    LogFile::reset(own, LogFile::defaultCap);
+    EXPECT_EQ(LogFile::repairPermissions(), std::vector<std::string>{"/Library/Logs/Tovrin 700 → 755"});
+
     // A linked log directory is left alone too.
     auto linked = dir.parent_path() / "linked";
     fs::create_symlink(dir, linked);
