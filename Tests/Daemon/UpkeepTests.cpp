@@ -158,4 +158,93 @@ TEST_F(Upkeep, ApplyStateWritesInOrderAndRestartsTheJudgement) {
     EXPECT_EQ(logLines(), (std::vector<std::string>{"→ state: discharge", "→ state: allow"}));
 }
 
+// The verdict moves only when a hold has had its grace, is logged once per
+// change, and outlives the hold that formed it. `held` is how long the hold has
+// run when the tick comes; "CHSC" is how the test says whether it charges.
+TEST_F(Upkeep, GateVerdictChangesOncePerChangeAndOutlivesItsHold) {
+    using namespace std::chrono_literals;
+    gGate = ChargeGate{Mechanism::singleKey, AdapterCut::chie};
+    gState = ChargeState::hold;
+    const std::string verified = "limit verified: charging really does stop";
+    const std::string condemned =
+        "⚠️ the limit has no effect: charging continues despite the stop we asked for (CHTE)";
+    struct Tick {
+        const char* what;
+        std::optional<Bytes> chsc; // nothing: nothing can tell whether it charges
+        platform::clock::Seconds held;
+        std::optional<bool> verdict;
+        std::vector<std::string> lines;
+    };
+    const Tick ticks[] = {
+        {"nothing tells", std::nullopt, 600s, std::nullopt, {}},
+        {"charging within the grace", Bytes{1}, 119s, std::nullopt, {}},
+        {"charging after 2 min", Bytes{1}, 130s, false, {condemned}},
+        {"still charging", Bytes{1}, 300s, false, {condemned}},
+        {"a later hold, stopped but young", Bytes{0}, 10s, false, {condemned}},
+        {"a later hold, stopped for 15 s", Bytes{0}, 15s, true, {condemned, verified}},
+        {"still stopped", Bytes{0}, 400s, true, {condemned, verified}},
+    };
+    for (const auto& tick : ticks) {
+        if (tick.chsc)
+            mac.set("CHSC", *tick.chsc);
+        else
+            mac.keys.erase("CHSC");
+        gHoldSince = platform::clock::now() - std::chrono::duration_cast<std::chrono::seconds>(tick.held);
+        verifyGate(true);
+        EXPECT_EQ(gGateVerified, tick.verdict) << tick.what;
+        EXPECT_EQ(logLines(), tick.lines) << tick.what;
+    }
+
+    gHoldSince.reset();
+    verifyGate(true); // the first tick of a hold only starts its clock
+    EXPECT_NE(gHoldSince, std::nullopt);
+    verifyGate(false); // on battery the hold proves nothing
+    EXPECT_EQ(gHoldSince, std::nullopt);
+    verifyGate(true);
+    gState = ChargeState::allow;
+    verifyGate(true);
+    EXPECT_EQ(gHoldSince, std::nullopt);
+    EXPECT_EQ(gGateVerified, true); // the last verdict stays published
+}
+
+// Only full-wake time with the adapter in counts towards the discharge's grace.
+TEST_F(Upkeep, DischargeGraceRestartsAfterAMaintenanceWakeOrUnplug) {
+    using namespace std::chrono_literals;
+    gGate = ChargeGate{Mechanism::singleKey, AdapterCut::chie};
+    gState = ChargeState::discharge;
+    const auto longAgo = platform::clock::now() - 600s;
+    struct Tick {
+        const char* what;
+        ChargeState state;
+        Bytes acw;
+        bool fullyAwake;
+        bool counting; // gCutSince set after the tick
+    };
+    const Tick ticks[] = {
+        {"maintenance wake", ChargeState::discharge, {96}, false, false},
+        {"adapter out", ChargeState::discharge, {255}, true, false},
+        {"no longer discharging", ChargeState::hold, {96}, true, false},
+    };
+    for (const auto& tick : ticks) {
+        gState = tick.state;
+        mac.set("AC-W", tick.acw);
+        gCutSince = longAgo;
+        verifyDischarge(tick.fullyAwake);
+        EXPECT_EQ(gCutSince.has_value(), tick.counting) << tick.what;
+    }
+
+    gState = ChargeState::discharge;
+    mac.set("AC-W", {96});
+    gCutSince.reset();
+    verifyDischarge(true); // a full wake starts the grace afresh
+    ASSERT_NE(gCutSince, std::nullopt);
+    EXPECT_GT(*gCutSince, longAgo);
+
+    gCutSince = longAgo; // without a battery current it is never condemned
+    verifyDischarge(true);
+    EXPECT_EQ(gState, ChargeState::discharge);
+    EXPECT_FALSE(gDischargeBroken);
+    EXPECT_TRUE(logLines().empty());
+}
+
 } // namespace
