@@ -253,13 +253,18 @@ TEST(PolicyScenario, ProtectedTimeCountsOnlyWhileHoldingAndSurvivesARestart) {
     ASSERT_TRUE(service.runFor(120));
     EXPECT_EQ(service.status()["protectedSeconds"], 0);
 
+    // No hold can begin before this moment of the Mac's clock.
+    const double holdFrom = mac.status().value("time", 0.0);
     ASSERT_TRUE(mac.set("percent", 85));
     ASSERT_TRUE(service.waitForState("hold")) << service.diagnosis();
     ASSERT_TRUE(service.runFor(300));
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["protectedSeconds"] >= 240; }))
         << service.diagnosis();
     const Json before = service.status();
-    EXPECT_LE(before["protectedSeconds"], 400);
+    // The time since then, plus at most one accounting step that began before
+    // the hold; the two minutes of charging before it are not counted.
+    const double held = mac.status().value("time", 0.0) - holdFrom;
+    EXPECT_LE(before["protectedSeconds"].get<double>(), held + 60) << service.diagnosis();
 
     // Unplugged, nothing is added.
     ASSERT_TRUE(mac.unplug());
