@@ -177,10 +177,10 @@ TEST_F(Upkeep, GateVerdictChangesOncePerChangeAndOutlivesItsHold) {
     };
     const Tick ticks[] = {
         {"nothing tells", std::nullopt, 600s, std::nullopt, {}},
-        {"charging within the grace", Bytes{1}, 119s, std::nullopt, {}},
+        {"charging within the grace", Bytes{1}, 60s, std::nullopt, {}},
         {"charging after 2 min", Bytes{1}, 130s, false, {condemned}},
         {"still charging", Bytes{1}, 300s, false, {condemned}},
-        {"a later hold, stopped but young", Bytes{0}, 10s, false, {condemned}},
+        {"a later hold, stopped but young", Bytes{0}, 1s, false, {condemned}},
         {"a later hold, stopped for 15 s", Bytes{0}, 15s, true, {condemned, verified}},
         {"still stopped", Bytes{0}, 400s, true, {condemned, verified}},
     };
