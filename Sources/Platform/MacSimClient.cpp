@@ -39,7 +39,7 @@ std::optional<Connection> Connection::open() {
 
 Connection::Connection(Connection&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), closed_(other.closed_), buffer_(std::move(other.buffer_)),
-      events_(std::move(other.events_)) {}
+      events_(std::move(other.events_)), lateReplies_(other.lateReplies_) {}
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
@@ -48,6 +48,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         closed_ = other.closed_;
         buffer_ = std::move(other.buffer_);
         events_ = std::move(other.events_);
+        lateReplies_ = other.lateReplies_;
     }
     return *this;
 }
@@ -106,6 +107,8 @@ std::optional<Json> Connection::request(const Json& message, std::chrono::millis
         while (auto line = nextLine()) {
             if (isEvent(*line))
                 events_.push_back(std::move(*line));
+            else if (lateReplies_ > 0)
+                --lateReplies_;
             else
                 return line;
         }
@@ -113,6 +116,7 @@ std::optional<Json> Connection::request(const Json& message, std::chrono::millis
         if (left.count() <= 0) break;
         if (!readAvailable(true, left) && !closed_ && std::chrono::steady_clock::now() >= deadline) break;
     }
+    ++lateReplies_;
     return std::nullopt;
 }
 
@@ -120,7 +124,10 @@ std::vector<Json> Connection::takeEvents() {
     while (!closed_ && readAvailable(false, std::chrono::milliseconds(0))) {
     }
     while (auto line = nextLine()) {
-        if (isEvent(*line)) events_.push_back(std::move(*line));
+        if (isEvent(*line))
+            events_.push_back(std::move(*line));
+        else if (lateReplies_ > 0)
+            --lateReplies_;
     }
     return std::exchange(events_, {});
 }

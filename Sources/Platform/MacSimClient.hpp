@@ -51,6 +51,9 @@ class Connection {
     bool closed_ = false;
     std::string buffer_;
     std::vector<Json> events_;
+    // Replies still owed to requests that gave up waiting; they are skipped
+    // when they come, so that no later request takes one for its own.
+    std::size_t lateReplies_ = 0;
 };
 
 // A process-wide connection for request/reply traffic, reopened once when the

@@ -1,13 +1,17 @@
 #include "KeyAccess.hpp"
 #include "MacSimFixture.hpp"
 #include "Platform/BatteryRegistry.hpp"
+#include "Platform/MacSimClient.hpp"
 #include "Platform/PowerUI.hpp"
 #include "Platform/SMCDriver.hpp"
 #include "Platform/SystemInfo.hpp"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -157,6 +161,42 @@ TEST(MacSimSocket, KeysAndTheWriteLogOutliveTheirClient) {
     MacSim again("key-pair");
     ASSERT_TRUE(again.running()) << again.error();
     EXPECT_EQ(again.key("CH0B"), "02");
+}
+
+// A reply that comes after its request gave up must not be taken by the next
+// request as its own: the peer below answers the first request only once the
+// second has arrived.
+TEST(MacSimSocket, AReplyThatComesTooLateIsNotTakenByTheNextRequest) {
+    std::string path = (systemRoot() / "var/run/macsim.sock").string();
+    std::filesystem::create_directories(systemRoot() / "var/run");
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), addr.sun_path);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::thread peer([listener] {
+        int fd = ::accept(listener, nullptr, nullptr);
+        std::string in;
+        char chunk[256];
+        while (std::count(in.begin(), in.end(), '\n') < 2) {
+            ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n <= 0) break;
+            in.append(chunk, static_cast<std::size_t>(n));
+        }
+        std::string out = "{\"ok\":true,\"n\":1}\n{\"event\":\"power.changed\"}\n{\"ok\":true,\"n\":2}\n";
+        EXPECT_EQ(::write(fd, out.data(), out.size()), static_cast<ssize_t>(out.size()));
+        ::close(fd);
+    });
+    auto connection = platform::macsim::Connection::open();
+    ASSERT_TRUE(connection);
+    EXPECT_FALSE(connection->request({{"op", "first"}}, 50ms));
+    auto reply = connection->request({{"op", "second"}});
+    peer.join();
+    ::close(listener);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->value("n", 0), 2);
+    EXPECT_EQ(connection->takeEvents().size(), 1u);
 }
 
 } // namespace
