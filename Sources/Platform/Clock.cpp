@@ -3,6 +3,7 @@
 #include "AtomicFile.hpp"
 #include "SysRoot.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -16,6 +17,9 @@ namespace platform::clock {
 namespace {
 
 constexpr double maxSpeed = 1e6; // beyond this a timer of 12 s would round to nothing
+// Anchors and the time run since them stay within this many nanoseconds (about
+// 126 years), so that their sum always fits in 64 bits.
+constexpr double anchorLimitNs = 4e18;
 
 long long realtimeNs() {
     timespec ts{};
@@ -59,7 +63,12 @@ std::optional<Anchor> current() {
 }
 
 std::chrono::nanoseconds scaled(long long realDeltaNs, double speed) {
-    return std::chrono::nanoseconds(static_cast<long long>(static_cast<double>(realDeltaNs) * speed));
+    double ns = std::clamp(static_cast<double>(realDeltaNs) * speed, -anchorLimitNs, anchorLimitNs);
+    return std::chrono::nanoseconds(static_cast<long long>(ns));
+}
+
+bool withinLimit(long long ns) {
+    return std::fabs(static_cast<double>(ns)) <= anchorLimitNs;
 }
 
 } // namespace
@@ -104,6 +113,8 @@ std::optional<Anchor> decode(const std::string& text) {
         return std::nullopt;
     }
     if (!std::isfinite(a.speed) || a.speed <= 0 || a.speed > maxSpeed) return std::nullopt;
+    if (!withinLimit(a.realAnchorNs) || !withinLimit(a.wallAnchorNs) || !withinLimit(a.uptimeAnchorNs))
+        return std::nullopt;
     return a;
 }
 

@@ -27,11 +27,23 @@ TEST(Clock, AnchorTextRoundTripsAndRejectsNonsense) {
     EXPECT_EQ(back->speed, 3600.0);
     EXPECT_EQ(back->realAnchorNs, 1);
     EXPECT_TRUE(back->asleep);
-    for (const char* bad : {"", "[]", "{}", R"({"speed":0,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
-                            R"({"speed":-5,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
-                            R"({"speed":1e300,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
-                            R"({"speed":"fast","realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})"})
+    for (const char* bad :
+         {"", "[]", "{}", R"({"speed":0,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
+          R"({"speed":-5,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
+          R"({"speed":1e300,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
+          R"({"speed":"fast","realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
+          R"({"speed":1,"realAnchorNs":1,"wallAnchorNs":9000000000000000000,"uptimeAnchorNs":3})"})
         EXPECT_FALSE(clk::decode(bad)) << bad;
+}
+
+TEST(Clock, AFarAnchorAtHighSpeedNeitherWrapsNorGoesBack) {
+    // A left-over anchor from long ago, carried forward at the highest speed.
+    auto a = clk::decode(
+        R"({"speed":1e6,"realAnchorNs":-3000000000000000000,"wallAnchorNs":2,"uptimeAnchorNs":3})");
+    ASSERT_TRUE(a);
+    EXPECT_GT(a->wallAt(0).time_since_epoch().count(), 0);
+    EXPECT_GT(a->uptimeAt(0).count(), 0.0);
+    EXPECT_GE(a->wallAt(second), a->wallAt(0));
 }
 
 TEST(Clock, FollowsThePublishedAnchorAndFallsBackToRealTime) {
