@@ -48,7 +48,8 @@ Flow Battery::decide(const Drive& d) {
         bandHolding_ = false;
     }
     if (d.inhibit) return Flow::hold;
-    if (chargeMAh_ >= spec_.fullMAh) return Flow::hold;
+    // The charger stops once the gauge reads full, so 100 % never shows a current.
+    if (pct >= 100) return Flow::hold;
     return Flow::charge;
 }
 

@@ -62,6 +62,7 @@ TEST(Battery, CurrentAndChargeFollowWhatTheChargerIsTold) {
         {"and the percentage climbs", 50, plugged(), 600s, 1000, 5000, 57, 60},
         {"near full the current tapers", 97, plugged(), 10s, 101, 900, 97, 98},
         {"at 100 % nothing flows", 100, plugged(), 60s, -1, 1, 100, 100},
+        {"nor once the gauge rounds up to 100 %", 99.6, plugged(), 10s, -1, 1, 100, 100},
         {"inhibit settles within a few seconds", 60, inhibited(), 5s, -100, 100, 60, 60},
         {"inhibit holds the percentage for an hour", 60, inhibited(), 3600s, -100, 100, 60, 60},
         {"adapter cut runs the battery down", 60, cut(), 1800s, -5000, -101, 48, 52},
