@@ -37,6 +37,7 @@ inline constexpr int healthPercent = 96; // full-charge capacity of a young batt
 inline constexpr double latestWakeDate = 1e11;     // about the year 5000: beyond any wake anyone schedules
 inline constexpr std::size_t maxPrefsDomains = 32; // a client cannot grow the preferences without bound
 inline constexpr std::size_t maxPrefsKeys = 256;
+inline constexpr std::size_t maxScheduledWakes = 64; // nor the scheduled wakes
 
 // Socket and process.
 inline constexpr std::size_t maxPendingOutput = 4 << 20; // a client this far behind is gone

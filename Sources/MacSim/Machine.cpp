@@ -247,6 +247,7 @@ void Machine::setSleeping(bool asleep, int capabilities) {
 
 platform::IOReturn Machine::schedule(const ScheduledWake& wake) {
     if (!std::isfinite(wake.date) || wake.id.empty()) return platform::kIOReturnBadArgument;
+    if (wakes_.size() >= limits::maxScheduledWakes) return platform::kIOReturnNoResources;
     wakes_.push_back(wake);
     return platform::kIOReturnSuccess;
 }

@@ -183,4 +183,20 @@ TEST(MacSimSleep, TheBatteryGoesOnWhileTheClockOfClientsStands) {
     EXPECT_TRUE(mac.waitFor([&](const Json&) { return clk::uptime() > uptime; }));
 }
 
+TEST(MacSimSleep, AClientCannotGrowTheScheduledWakesWithoutBound) {
+    MacSim mac("single-key", fast);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    auto first = clk::now() + std::chrono::hours(1);
+    platform::IOReturn status = platform::kIOReturnSuccess;
+    int i = 0;
+    for (; i < 10000 && status == platform::kIOReturnSuccess; ++i)
+        status = platform::power::scheduleWake(first + std::chrono::minutes(i), "flood", "wake");
+    EXPECT_EQ(status, platform::kIOReturnNoResources);
+    EXPECT_LT(i, 10000);
+    EXPECT_EQ(mac.status()["scheduledWakes"].size(), static_cast<std::size_t>(i - 1));
+    // A cancelled wake makes room again.
+    EXPECT_EQ(platform::power::cancelScheduledWake(first, "flood", "wake"), platform::kIOReturnSuccess);
+    EXPECT_EQ(platform::power::scheduleWake(first, "flood", "wake"), platform::kIOReturnSuccess);
+}
+
 } // namespace
