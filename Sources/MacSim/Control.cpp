@@ -4,6 +4,7 @@
 #include "Platform/MacSimClient.hpp"
 #include "Platform/SMCDriver.hpp"
 #include "Record.hpp"
+#include "Requests.hpp"
 #include "Serve.hpp"
 #include "StatusText.hpp"
 
@@ -87,6 +88,7 @@ int writeKey(const std::string& name, const std::string& hex) {
     record::putU32(in, record::keyOffset, record::fourCC(name));
     in[record::commandOffset] = record::keyInfo;
     auto status = platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, in, out);
+    uint32_t keySize = record::u32(out, record::sizeOffset);
     if (status == platform::kIOReturnSuccess && out[record::resultOffset] == 0) {
         in = {};
         record::putU32(in, record::keyOffset, record::fourCC(name));
@@ -96,13 +98,30 @@ int writeKey(const std::string& name, const std::string& hex) {
         status = platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, in, out);
     }
     platform::smc::close(conn);
+    if (status == platform::kIOReturnNotPrivileged) {
+        std::fprintf(stderr, "macsim: macOS keeps %s closed (0x%08X)\n", name.c_str(),
+                     static_cast<unsigned>(status));
+        return 1;
+    }
     if (status != platform::kIOReturnSuccess) {
         std::fprintf(stderr, "macsim: the call failed (0x%08X)\n", static_cast<unsigned>(status));
         return 1;
     }
-    if (out[record::resultOffset] != 0) {
-        std::fprintf(stderr, "macsim: the controller refused %s (result 0x%02X)\n", name.c_str(),
-                     out[record::resultOffset]);
+    uint8_t result = out[record::resultOffset];
+    if (result == record::resultNoKey) {
+        std::fprintf(stderr, "macsim: this Mac has no key \"%s\"\n", name.c_str());
+        return 1;
+    }
+    if (result == record::resultBadSize) {
+        std::fprintf(stderr,
+                     "macsim: the controller refused %s: it takes %u bytes, not %zu (result 0x%02X)\n",
+                     name.c_str(), keySize, bytes->size(), result);
+        return 1;
+    }
+    if (result != 0) {
+        std::fprintf(stderr, "macsim: the controller refused %s: %s (result 0x%02X)\n", name.c_str(),
+                     result == record::resultNotWritable ? "the key does not take writes" : "refused",
+                     result);
         return 1;
     }
     std::printf("%s = %s\n", name.c_str(), hex.c_str());
@@ -136,10 +155,8 @@ int control(const std::string& command, const std::vector<std::string>& args) {
         std::printf("%s\n", flag("--json") ? s.dump(2).c_str() : statusText(s).c_str());
         return 0;
     }
-    if (command == "profiles") {
-        auto reply = ask({{"op", "profiles"}});
-        if (!reply) return 1;
-        for (const auto& p : (*reply)["profiles"])
+    if (command == "profiles") { // built in: no simulated Mac needs to run
+        for (const auto& p : profilesList())
             std::printf("%-14s %-9s macOS %-3d %s\n", p["name"].get<std::string>().c_str(),
                         p["model"].get<std::string>().c_str(), p["macOSMajor"].get<int>(),
                         p["summary"].get<std::string>().c_str());

@@ -20,8 +20,9 @@ TEST(MacSimCommand, ControlCommandsAnswerAsAPersonExpects) {
         {{"key", "CHTE"}, 0, "00000000", ""},
         {{"key", "CHTE", "01000000"}, 0, "CHTE = 01000000", ""},
         {{"key", "CHTE"}, 0, "01000000", ""},
-        {{"key", "CHTE", "0100"}, 1, "", "refused CHTE"},
-        {{"key", "AC-W", "00"}, 1, "", "refused AC-W"},
+        {{"key", "CHTE", "0100"}, 1, "", "refused CHTE: it takes 4 bytes, not 2"},
+        {{"key", "AC-W", "00"}, 1, "", "refused AC-W: the key does not take writes"},
+        {{"key", "ZZZZ", "00"}, 1, "", "no key \"ZZZZ\""},
         {{"key", "CHTE", "xyz"}, 2, "", "not 1 to 32 bytes of hex"},
         {{"key", "ZZZZ"}, 1, "", "no key \"ZZZZ\""},
         {{"writes"}, 0, "CHTE = 01000000", ""},
@@ -57,6 +58,10 @@ TEST(MacSimCommand, WithoutASimulatedMacTheCommandSaysSo) {
     auto result = runProgram(binary("TOVRIN_MACSIM"), {"status"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("no simulated Mac listens"), std::string::npos) << result.err;
+    // The profiles are built in: a new user lists them before starting one.
+    auto profiles = runProgram(binary("TOVRIN_MACSIM"), {"profiles"});
+    EXPECT_EQ(profiles.exitCode, 0) << profiles.err;
+    EXPECT_NE(profiles.out.find("single-key"), std::string::npos) << profiles.out;
 }
 
 TEST(MacSimCommand, ServeRefusesBadOptionsAndASecondMac) {
