@@ -157,7 +157,7 @@ int control(const std::string& command, const std::vector<std::string>& args) {
     }
     if (command == "profiles") { // built in: no simulated Mac needs to run
         for (const auto& p : profilesList())
-            std::printf("%-14s %-9s macOS %-3d %s\n", p["name"].get<std::string>().c_str(),
+            std::printf("%-14s %-15s macOS %-3d %s\n", p["name"].get<std::string>().c_str(),
                         p["model"].get<std::string>().c_str(), p["macOSMajor"].get<int>(),
                         p["summary"].get<std::string>().c_str());
         return 0;
@@ -166,6 +166,10 @@ int control(const std::string& command, const std::vector<std::string>& args) {
     if (command == "set" && args.size() == 2)
         return simple({{"op", "set"}, {"what", args[0]}, {"value", args[1]}});
     if (command == "set") return simple({{"op", "set"}, {"what", "?"}, {"value", 0}});
+    if (command == "key" && !args.empty() && args[0].size() != 4) {
+        std::fprintf(stderr, "macsim: a key name is four characters, as \"CHTE\" or \"AC-W\"\n");
+        return 2;
+    }
     if (command == "key" && args.size() == 1) {
         auto reply = ask({{"op", "key"}, {"name", args[0]}});
         if (!reply) return 1;
@@ -180,9 +184,15 @@ int control(const std::string& command, const std::vector<std::string>& args) {
         for (const auto& a : (*reply)["acks"])
             std::printf("%s from pid %d%s\n", a["type"].get<std::string>().c_str(), a["pid"].get<int>(),
                         a["timedOut"].get<bool>() ? ": no acknowledgement, timed out" : " acknowledged");
+        std::printf("asleep%s\n",
+                    (*reply)["acks"].empty() ? " (no client registered for sleep and wake)" : "");
         return 0;
     }
-    if (command == "wake") return simple({{"op", "wake"}, {"dark", flag("--dark")}});
+    if (command == "wake") {
+        if (!ask({{"op", "wake"}, {"dark", flag("--dark")}})) return 1;
+        std::printf("%s\n", flag("--dark") ? "awake (maintenance wake)" : "awake");
+        return 0;
+    }
     if (command == "fault" && !args.empty() && args.size() <= 2) {
         bool on = args.size() == 1 || args[1] == "on";
         if (args.size() == 2 && args[1] != "on" && args[1] != "off") {

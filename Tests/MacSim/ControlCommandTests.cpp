@@ -36,7 +36,11 @@ TEST(MacSimCommand, ControlCommandsAnswerAsAPersonExpects) {
         {{"unplug"}, 0, "", ""},
         {{"status"}, 0, "unplugged", ""},
         {{"status", "--json"}, 0, "\"tempC\": 41.0", ""},
+        {{"key", "XY"}, 2, "", "a key name is four characters"},
         {{"wake"}, 1, "", "the Mac is awake"},
+        {{"sleep"}, 0, "asleep", ""},
+        {{"wake", "--dark"}, 0, "awake (maintenance wake)", ""},
+        {{"wake"}, 0, "awake", ""},
         {{"profiles"}, 0, "firmware-band", ""},
         {{"teleport"}, 2, "", "usage"},
     };
