@@ -235,7 +235,9 @@ void Server::tick() {
     if (phase_ == Phase::asleep) {
         if (machine_.dueWake()) wake(true); // a scheduled wake is a maintenance wake
     } else {
-        machine_.dueWake(); // drops past ones
+        // Past wakes of an awake Mac are dropped; one that falls due while a
+        // sleep is under way wakes the Mac as soon as it sleeps.
+        if (phase_ == Phase::awake) machine_.dueWake();
         if (machine_.takePowerChanged()) broadcast("power", {{"event", "power.changed"}});
         if (phase_ != Phase::awake) advanceSleep();
     }

@@ -172,6 +172,20 @@ TEST(MacSimSleep, AScheduledWakeEndsTheSleepAsAMaintenanceWake) {
     EXPECT_FALSE(mac.wake()) << "already fully awake";
 }
 
+TEST(MacSimSleep, AWakeThatFallsDueWhileTheSleepIsUnderWayIsNotLost) {
+    MacSim mac("single-key", fast);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    // Each phase of this sleep waits out the whole acknowledgement time (at
+    // least 2 real seconds, 20 simulated minutes here); the wake falls due
+    // during the first.
+    ASSERT_TRUE(mac.fault("late-ack"));
+    auto due = clk::now() + std::chrono::minutes(20);
+    ASSERT_EQ(platform::power::scheduleWake(due, "com.tovrin.daemon", "wake"), platform::kIOReturnSuccess);
+    ASSERT_TRUE(mac.sleep().value("ok", false));
+    EXPECT_TRUE(mac.waitFor([](const Json& s) { return !s["sleeping"].get<bool>(); }));
+    EXPECT_EQ(mac.status()["capabilities"], 9);
+}
+
 TEST(MacSimSleep, TheBatteryGoesOnWhileTheClockOfClientsStands) {
     MacSim mac("single-key", fast, {"--percent", "50"});
     ASSERT_TRUE(mac.running()) << mac.error();
