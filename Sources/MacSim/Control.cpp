@@ -50,7 +50,9 @@ int simple(const Json& request) {
 
 int follow(bool json) {
     auto c = connect();
-    if (!c || !client::ok(c->request({{"op", "subscribe"}, {"topics", {"power", "system"}}}))) return 1;
+    // Power events only: a subscriber to "system" counts as registered for
+    // sleep, is waited for and stopped, and a watcher must not hold up a sleep.
+    if (!c || !client::ok(c->request({{"op", "subscribe"}, {"topics", {"power"}}}))) return 1;
     std::signal(SIGINT, [](int) { interrupted = 1; });
     std::signal(SIGTERM, [](int) { interrupted = 1; });
     bool first = true;

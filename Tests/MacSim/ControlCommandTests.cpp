@@ -1,6 +1,8 @@
 #include "MacSimFixture.hpp"
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -55,6 +57,24 @@ TEST(MacSimCommand, ControlCommandsAnswerAsAPersonExpects) {
         EXPECT_NE(result.err.find(row.err), std::string::npos) << result.err;
     }
     EXPECT_EQ(mac.status()["faults"], Json({"refuse:CHIE"}));
+}
+
+TEST(MacSimCommand, FollowingTheStatusDoesNotHoldUpASleep) {
+    MacSim mac("single-key", 60);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Process follow(binary("TOVRIN_MACSIM"), {"status", "--follow"});
+    ASSERT_TRUE(follow.started());
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (follow.out().find("writes") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_NE(follow.out().find("writes"), std::string::npos) << follow.err();
+    Json slept = mac.sleep();
+    ASSERT_TRUE(slept.value("ok", false)) << slept.dump();
+    for (const auto& ack : slept["acks"])
+        EXPECT_NE(ack.value("pid", 0), follow.pid()) << ack.dump();
+    EXPECT_TRUE(mac.wake());
+    EXPECT_TRUE(follow.signal(SIGTERM));
+    EXPECT_EQ(follow.wait(10s), 0);
 }
 
 TEST(MacSimCommand, WithoutASimulatedMacTheCommandSaysSo) {
