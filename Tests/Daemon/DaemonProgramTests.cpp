@@ -318,7 +318,8 @@ TEST(DaemonService, NeverHoldsUpASleep) {
     MacSim mac("single-key");
     ASSERT_TRUE(mac.running()) << mac.error();
     Service service;
-    ASSERT_TRUE(service.printed("tovrin-daemon started")) << service.process.out();
+    // The first tick's summary comes after the registration for sleep and wake.
+    ASSERT_TRUE(service.printed("  batt ")) << service.process.out();
     auto slept = mac.sleep();
     ASSERT_TRUE(slept.value("ok", false)) << slept.dump();
     std::vector<std::string> acknowledged;
