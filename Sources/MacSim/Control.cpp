@@ -77,7 +77,7 @@ int follow(bool json) {
 // Writes a key through the controller's user client, as the charge service does.
 int writeKey(const std::string& name, const std::string& hex) {
     auto bytes = platform::hex::decode(hex);
-    if (!bytes || bytes->empty() || bytes->size() > record::maxValue) {
+    if (!bytes || bytes->empty() || bytes->size() > record::maxValueSize) {
         std::fprintf(stderr, "macsim: \"%s\" is not 1 to 32 bytes of hex\n", hex.c_str());
         return 2;
     }
@@ -87,16 +87,16 @@ int writeKey(const std::string& name, const std::string& hex) {
         return 1;
     }
     record::Record in{}, out{};
-    record::putU32(in, record::keyOffset, record::fourCC(name));
-    in[record::commandOffset] = record::keyInfo;
+    record::put32(in, record::field::key, record::fourCC(name));
+    in[record::field::command] = record::Command::keyInfo;
     auto status = platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, in, out);
-    uint32_t keySize = record::u32(out, record::sizeOffset);
-    if (status == platform::kIOReturnSuccess && out[record::resultOffset] == 0) {
+    uint32_t keySize = record::get32(out, record::field::valueSize);
+    if (status == platform::kIOReturnSuccess && out[record::field::result] == 0) {
         in = {};
-        record::putU32(in, record::keyOffset, record::fourCC(name));
-        record::putU32(in, record::sizeOffset, static_cast<uint32_t>(bytes->size()));
-        in[record::commandOffset] = record::writeValue;
-        std::copy(bytes->begin(), bytes->end(), in.begin() + record::bytesOffset);
+        record::put32(in, record::field::key, record::fourCC(name));
+        record::put32(in, record::field::valueSize, static_cast<uint32_t>(bytes->size()));
+        in[record::field::command] = record::Command::writeValue;
+        std::copy(bytes->begin(), bytes->end(), in.begin() + record::field::bytes);
         status = platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, in, out);
     }
     platform::smc::close(conn);
@@ -109,7 +109,7 @@ int writeKey(const std::string& name, const std::string& hex) {
         std::fprintf(stderr, "macsim: the call failed (0x%08X)\n", static_cast<unsigned>(status));
         return 1;
     }
-    uint8_t result = out[record::resultOffset];
+    uint8_t result = out[record::field::result];
     if (result == record::resultNoKey) {
         std::fprintf(stderr, "macsim: this Mac has no key \"%s\"\n", name.c_str());
         return 1;

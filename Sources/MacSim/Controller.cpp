@@ -39,28 +39,28 @@ void Controller::setRefusing(const std::string& key, bool on) {
 Controller::Reply Controller::call(const Record& in) {
     Reply reply;
     Record& out = reply.output;
-    uint8_t command = in[commandOffset];
-    std::string name = fourCCName(u32(in, keyOffset));
+    uint8_t command = in[field::command];
+    std::string name = fourCCName(get32(in, field::key));
 
-    if (command == keyAtIndex) {
-        uint32_t index = u32(in, indexOffset);
+    if (command == Command::keyAtIndex) {
+        uint32_t index = get32(in, field::index);
         if (index >= keys_.size()) {
-            out[resultOffset] = resultBadIndex;
+            out[field::result] = resultBadIndex;
             return reply;
         }
         auto it = std::next(keys_.begin(), static_cast<std::ptrdiff_t>(index));
-        putU32(out, keyOffset, fourCC(it->first));
+        put32(out, field::key, fourCC(it->first));
         return reply;
     }
-    if (command != keyInfo && command != readValue && command != writeValue) {
+    if (command != Command::keyInfo && command != Command::readValue && command != Command::writeValue) {
         reply.status = platform::kIOReturnBadArgument;
         return reply;
     }
 
     auto it = keys_.find(name);
-    if (command == writeValue) reply.write = Write{name, {}, false};
+    if (command == Command::writeValue) reply.write = Write{name, {}, false};
     if (it == keys_.end()) {
-        out[resultOffset] = resultNoKey;
+        out[field::result] = resultNoKey;
         return reply;
     }
     Entry& entry = it->second;
@@ -68,24 +68,24 @@ Controller::Reply Controller::call(const Record& in) {
         reply.status = platform::kIOReturnNotPrivileged;
         return reply;
     }
-    putU32(out, keyOffset, fourCC(name));
+    put32(out, field::key, fourCC(name));
     switch (command) {
-    case keyInfo:
-        putU32(out, sizeOffset, entry.spec.size);
-        putU32(out, typeOffset, fourCC(entry.spec.type));
+    case Command::keyInfo:
+        put32(out, field::valueSize, entry.spec.size);
+        put32(out, field::valueType, fourCC(entry.spec.type));
         break;
-    case readValue:
-        putU32(out, sizeOffset, entry.spec.size);
-        std::copy(entry.bytes.begin(), entry.bytes.end(), out.begin() + bytesOffset);
+    case Command::readValue:
+        put32(out, field::valueSize, entry.spec.size);
+        std::copy(entry.bytes.begin(), entry.bytes.end(), out.begin() + field::bytes);
         break;
-    case writeValue: {
-        uint32_t size = u32(in, sizeOffset);
-        auto first = in.begin() + bytesOffset;
-        reply.write->bytes.assign(first, first + std::min<uint32_t>(size, maxValue));
+    case Command::writeValue: {
+        uint32_t size = get32(in, field::valueSize);
+        auto first = in.begin() + field::bytes;
+        reply.write->bytes.assign(first, first + std::min<uint32_t>(size, maxValueSize));
         if (size != entry.spec.size) {
-            out[resultOffset] = resultBadSize;
+            out[field::result] = resultBadSize;
         } else if (entry.spec.access != Access::readWrite || entry.refusing) {
-            out[resultOffset] = resultNotWritable;
+            out[field::result] = resultNotWritable;
         } else {
             entry.bytes = reply.write->bytes;
             reply.write->accepted = true;

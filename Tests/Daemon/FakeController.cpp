@@ -3,7 +3,6 @@
 #include "Platform/SMCDriver.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace fake {
 
@@ -28,16 +27,6 @@ std::vector<std::string> Controller::writtenNames() const {
 namespace platform::smc {
 
 namespace {
-
-uint32_t get32(const Record& r, std::size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, &r[at], 4);
-    return v;
-}
-
-void put32(Record& r, std::size_t at, uint32_t v) {
-    std::memcpy(&r[at], &v, 4);
-}
 
 std::string nameOf(uint32_t key) {
     std::string name(4, ' ');

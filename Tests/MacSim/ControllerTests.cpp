@@ -11,11 +11,11 @@ using namespace macsim::record;
 Record callRecord(uint8_t command, const std::string& key, uint32_t size = 0, Bytes bytes = {},
                   uint32_t index = 0) {
     Record r{};
-    putU32(r, keyOffset, fourCC(key));
-    putU32(r, sizeOffset, size);
-    putU32(r, indexOffset, index);
-    r[commandOffset] = command;
-    std::copy(bytes.begin(), bytes.end(), r.begin() + bytesOffset);
+    put32(r, field::key, fourCC(key));
+    put32(r, field::valueSize, size);
+    put32(r, field::index, index);
+    r[field::command] = command;
+    std::copy(bytes.begin(), bytes.end(), r.begin() + field::bytes);
     return r;
 }
 
@@ -37,10 +37,18 @@ struct Case {
 
 TEST(Controller, StructCallCommandsSizesAndResultByte) {
     const Case cases[] = {
-        {"info gives size and type", "single-key", keyInfo, "CHTE", 0, {}, 0, resultDone, Bytes{0, 0, 0, 0}},
+        {"info gives size and type",
+         "single-key",
+         Command::keyInfo,
+         "CHTE",
+         0,
+         {},
+         0,
+         resultDone,
+         Bytes{0, 0, 0, 0}},
         {"write of the key's size",
          "single-key",
-         writeValue,
+         Command::writeValue,
          "CHTE",
          4,
          {1, 0, 0, 0},
@@ -49,7 +57,7 @@ TEST(Controller, StructCallCommandsSizesAndResultByte) {
          Bytes{1, 0, 0, 0}},
         {"write shorter than the key",
          "single-key",
-         writeValue,
+         Command::writeValue,
          "CHTE",
          2,
          {1, 0},
@@ -58,7 +66,7 @@ TEST(Controller, StructCallCommandsSizesAndResultByte) {
          Bytes{0, 0, 0, 0}},
         {"write longer than the key",
          "key-pair",
-         writeValue,
+         Command::writeValue,
          "CH0B",
          4,
          {2, 0, 0, 0},
@@ -67,20 +75,52 @@ TEST(Controller, StructCallCommandsSizesAndResultByte) {
          Bytes{0}},
         {"sensor keys refuse writes",
          "single-key",
-         writeValue,
+         Command::writeValue,
          "AC-W",
          1,
          {0},
          0,
          resultNotWritable,
          Bytes{0}},
-        {"info on a missing key", "single-key", keyInfo, "CH0B", 0, {}, 0, resultNoKey, std::nullopt},
-        {"read of a missing key", "key-pair", readValue, "CHTE", 0, {}, 0, resultNoKey, std::nullopt},
-        {"write of a missing key", "firmware-band", writeValue, "CHIE", 1, {8}, 0, resultNoKey, std::nullopt},
-        {"closed inhibit key reads empty", "native-limit", keyInfo, "CHTE", 0, {}, 0, resultDone, Bytes{}},
+        {"info on a missing key",
+         "single-key",
+         Command::keyInfo,
+         "CH0B",
+         0,
+         {},
+         0,
+         resultNoKey,
+         std::nullopt},
+        {"read of a missing key",
+         "key-pair",
+         Command::readValue,
+         "CHTE",
+         0,
+         {},
+         0,
+         resultNoKey,
+         std::nullopt},
+        {"write of a missing key",
+         "firmware-band",
+         Command::writeValue,
+         "CHIE",
+         1,
+         {8},
+         0,
+         resultNoKey,
+         std::nullopt},
+        {"closed inhibit key reads empty",
+         "native-limit",
+         Command::keyInfo,
+         "CHTE",
+         0,
+         {},
+         0,
+         resultDone,
+         Bytes{}},
         {"closed band key fails the call",
          "native-limit",
-         readValue,
+         Command::readValue,
          "bfF0",
          0,
          {},
@@ -89,7 +129,7 @@ TEST(Controller, StructCallCommandsSizesAndResultByte) {
          Bytes{0}},
         {"closed band key refuses writes",
          "locked",
-         writeValue,
+         Command::writeValue,
          "bfF0",
          1,
          {2},
@@ -111,7 +151,7 @@ TEST(Controller, StructCallCommandsSizesAndResultByte) {
         Controller smc = controllerOf(c.profile);
         auto reply = smc.call(callRecord(c.command, c.key, c.size, c.bytes));
         EXPECT_EQ(reply.status, c.status);
-        EXPECT_EQ(reply.output[resultOffset], c.result);
+        EXPECT_EQ(reply.output[field::result], c.result);
         EXPECT_EQ(smc.value(c.key), c.after);
     }
 }
@@ -119,12 +159,12 @@ TEST(Controller, StructCallCommandsSizesAndResultByte) {
 TEST(Controller, InfoAndReadFillTheRecord) {
     Controller smc = controllerOf("firmware-band");
     smc.store("bfD0", {80, 0, 0, 0});
-    auto info = smc.call(callRecord(keyInfo, "bfD0"));
-    EXPECT_EQ(u32(info.output, sizeOffset), 4u);
-    EXPECT_EQ(fourCCName(u32(info.output, typeOffset)), "ui32");
-    auto read = smc.call(callRecord(readValue, "bfD0", 4));
-    EXPECT_EQ(read.output[bytesOffset], 80);
-    EXPECT_EQ(u32(read.output, keyOffset), fourCC("bfD0"));
+    auto info = smc.call(callRecord(Command::keyInfo, "bfD0"));
+    EXPECT_EQ(get32(info.output, field::valueSize), 4u);
+    EXPECT_EQ(fourCCName(get32(info.output, field::valueType)), "ui32");
+    auto read = smc.call(callRecord(Command::readValue, "bfD0", 4));
+    EXPECT_EQ(read.output[field::bytes], 80);
+    EXPECT_EQ(get32(read.output, field::key), fourCC("bfD0"));
 }
 
 TEST(Controller, KeyAtIndexWalksTheTableAndEndsWithAResult) {
@@ -132,26 +172,26 @@ TEST(Controller, KeyAtIndexWalksTheTableAndEndsWithAResult) {
     auto names = smc.names();
     std::vector<std::string> walked;
     for (uint32_t i = 0; i < names.size(); ++i) {
-        auto reply = smc.call(callRecord(keyAtIndex, "", 0, {}, i));
-        ASSERT_EQ(reply.output[resultOffset], resultDone);
-        walked.push_back(fourCCName(u32(reply.output, keyOffset)));
+        auto reply = smc.call(callRecord(Command::keyAtIndex, "", 0, {}, i));
+        ASSERT_EQ(reply.output[field::result], resultDone);
+        walked.push_back(fourCCName(get32(reply.output, field::key)));
     }
     EXPECT_EQ(walked, names);
-    auto past = smc.call(callRecord(keyAtIndex, "", 0, {}, static_cast<uint32_t>(names.size())));
-    EXPECT_NE(past.output[resultOffset], resultDone);
+    auto past = smc.call(callRecord(Command::keyAtIndex, "", 0, {}, static_cast<uint32_t>(names.size())));
+    EXPECT_NE(past.output[field::result], resultDone);
 }
 
 TEST(Controller, ARefusingKeyKeepsItsValueAndLogsTheAttempt) {
     Controller smc = controllerOf("key-pair");
     smc.setRefusing("CH0B", true);
-    auto reply = smc.call(callRecord(writeValue, "CH0B", 1, {2}));
-    EXPECT_NE(reply.output[resultOffset], resultDone);
+    auto reply = smc.call(callRecord(Command::writeValue, "CH0B", 1, {2}));
+    EXPECT_NE(reply.output[field::result], resultDone);
     ASSERT_TRUE(reply.write);
     EXPECT_FALSE(reply.write->accepted);
     EXPECT_EQ(reply.write->bytes, Bytes{2});
     EXPECT_EQ(smc.value("CH0B"), Bytes{0});
     smc.setRefusing("CH0B", false);
-    smc.call(callRecord(writeValue, "CH0B", 1, {2}));
+    smc.call(callRecord(Command::writeValue, "CH0B", 1, {2}));
     EXPECT_EQ(smc.value("CH0B"), Bytes{2});
 }
 

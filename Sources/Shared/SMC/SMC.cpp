@@ -6,17 +6,9 @@ namespace smc {
 
 namespace {
 
+using platform::smc::get32;
+using platform::smc::put32;
 using platform::smc::Record;
-
-void put32(Record& record, std::size_t offset, uint32_t value) {
-    std::memcpy(&record[offset], &value, 4);
-}
-
-uint32_t get32(const Record& record, std::size_t offset) {
-    uint32_t value = 0;
-    std::memcpy(&value, &record[offset], 4);
-    return value;
-}
 
 IOReturn call(Connection conn, const Record& input, Record& output) {
     return platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, input, output);

@@ -15,21 +15,9 @@ namespace smc {
 using platform::IOReturn;
 using Connection = platform::smc::Connection;
 
-inline constexpr std::size_t maxValueSize = 32;
-
-// Commands of the struct call.
-enum class Command : uint8_t { readValue = 5, writeValue = 6, keyAtIndex = 8, keyInfo = 9 };
-
-// Offsets into the 80-byte parameter record.
-namespace field {
-inline constexpr std::size_t key = 0;
-inline constexpr std::size_t valueSize = 28;
-inline constexpr std::size_t valueType = 32;
-inline constexpr std::size_t result = 40;
-inline constexpr std::size_t command = 42;
-inline constexpr std::size_t index = 44;
-inline constexpr std::size_t bytes = 48;
-} // namespace field
+using platform::smc::Command;
+using platform::smc::maxValueSize;
+namespace field = platform::smc::field;
 
 struct Reading {
     uint32_t key = 0;
