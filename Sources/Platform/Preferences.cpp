@@ -50,10 +50,6 @@ bool setInteger(std::string_view domain, std::string_view key, long long value) 
     return set(domain, key, value);
 }
 
-bool setDate(std::string_view domain, std::string_view key, clock::WallTime value) {
-    return set(domain, key, {{"date", std::chrono::duration<double>(value.time_since_epoch()).count()}});
-}
-
 bool remove(std::string_view domain, std::string_view key) {
     return macsim::ok(
         macsim::call({{"op", "prefs.remove"}, {"domain", std::string(domain)}, {"key", std::string(key)}}));

@@ -15,7 +15,6 @@ std::optional<clock::WallTime> date(std::string_view domain, std::string_view ke
 
 // False when the simulated Mac did not take it.
 bool setInteger(std::string_view domain, std::string_view key, long long value);
-bool setDate(std::string_view domain, std::string_view key, clock::WallTime value);
 bool remove(std::string_view domain, std::string_view key);
 // Writes the domain out; false when that failed.
 bool synchronize(std::string_view domain);
