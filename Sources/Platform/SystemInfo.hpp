@@ -1,6 +1,5 @@
 #pragma once
 
-
 // What the running system says about itself.
 namespace platform::system {
 
