@@ -24,29 +24,46 @@ std::optional<ChargeState> chargeStateNamed(std::string_view text) {
     return std::nullopt;
 }
 
-void applyState(ChargeState state) {
-    if (state == gState || !gGate) return;
+bool applyState(ChargeState state) {
+    if (state == gState || !gGate) return true;
     const ChargeGate& gate = *gGate;
+    const bool cutKey = gate.adapterCut != ChargeGate::AdapterCut::none;
+    // Without a cut key there is no cut to write, and nothing failed.
+    auto cut = [&](bool on) { return !cutKey || gate.setAdapterCut(on); };
+    bool written = false;
     switch (state) {
     case ChargeState::allow:
-        gate.setAdapterCut(false);
-        gate.setCharging(false);
+        written = cut(false);
+        written = gate.setCharging(false) && written;
         break;
     case ChargeState::hold:
-        gate.setAdapterCut(false);
-        gate.setCharging(true);
+        written = cut(false);
+        written = gate.setCharging(true) && written;
         break;
     case ChargeState::discharge:
-        gate.setCharging(true);
-        gate.setAdapterCut(true);
+        written = gate.setCharging(true);
+        written = cut(true) && written;
         break;
     }
+    if (!written) {
+        // A controller that is gone says so itself (the link); a refusal is said here, once.
+        if (!gApplyFailed && smc::answering()) {
+            log("⚠️ could not apply state " + std::string(name(state)) +
+                ": the controller refused a write — trying again at every tick");
+            gApplyFailed = true;
+        }
+        return false;
+    }
+    gApplyFailed = false;
     gState = state;
     gHoldSince.reset();
     gCutSince.reset();
     gCutRewrites = 0;
     gDriftLogged = false;
+    gStrayCutLogged = false;
+    gGateReclosed = false;
     log("→ state: " + std::string(name(state)));
+    return true;
 }
 
 bool isProtecting() {

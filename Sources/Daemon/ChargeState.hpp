@@ -12,9 +12,11 @@ std::string_view name(ChargeState state);
 std::optional<ChargeState> chargeStateNamed(std::string_view name);
 
 // Enforces a state on the controller (nothing when it is already in force or
-// no gate was found) and restarts the upkeep's judgement of it. The writes are
-// not checked here: the upkeep reads them back on the next tick.
-void applyState(ChargeState state);
+// no gate was found) and restarts the upkeep's judgement of it. The state
+// counts as applied only when every write went through: otherwise the state in
+// force stays what the controller holds, and the next tick tries again. False
+// when a write failed.
+bool applyState(ChargeState state);
 
 // The adapter is in and charging is held back (hold or discharge).
 bool isProtecting();

@@ -6,10 +6,9 @@
 #include <uv.h>
 
 // Runs a callback whenever the file at a path changes: written in place,
-// replaced by a rename, its attributes changed, or removed. The watch is on
-// the directory, filtered by the file's name, because a watch on the file
-// itself goes silent once the file is replaced. When the file is gone after an
-// event, the watch ends; nothing watches again until a new watch is armed.
+// replaced by a rename, its attributes changed, or removed. Only that file
+// wakes the loop, not its neighbours. After a removal the callback runs again
+// when a file comes back at the path, and the watch goes on from there.
 class ConfigWatch {
   public:
     struct Handle; // the libuv handle and what its callback needs
@@ -22,6 +21,7 @@ class ConfigWatch {
     ConfigWatch& operator=(const ConfigWatch&) = delete;
     ~ConfigWatch();
 
+    // True while a file stands at the path and is watched.
     bool active() const;
 
     explicit ConfigWatch(std::unique_ptr<Handle> handle);

@@ -34,6 +34,8 @@ inline bool gLedSupported = false;
 inline std::vector<std::string> gProbedKeys;
 inline bool dischargeSupported = false;
 inline bool gSystemLocked = false;
+inline bool gControllerLost = false; // said once, until the controller answers again
+inline bool gApplyFailed = false;    // a state's writes failed; said once until one succeeds
 
 // MagSafe light.
 inline LedMode gMode = LedMode::system; // chosen by the last tick
@@ -67,6 +69,8 @@ inline std::optional<WallTime> gCutSince;
 inline std::optional<FirmwareBand> gFirmwareArmed;
 inline int gCutRewrites = 0;
 inline bool gDriftLogged = false;
+inline bool gStrayCutLogged = false; // an adapter cut found set that the state does not want
+inline bool gGateReclosed = false;   // this tick found the gate open in a hold and closed it again
 inline bool gDischargeBroken = false;
 
 // Files.

@@ -1,6 +1,7 @@
 #include "PowerEvents.hpp"
 
 #include "Globals.hpp"
+#include "LogFile.hpp"
 #include "Platform/SystemPower.hpp"
 #include "Seams.hpp"
 #include "UvHandle.hpp"
@@ -17,6 +18,7 @@ struct Notifications {
     UvHandle<uv_poll_t> powerSourcesPoll;
     std::optional<SystemPowerPort> rootPort;
     UvHandle<uv_poll_t> rootPortPoll;
+    bool lost = false; // they ended with the Mac; said once, until they are back
 };
 
 Notifications& notifications() {
@@ -24,24 +26,41 @@ Notifications& notifications() {
     return instance;
 }
 
+// Both end together when the Mac goes away; the heartbeat carries on and
+// subscribes again.
+void endBoth() {
+    auto& n = notifications();
+    n.powerSourcesPoll.close();
+    n.rootPortPoll.close();
+    n.powerSources.reset();
+    n.rootPort.reset();
+    gRootPort = 0;
+}
+
+void lose() {
+    auto& n = notifications();
+    endBoth();
+    if (!n.lost) log("⚠️ power and sleep notifications ended — subscribing again at every heartbeat");
+    n.lost = true;
+}
+
 void deliverSystemPower() {
     auto& n = notifications();
     for (const auto& m : n.rootPort->take())
         systemPowerCallback(m.type, m.argument, m.capabilities);
-    // The Mac went away: its notifications end with it; the heartbeat goes on.
-    if (n.rootPort->closed()) n.rootPortPoll.close();
+    if (n.rootPort && n.rootPort->closed()) lose();
 }
 
 void onPowerSources(uv_poll_t*, int status, int) {
     auto& n = notifications();
     bool changed = status >= 0 && n.powerSources->changed();
-    if (status < 0 || n.powerSources->closed()) n.powerSourcesPoll.close();
+    if (status < 0 || n.powerSources->closed()) lose();
     if (changed) evaluate();
 }
 
 void onSystemPower(uv_poll_t*, int status, int) {
     if (status < 0) {
-        notifications().rootPortPoll.close();
+        lose();
         return;
     }
     deliverSystemPower();
@@ -61,6 +80,9 @@ namespace PowerEvents {
 
 bool start(uv_loop_t* loop) {
     auto& n = notifications();
+    endBoth(); // handles of an earlier subscription go first
+    n.powerSourcesPoll = UvHandle<uv_poll_t>();
+    n.rootPortPoll = UvHandle<uv_poll_t>();
     n.powerSources = PowerSourceWatch::create();
     bool sources = watch(loop, n.powerSources, n.powerSourcesPoll, onPowerSources);
     n.rootPort = SystemPowerPort::registerForSystemPower();
@@ -71,6 +93,17 @@ bool start(uv_loop_t* loop) {
         deliverSystemPower();
     }
     return sources && power;
+}
+
+void resubscribe(uv_loop_t* loop) {
+    auto& n = notifications();
+    if (!n.lost) return;
+    if (!start(loop)) {
+        endBoth();
+        return;
+    }
+    n.lost = false;
+    log("power and sleep notifications back");
 }
 
 bool allowPowerChange(long long messageId) {

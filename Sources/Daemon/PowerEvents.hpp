@@ -10,6 +10,10 @@ namespace PowerEvents {
 // False when the Mac offers no notification (the service then relies on the heartbeat).
 bool start(uv_loop_t* loop);
 
+// After the Mac went away and came back: subscribes again (one line when it
+// works; the loss was said once when it happened). Nothing while they run.
+void resubscribe(uv_loop_t* loop);
+
 // Lets a sleep that the system asked about go ahead.
 bool allowPowerChange(long long messageId);
 

@@ -3,6 +3,7 @@
 #include "ChargeState.hpp"
 #include "Constants.hpp"
 #include "LogFile.hpp"
+#include "PowerEvents.hpp"
 #include "RestoreOnExit.hpp"
 #include "Seams.hpp"
 #include "Stats.hpp"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <signal.h>
 #include <string>
 #include <unistd.h>
@@ -25,9 +27,12 @@ struct Repeating {
     void (*action)() = nullptr;
 };
 
+// Every signal that a person or the system sends to end a process: each goes
+// through the hand-back, so none leaves charging inhibited or the adapter cut.
+constexpr int terminatingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2};
+
 struct Sources {
-    UvHandle<uv_signal_t> interrupt;
-    UvHandle<uv_signal_t> terminate;
+    UvHandle<uv_signal_t> signals[std::size(terminatingSignals)];
     Repeating heartbeat;
     Repeating stats;
 };
@@ -87,12 +92,15 @@ uv_loop_t* loop() {
 
 void installSignalHandling(bool nativeLimit) {
     auto handler = nativeLimit ? handBackMacOSLimitAndExit : restoreAndEndNow;
-    watchSignal(sources().interrupt, SIGINT, handler);
-    watchSignal(sources().terminate, SIGTERM, handler);
+    for (std::size_t i = 0; i < std::size(terminatingSignals); ++i)
+        watchSignal(sources().signals[i], terminatingSignals[i], handler);
 }
 
 void startTimers() {
-    startRepeating(sources().heartbeat, constants::heartbeat, [] { evaluate(); });
+    startRepeating(sources().heartbeat, constants::heartbeat, [] {
+        PowerEvents::resubscribe(loop());
+        evaluate();
+    });
     startRepeating(sources().stats, constants::statsInterval, [] { statsTick(isProtecting()); });
 }
 

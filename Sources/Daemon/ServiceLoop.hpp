@@ -7,7 +7,8 @@ namespace ServiceLoop {
 
 uv_loop_t* loop();
 
-// SIGINT and SIGTERM arrive on the loop, never in an asynchronous handler.
+// SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1 and SIGUSR2 arrive on the loop,
+// never in an asynchronous handler, and each ends the service the same way.
 // On macOS's own limit the process exits through its exit hook; on the
 // controller mechanisms (and a locked system) the handler restores first and
 // then ends the process at once, without the hook.

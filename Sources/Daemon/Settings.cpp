@@ -1,11 +1,18 @@
 #include "Settings.hpp"
 
+#include "Files/Fd.hpp"
+#include "Files/NoFollow.hpp"
 #include "Globals.hpp"
 #include "JsonFile.hpp"
+#include "LogFile.hpp"
+#include "Platform/SysRoot.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 
 using nlohmann::json;
 
@@ -50,6 +57,64 @@ void readSeconds(const json& object, const char* key, double& field) {
 
 json objectOrEmpty(const json& value) {
     return value.is_object() ? value : json::object();
+}
+
+// config.json holds sixteen short keys, a few hundred bytes. A file far larger
+// is not a configuration, and parsing it would hold the loop (and a signal's
+// hand-back) for seconds.
+constexpr std::size_t configReadLimit = 64 * 1024;
+bool gTooLargeSaid = false;
+
+void tooLarge(bool large) {
+    if (large && !gTooLargeSaid)
+        log("⚠️ " + gConfigPath + " is larger than 64 KiB — not read; the defaults apply");
+    gTooLargeSaid = large;
+}
+
+// What identifies one version of the file without reading it.
+struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec};
+}
+
+// The last parse, kept until the file changes.
+struct LastRead {
+    std::string path;
+    std::optional<Stamp> stamp;
+    std::optional<Settings> settings;
+};
+
+LastRead& lastRead() {
+    static LastRead last;
+    return last;
+}
+
+// The file's object, read without following a link and at most the limit.
+std::optional<json> readConfigObject(const std::string& macPath) {
+    Fd fd(nofollow::open(platform::systemPath(macPath).string(), O_RDONLY | O_NONBLOCK));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string text;
+    char buffer[8192];
+    while (text.size() <= configReadLimit) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    tooLarge(text.size() > configReadLimit);
+    if (text.size() > configReadLimit) return std::nullopt;
+    json parsed = json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
 }
 
 } // namespace
@@ -98,18 +163,26 @@ json configObject(const Settings& s) {
 }
 
 std::optional<Settings> readConfig(const std::string& path) {
-    auto object = readJsonObject(path);
-    if (!object) return std::nullopt;
-    return parseConfig(*object);
+    // Every tick reads the settings: one lstat when the file is as it was.
+    LastRead& last = lastRead();
+    struct stat st {};
+    std::optional<Stamp> stamp;
+    if (::lstat(platform::systemPath(path).c_str(), &st) == 0) stamp = stampOf(st);
+    if (stamp && last.stamp == stamp && last.path == path) return last.settings;
+    std::optional<Settings> settings;
+    if (stamp)
+        if (auto object = readConfigObject(path)) settings = parseConfig(*object);
+    last = {path, stamp, settings};
+    return settings;
 }
 
-void writeConfig(const Settings& settings, const ConfigOverrides& overrides) {
-    if (gPurged) return;
+bool writeConfig(const Settings& settings, const ConfigOverrides& overrides) {
+    if (gPurged) return false;
     Settings written = settings;
     if (overrides.topUp) written.topUp = *overrides.topUp;
     if (overrides.resetStats) written.resetStats = *overrides.resetStats;
     if (overrides.calibrate) written.calibrate = *overrides.calibrate;
-    writeJsonObject(gConfigPath, configObject(written));
+    return writeJsonObject(gConfigPath, configObject(written));
 }
 
 Settings mergeConfig(const json& stored, const json& incoming) {
@@ -121,7 +194,7 @@ Settings mergeConfig(const json& stored, const json& incoming) {
 }
 
 Settings mergeIntoConfig(const json& incoming) {
-    Settings merged = mergeConfig(readJsonObject(gConfigPath).value_or(json::object()), incoming);
+    Settings merged = mergeConfig(readConfigObject(gConfigPath).value_or(json::object()), incoming);
     writeConfig(merged);
     return merged;
 }

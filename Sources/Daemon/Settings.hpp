@@ -42,7 +42,9 @@ nlohmann::json configObject(const Settings& settings);
 // Paths are the Mac's ("/Library/Application Support/Tovrin/config.json"),
 // resolved under the system root when the file is opened.
 
-// Nothing when the file is missing or unreadable, not JSON, or not an object.
+// Nothing when the file is missing or unreadable, a link, larger than 64 KiB
+// (said once), not JSON, or not an object. The file is parsed again only when
+// it changed (another file, size or time); otherwise the last result stands.
 std::optional<Settings> readConfig(const std::string& path);
 
 // The one-shot requests a write may turn back to false (or true) without
@@ -55,8 +57,8 @@ struct ConfigOverrides {
 
 // Writes the record to gConfigPath, overrides applied, by temporary file and
 // rename. Silent on failure (the next write tries again) and a no-op once the
-// data has been purged.
-void writeConfig(const Settings& settings, const ConfigOverrides& overrides = {});
+// data has been purged; false when nothing was written.
+bool writeConfig(const Settings& settings, const ConfigOverrides& overrides = {});
 
 // The settings that result from laying the keys of `incoming` over those of
 // `stored`: a key not sent keeps its stored value, a sent key of the wrong type

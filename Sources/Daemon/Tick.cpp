@@ -2,7 +2,9 @@
 
 #include "Constants.hpp"
 #include "Globals.hpp"
+#include "Links/ControllerLink.hpp"
 #include "LogFile.hpp"
+#include "OneShotRequests.hpp"
 #include "Policy.hpp"
 #include "PowerState.hpp"
 #include "Settings.hpp"
@@ -22,17 +24,13 @@ double secondsSince1970(platform::clock::WallTime time) {
 }
 
 Settings settingsOrDefaults() {
-    if (auto settings = readConfig(gConfigPath)) return *settings;
+    if (auto settings = readConfig(gConfigPath)) {
+        oneshot::hideHandled(*settings);
+        return *settings;
+    }
     Settings defaults;
     defaults.limit = gCliLimit;
     return defaults;
-}
-
-// Clears a one-shot request in the tick's own record before writing it, so
-// that a later write in the same tick keeps this clear.
-void clearRequest(Settings& cfg, bool Settings::*request) {
-    cfg.*request = false;
-    writeConfig(cfg);
 }
 
 bool settingsChanged(const Settings& cfg) {
@@ -66,7 +64,7 @@ bool followTopUp(Settings& cfg, bool calibrating, bool adapter, double now) {
         }
         return step.active;
     }
-    clearRequest(cfg, &Settings::topUp);
+    oneshot::clear(cfg, &Settings::topUp);
     gTopUpSince = 0;
     writeStats();
     if (step.end == policy::TopUpEnd::expired)
@@ -97,7 +95,7 @@ void evaluate() {
 
     if (cfg.resetStats) {
         resetProtectedTime();
-        clearRequest(cfg, &Settings::resetStats);
+        oneshot::clear(cfg, &Settings::resetStats);
         log("stats reset");
     }
 
@@ -109,6 +107,9 @@ void evaluate() {
     const int pct = power->pct;
     gLastPct = pct;
     gLastPlugged = power->plugged;
+    // Without the controller nothing is written: the state stays what the
+    // controller last took, and that is what the status says.
+    const bool controllerUp = controller::linked();
     const bool adapter = adapterPresent(power->plugged);
 
     // The calibration sequence is started, stopped and advanced here, and its
@@ -145,7 +146,7 @@ void evaluate() {
     }
 
     // On macOS's own limit the native policy decides and verifies instead.
-    if (!native) {
+    if (!native && controllerUp) {
         applyState(policy::decide({.enabled = cfg.enabled,
                                    .cal = cal,
                                    .hot = gThermalPaused,

@@ -24,24 +24,57 @@ bool dischargeIneffective(platform::clock::Seconds cut, std::optional<int64_t> c
 
 namespace {
 
+std::string mechanismName(const ChargeGate& gate) {
+    return std::string(displayName(gate.mechanism));
+}
+
+std::string cutKeyName(const ChargeGate& gate) {
+    return std::string(keyName(gate.adapterCut).value_or("?"));
+}
+
 void reassertFirmwareBand(const ChargeGate& gate) {
     const FirmwareBand current{gFirmwareUpper, gFirmwareLower};
-    if (gFirmwareArmed == current && gate.chargingIsStopped()) return;
+    const bool stopped = gate.chargingIsStopped();
+    if (gFirmwareArmed == current && stopped) return;
     if (gFirmwareArmed && *gFirmwareArmed != current)
         log("firmware band re-armed at " + std::to_string(current.lower) + "–" +
             std::to_string(current.upper) + "%");
+    gGateReclosed = gFirmwareArmed == current; // armed at these limits, yet found disarmed
     gate.setCharging(true);
     gFirmwareArmed = current;
 }
 
-void reassertHold(const ChargeGate& gate) {
-    if (gate.chargingIsStopped()) return;
-    if (!gDriftLogged) {
-        log("gate found open during a hold — closing it again (" + std::string(displayName(gate.mechanism)) +
+// A cut that the state does not want is cleared: left on, the battery runs
+// down while macOS shows the Mac on battery.
+void clearStrayCut(const ChargeGate& gate) {
+    if (!gate.adapterIsCut()) return;
+    if (!gStrayCutLogged) {
+        log("adapter cut found set during " + std::string(name(gState)) + " — clearing it (" + cutKeyName(gate) +
             ")");
+        gStrayCutLogged = true;
+    }
+    gate.setAdapterCut(false);
+}
+
+void reassertHold(const ChargeGate& gate) {
+    gGateReclosed = !gate.chargingIsStopped();
+    if (!gGateReclosed) return;
+    if (!gDriftLogged) {
+        log("gate found open during a hold — closing it again (" + mechanismName(gate) + ")");
         gDriftLogged = true;
     }
     gate.setCharging(true);
+}
+
+// Charging that the controller still holds back, though allowed, is let go.
+void reassertAllow(const ChargeGate& gate) {
+    clearStrayCut(gate);
+    if (!gate.chargingIsStopped()) return;
+    if (!gDriftLogged) {
+        log("charging found stopped while allowed — allowing it again (" + mechanismName(gate) + ")");
+        gDriftLogged = true;
+    }
+    gate.setCharging(false);
 }
 
 void reassertDischarge(const ChargeGate& gate) {
@@ -49,8 +82,8 @@ void reassertDischarge(const ChargeGate& gate) {
     if (gate.adapterIsCut()) return;
     ++gCutRewrites;
     if (gCutRewrites < upkeep::cutRewriteLimit) {
-        log("adapter cut released — writing it back (" + std::string(keyName(gate.adapterCut).value_or("?")) +
-            ", attempt " + std::to_string(gCutRewrites) + ")");
+        log("adapter cut released — writing it back (" + cutKeyName(gate) + ", attempt " +
+            std::to_string(gCutRewrites) + ")");
         gate.setAdapterCut(true);
         return;
     }
@@ -66,11 +99,14 @@ void reassertState() {
     if (!gGate) return;
     const ChargeGate& gate = *gGate;
     const bool band = gate.mechanism == ChargeGate::Mechanism::firmwareBand;
+    gGateReclosed = false;
     switch (gState) {
     case ChargeState::allow:
         if (band) gFirmwareArmed.reset();
+        reassertAllow(gate);
         return;
     case ChargeState::hold:
+        clearStrayCut(gate);
         if (band)
             reassertFirmwareBand(gate);
         else
@@ -93,16 +129,20 @@ void verifyGate(bool plugged) {
         gHoldSince = now;
         return;
     }
-    const auto charging = chargingNow();
+    // A gate that had to be closed again at this tick let the battery charge since the last one.
+    const auto charging = gGateReclosed ? std::optional<bool>(true) : chargingNow();
     if (!charging) return;
-    const auto verdict = upkeep::gateVerdict(*charging, now - *gHoldSince);
+    auto verdict = upkeep::gateVerdict(*charging, now - *gHoldSince);
+    // A hold whose gate had to be closed again proves nothing good: else a key
+    // that keeps drifting back would flip the verdict from tick to tick.
+    if (verdict == true && gDriftLogged) verdict.reset();
     if (!verdict || verdict == gGateVerified) return;
     gGateVerified = verdict;
     if (*verdict)
         log("limit verified: charging really does stop");
     else
         log("⚠️ the limit has no effect: charging continues despite the stop we asked for (" +
-            std::string(displayName(gGate->mechanism)) + ")");
+            mechanismName(*gGate) + ")");
 }
 
 void verifyDischarge(bool fullyAwake) {

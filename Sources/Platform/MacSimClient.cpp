@@ -2,6 +2,7 @@
 
 #include "SysRoot.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -132,12 +133,23 @@ std::vector<Json> Connection::takeEvents() {
     return std::exchange(events_, {});
 }
 
+namespace {
+std::atomic<std::uint64_t> sessions{0};
+} // namespace
+
+std::uint64_t session() {
+    return sessions.load();
+}
+
 std::optional<Json> call(const Json& message) {
     static std::mutex lock;
     static std::optional<Connection> shared;
     std::lock_guard guard(lock);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!shared || shared->closed()) shared = Connection::open();
+        if (!shared || shared->closed()) {
+            shared = Connection::open();
+            if (shared) ++sessions;
+        }
         if (!shared) return std::nullopt;
         if (auto reply = shared->request(message)) return reply;
         if (!shared->closed()) return std::nullopt; // alive but silent: do not send twice

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ class Connection {
 // A process-wide connection for request/reply traffic, reopened once when the
 // simulated Mac went away and came back. Nothing when it is absent.
 std::optional<Json> call(const Json& message);
+// Counts the times `call` opened its connection: a change means the simulated
+// Mac went away and came back, and what was opened through the old connection
+// (a controller user client) closed with it.
+std::uint64_t session();
 
 // True when the reply says the request was done.
 bool ok(const std::optional<Json>& reply);

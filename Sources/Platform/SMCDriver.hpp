@@ -42,6 +42,10 @@ inline void put32(Record& record, std::size_t offset, uint32_t value) {
 // kIOReturnNotFound when the Mac has no controller service.
 IOReturn open(Connection& connection);
 IOReturn close(Connection connection);
+// False once the connection that opened `connection` has gone (the Mac's
+// controller service went away and came back): its calls then fail with
+// kIOReturnBadArgument, as for any connection that is not open.
+bool current(Connection connection);
 // One struct call: an 80-byte record in, an 80-byte record out.
 IOReturn callStructMethod(Connection connection, uint32_t selector, const Record& input, Record& output);
 

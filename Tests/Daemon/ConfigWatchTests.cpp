@@ -105,7 +105,7 @@ TEST(ConfigWatch, IgnoresOtherFilesOfTheDirectory) {
     EXPECT_EQ(seen.limits, std::vector<std::int64_t>{60});
 }
 
-TEST(ConfigWatch, ADeletedFileFiresOnceAndEndsTheWatch) {
+TEST(ConfigWatch, ADeletedFileFiresOnceAndAgainWhenItComesBack) {
     TestDir dir;
     std::string path = dir / "config.json";
     spit(path, configWith(50));
@@ -117,10 +117,16 @@ TEST(ConfigWatch, ADeletedFileFiresOnceAndEndsTheWatch) {
     fs::remove(path);
     ASSERT_TRUE(loop.runUntil([&] { return !seen.limits.empty(); }));
     EXPECT_FALSE(watch->active());
-
-    spit(path, configWith(60));
+    ASSERT_TRUE(platform::writeFileAtomically(dir / "status.json", "{}")); // not the one it waits for
     loop.drain();
     EXPECT_EQ(seen.limits, std::vector<std::int64_t>{-1});
+
+    ASSERT_TRUE(platform::writeFileAtomically(path, configWith(60)));
+    ASSERT_TRUE(loop.runUntil([&] { return seen.limits.size() == 2; }));
+    EXPECT_TRUE(watch->active());
+    spit(path, configWith(65)); // and it is watched again
+    ASSERT_TRUE(loop.runUntil([&] { return seen.limits.back() == 65; }));
+    EXPECT_EQ(seen.limits[1], 60);
 }
 
 TEST(ConfigWatch, NothingIsArmedWithoutAFile) {

@@ -49,6 +49,10 @@ IOReturn close(Connection) {
     return kIOReturnSuccess;
 }
 
+bool current(Connection) {
+    return true;
+}
+
 IOReturn callStructMethod(Connection, uint32_t selector, const Record& in, Record& out) {
     auto& c = fake::controller();
     ++c.calls;

@@ -16,7 +16,7 @@ class ChargeService {
   public:
     using Json = tovrin::test::Json;
 
-    explicit ChargeService(tovrin::test::MacSim& mac) : mac_(mac) {}
+    explicit ChargeService(tovrin::test::MacSim& mac) : mac_(&mac) {}
     ~ChargeService() { stop(); }
 
     static std::filesystem::path dataDir() {
@@ -54,27 +54,31 @@ class ChargeService {
 
     // What a failed wait saw.
     std::string diagnosis() {
-        return "status.json " + status().dump() + "\nmacsim " + mac_.status().dump() + "\nlog\n" + log();
+        return "status.json " + status().dump() + "\nmacsim " + mac_->status().dump() + "\nlog\n" + log();
     }
 
-    bool start() {
-        daemon_ = std::make_unique<tovrin::test::Process>(TOVRIN_DAEMON_PATH, std::vector<std::string>{});
+    bool start(const std::vector<std::string>& args = {}) {
+        daemon_ = std::make_unique<tovrin::test::Process>(TOVRIN_DAEMON_PATH, args);
         return daemon_->started();
     }
-    // SIGTERM: the service hands charging back and exits 0.
-    std::optional<int> stop() {
+    int pid() const { return daemon_ ? daemon_->pid() : -1; }
+    std::string err() const { return daemon_ ? daemon_->err() : std::string(); }
+    // Ends the service with `signal` (SIGTERM: it hands charging back and exits 0).
+    std::optional<int> stop(int signal = SIGTERM) {
         if (!daemon_) return std::nullopt;
-        daemon_->signal(SIGTERM);
+        daemon_->signal(signal);
         auto code = daemon_->wait(std::chrono::seconds(10));
         daemon_.reset();
         return code;
     }
+    // The simulated Mac that came up in place of the one the service started on.
+    void follow(tovrin::test::MacSim& mac) { mac_ = &mac; }
 
     // Waits (bounded, real time) until `holds` is true of status.json and the
     // simulated Mac; re-checked at every power event and every 100 ms.
     bool waitFor(const std::function<bool(const Json& status, const Json& mac)>& holds,
                  std::chrono::milliseconds bound = std::chrono::seconds(20)) {
-        return mac_.waitFor(
+        return mac_->waitFor(
             [&](const Json& mac) {
                 const Json published = status();
                 return published.is_object() && holds(published, mac);
@@ -86,16 +90,30 @@ class ChargeService {
     }
     bool waitForLog(const std::string& piece, int times = 1,
                     std::chrono::milliseconds bound = std::chrono::seconds(20)) {
-        return mac_.waitFor([&](const Json&) { return count(log(), piece) >= times; }, bound);
+        return mac_->waitFor([&](const Json&) { return count(log(), piece) >= times; }, bound);
+    }
+    // Waits until `holds`, for no more than `simulated` seconds of the Mac's
+    // clock; true when it held within them.
+    bool waitWithin(double simulated, const std::function<bool(const Json& status, const Json& mac)>& holds) {
+        const double until = mac_->status().value("time", 0.0) + simulated;
+        bool held = false;
+        mac_->waitFor(
+            [&](const Json& mac) {
+                const Json published = status();
+                held = published.is_object() && holds(published, mac);
+                return held || mac.value("time", 0.0) >= until;
+            },
+            std::chrono::seconds(30));
+        return held;
     }
     // Lets the service run `simulated` seconds of the Mac's time.
     bool runFor(double simulated) {
-        const double until = mac_.status().value("time", 0.0) + simulated;
-        return mac_.waitFor([&](const Json& mac) { return mac.value("time", 0.0) >= until; },
+        const double until = mac_->status().value("time", 0.0) + simulated;
+        return mac_->waitFor([&](const Json& mac) { return mac.value("time", 0.0) >= until; },
                             std::chrono::seconds(30));
     }
 
   private:
-    tovrin::test::MacSim& mac_;
+    tovrin::test::MacSim* mac_;
     std::unique_ptr<tovrin::test::Process> daemon_;
 };

@@ -10,8 +10,13 @@ using platform::smc::get32;
 using platform::smc::put32;
 using platform::smc::Record;
 
+bool answered = true;
+
 IOReturn call(Connection conn, const Record& input, Record& output) {
-    return platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, input, output);
+    IOReturn status = platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, input, output);
+    // The only selector used is the right one, so a bad argument here is a connection that is not open.
+    answered = status != platform::kIOReturnNotResponding && status != platform::kIOReturnBadArgument;
+    return status;
 }
 
 Record request(uint32_t key, Command command) {
@@ -42,7 +47,17 @@ uint32_t packKey(std::string_view name) {
 }
 
 IOReturn SMCOpen(Connection& conn) {
-    return platform::smc::open(conn);
+    IOReturn status = platform::smc::open(conn);
+    if (status == platform::kIOReturnSuccess) answered = true;
+    return status;
+}
+
+bool answering() {
+    return answered;
+}
+
+bool connectionCurrent(Connection conn) {
+    return platform::smc::current(conn);
 }
 
 IOReturn SMCClose(Connection conn) {

@@ -34,6 +34,12 @@ IOReturn SMCOpen(Connection& conn);
 IOReturn SMCClose(Connection conn);
 IOReturn SMCReadKey(Connection conn, uint32_t key, Reading& reading);
 IOReturn SMCWriteKey(Connection conn, uint32_t key, std::span<const uint8_t> bytes);
+// False once a struct call found the controller gone (not responding) or the
+// connection no longer open, until a call goes through or an open succeeds.
+bool answering();
+// False when `conn` closed with the controller it was opened on.
+bool connectionCurrent(Connection conn);
+
 // Writes the four characters of the key at `index` and a terminating zero.
 IOReturn SMCKeyAtIndex(Connection conn, uint32_t index, std::array<char, 5>& name);
 

@@ -1,0 +1,183 @@
+// The charge service attacked on the simulated Mac: controller outages, a Mac
+// that restarts, drifting keys, hostile files and signals. Each ends with the
+// battery back under the service's control, said once in the log.
+#include "ChargeService.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tovrin::test::Json;
+using tovrin::test::MacSim;
+
+std::string key(const Json& mac, const char* name) {
+    return mac["keys"].value(name, "?");
+}
+
+int percent(const Json& mac) {
+    return mac["battery"].value("percent", -1);
+}
+
+constexpr const char* controllerGone = "⚠️ AppleSMC is not answering";
+constexpr const char* controllerBack = "AppleSMC answers again — connection reopened";
+// The controller's return is acted on at the next heartbeat (12 s); this leaves
+// room for a loaded machine and is still far from the hours the fault lasted.
+constexpr double backWithin = 120;
+
+// The cut of a forced discharge outlives a controller outage; the battery must
+// not run to empty once the controller is back.
+TEST(FaultScenario, ACutLeftByAControllerOutageIsClearedWhenItComesBack) {
+    MacSim mac("single-key", 60, {"--percent", "82"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"discharge", true}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "discharge" && key(m, "CHIE") == "08" && percent(m) <= 81;
+    }, std::chrono::seconds(60))) << service.diagnosis();
+
+    ASSERT_TRUE(mac.fault("no-controller"));
+    ASSERT_TRUE(service.waitForLog(controllerGone)) << service.diagnosis();
+    // Cut off from the controller the Mac runs on its battery, which macOS reports as unplugged.
+    ASSERT_TRUE(mac.set("speed", 600));
+    ASSERT_TRUE(mac.waitFor([](const Json& m) { return percent(m) <= 70; }, std::chrono::seconds(60)));
+    EXPECT_EQ(service.status()["state"], "discharge") << "the state the controller still holds";
+
+    ASSERT_TRUE(mac.set("speed", 60));
+    ASSERT_TRUE(mac.fault("no-controller", false));
+    EXPECT_TRUE(service.waitWithin(backWithin, [](const Json& s, const Json& m) {
+        return s["state"] == "allow" && key(m, "CHIE") == "00" && key(m, "CHTE") == "00000000";
+    })) << service.diagnosis();
+    const auto log = service.log();
+    EXPECT_EQ(service.count(log, controllerGone), 1);
+    EXPECT_EQ(service.count(log, controllerBack), 1);
+}
+
+// An allow that could not be written is not taken for done.
+TEST(FaultScenario, AnAllowThatFailedIsWrittenWhenTheControllerComesBack) {
+    MacSim mac("single-key", 60, {"--percent", "85"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor(
+        [](const Json& s, const Json& m) { return s["state"] == "hold" && key(m, "CHTE") == "01000000"; }))
+        << service.diagnosis();
+
+    ASSERT_TRUE(mac.fault("no-controller"));
+    ASSERT_TRUE(mac.set("percent", 70));
+    ASSERT_TRUE(service.waitForLog(controllerGone)) << service.diagnosis();
+    ASSERT_TRUE(service.runFor(120));
+    EXPECT_EQ(service.status()["state"], "hold");
+    EXPECT_EQ(service.count(service.log(), "→ state: allow"), 0);
+
+    ASSERT_TRUE(mac.fault("no-controller", false));
+    EXPECT_TRUE(service.waitWithin(backWithin, [](const Json& s, const Json& m) {
+        return s["state"] == "allow" && key(m, "CHTE") == "00000000";
+    })) << service.diagnosis();
+    EXPECT_EQ(service.count(service.log(), controllerBack), 1);
+}
+
+// A refused write is no state change either: the cut that could not be
+// cleared is cleared once the controller takes writes again.
+TEST(FaultScenario, ARefusedCutClearIsRetriedUntilItIsTaken) {
+    MacSim mac("key-pair-ch0i", 60, {"--percent", "82"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"discharge", true}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor(
+        [](const Json& s, const Json& m) { return s["state"] == "discharge" && key(m, "CH0I") == "01"; }))
+        << service.diagnosis();
+
+    ASSERT_TRUE(mac.fault("refuse:CH0I"));
+    ASSERT_TRUE(service.waitForLog("⚠️ could not apply state hold: the controller refused a write", 1,
+                                   std::chrono::seconds(60)))
+        << service.diagnosis();
+    ASSERT_TRUE(service.runFor(120));
+    EXPECT_EQ(service.status()["state"], "discharge");
+    EXPECT_EQ(service.count(service.log(), "⚠️ could not apply state"), 1);
+
+    ASSERT_TRUE(mac.fault("refuse:CH0I", false));
+    EXPECT_TRUE(service.waitWithin(backWithin, [](const Json& s, const Json& m) {
+        return s["state"] != "discharge" && key(m, "CH0I") == "00";
+    })) << service.diagnosis();
+}
+
+// The simulated Mac restarts under the service: the controller connection and
+// the power and sleep subscriptions are made again.
+TEST(FaultScenario, AfterTheMacRestartsTheServiceReconnects) {
+    auto first = std::make_unique<MacSim>("single-key", 60, std::vector<std::string>{"--percent", "85"});
+    ASSERT_TRUE(first->running()) << first->error();
+    ChargeService service(*first);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor(
+        [](const Json& s, const Json& m) { return s["state"] == "hold" && key(m, "CHTE") == "01000000"; }))
+        << service.diagnosis();
+    first->stop();
+    first.reset();
+
+    MacSim second("single-key", 60, {"--percent", "60"});
+    ASSERT_TRUE(second.running()) << second.error();
+    ASSERT_EQ(second.key("CHTE"), "01000000"); // kept across the restart
+    service.follow(second);
+    EXPECT_TRUE(service.waitWithin(backWithin, [](const Json& s, const Json& m) {
+        return s["state"] == "allow" && key(m, "CHTE") == "00000000";
+    })) << service.diagnosis();
+    ASSERT_TRUE(service.waitForLog("power and sleep notifications back")) << service.diagnosis();
+    const auto log = service.log();
+    EXPECT_EQ(service.count(log, "⚠️ power and sleep notifications ended"), 1);
+    EXPECT_EQ(service.count(log, "AppleSMC connection reopened"), 1);
+
+    // Registered for sleep again: the sleep waits for its acknowledgement.
+    const Json slept = second.sleep();
+    ASSERT_TRUE(slept.value("ok", false)) << slept.dump();
+    bool acknowledged = false;
+    for (const auto& ack : slept["acks"])
+        if (ack.value("pid", 0) == service.pid() && !ack.value("timedOut", true)) acknowledged = true;
+    EXPECT_TRUE(acknowledged) << slept.dump();
+    ASSERT_TRUE(second.wake());
+}
+
+// A key the firmware keeps putting back: one verdict for the hold, not one per tick.
+TEST(FaultScenario, ADriftingKeyGetsOneVerdict) {
+    MacSim mac("single-key", 600, {"--percent", "80"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.fault("drift:CHTE"));
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    const std::string condemned =
+        "⚠️ the limit has no effect: charging continues despite the stop we asked for (CHTE)";
+    ASSERT_TRUE(service.waitForLog(condemned, 1, std::chrono::seconds(60))) << service.diagnosis();
+    ASSERT_TRUE(service.runFor(1800));
+    const auto log = service.log();
+    EXPECT_EQ(service.count(log, condemned), 1);
+    EXPECT_EQ(service.count(log, "limit verified"), 0);
+    EXPECT_EQ(service.status()["gateVerified"], false);
+}
+
+// Every signal a person or the system may send to end a process hands charging back as SIGTERM does.
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, HandsChargingBackLikeSIGTERM) {
+    MacSim mac("single-key", 60, {"--percent", "85"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor(
+        [](const Json& s, const Json& m) { return s["state"] == "hold" && key(m, "CHTE") == "01000000"; }))
+        << service.diagnosis();
+    EXPECT_EQ(service.stop(GetParam()), 0);
+    EXPECT_EQ(mac.key("CHTE"), "00000000");
+    EXPECT_EQ(service.count(service.log(), "Signal " + std::to_string(GetParam()) +
+                                               ": charging, adapter and LED restored, exiting."),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2),
+                         [](const auto& info) { return "Signal" + std::to_string(info.param); });
+
+} // namespace
