@@ -1,5 +1,7 @@
 #include "JsonFile.hpp"
 
+#include "Files/NoFollow.hpp"
+#include "LogFile.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/SysRoot.hpp"
 
@@ -38,5 +40,15 @@ bool writeJsonObject(std::string_view macPath, const json& object) {
     // nlohmann's objects keep their keys sorted. A string that is not UTF-8 (a
     // path, say) is written with replacement characters instead of failing.
     std::string bytes = object.dump(-1, ' ', false, json::error_handler_t::replace);
-    return platform::writeFileAtomically(platform::systemPath(macPath).string(), bytes);
+    const std::string path = platform::systemPath(macPath).string();
+    const bool written = platform::writeFileAtomically(path, bytes);
+    // A directory replaced by a link is not written through; said once, until a write goes through again.
+    static bool linkSaid = false;
+    struct stat st {};
+    const bool linked = !written && ::lstat(nofollow::directoryOf(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (linked && !linkSaid)
+        log("⚠️ " + nofollow::directoryOf(std::string(macPath)) +
+            " is a symbolic link — nothing is written through it");
+    if (written || linked) linkSaid = linked;
+    return written;
 }

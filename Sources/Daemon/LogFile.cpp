@@ -1,5 +1,7 @@
 #include "LogFile.hpp"
 
+#include "Files/Fd.hpp"
+#include "Files/NoFollow.hpp"
 #include "Globals.hpp"
 #include "Platform/Clock.hpp"
 #include "Platform/SysRoot.hpp"
@@ -7,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,23 +23,6 @@ constexpr const char* logName = "daemon.log";
 constexpr const char* oldLogName = "daemon.log.1";
 constexpr const char* errLogName = "daemon.err.log";
 
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-  private:
-    int fd_;
-};
-
 constexpr const char* macDirectory = "/Library/Logs/Tovrin";
 
 struct State {
@@ -44,6 +30,7 @@ struct State {
     std::size_t cap = LogFile::defaultCap;
     Fd handle;
     std::size_t written = 0;
+    bool silenceSaid = false; // why the file log stopped, said once on standard error
 };
 
 State& state() {
@@ -51,8 +38,21 @@ State& state() {
     return s;
 }
 
-std::string pathOf(const char* name) {
-    return state().directory + "/" + name;
+// The file log stops only with a reason on standard error, once until it works again.
+void sayWhySilent(const std::string& why) {
+    State& s = state();
+    if (s.silenceSaid) return;
+    s.silenceSaid = true;
+    std::string text = "⚠️ daemon.log: " + why + " — logging to standard output only\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+std::string reasonFor(const std::string& path, int error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        return path + " is a symbolic link, not followed";
+    return path + ": " + std::strerror(error);
 }
 
 void createDirectories(const std::string& path) {
@@ -65,13 +65,14 @@ void createDirectories(const std::string& path) {
     }
 }
 
-void writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
 }
 
 std::string octal(unsigned mode) {
@@ -112,21 +113,31 @@ std::optional<int> open() {
     State& s = state();
     if (s.handle) return s.handle.get();
     createDirectories(s.directory);
-    std::string path = pathOf(logName);
-    // A root service never writes through a link someone planted in its log
-    // directory, nor waits on a pipe put there: only a regular file is kept.
+    // A root service never writes through a link someone planted in place of
+    // its log directory or file, nor waits on a pipe put there: only a regular
+    // file in the directory itself is kept.
+    Fd directory(nofollow::openDirectory(s.directory));
+    if (!directory) {
+        sayWhySilent(reasonFor(s.directory, errno));
+        return std::nullopt;
+    }
     constexpr int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, fileMode);
+    int fd = ::openat(directory.get(), logName, flags | O_CREAT | O_EXCL, fileMode);
     if (fd >= 0)
         ::fchmod(fd, fileMode); // a new log is readable by everyone, whatever the umask
     else
-        fd = ::open(path.c_str(), flags);
-    if (fd < 0) return std::nullopt;
+        fd = ::openat(directory.get(), logName, flags);
+    if (fd < 0) {
+        sayWhySilent(reasonFor(s.directory + "/" + logName, errno));
+        return std::nullopt;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        sayWhySilent(s.directory + "/" + logName + " is not a regular file");
         return std::nullopt;
     }
+    s.silenceSaid = false;
     s.handle.reset(fd);
     off_t end = ::lseek(fd, 0, SEEK_END);
     s.written = end > 0 ? static_cast<std::size_t>(end) : 0;
@@ -143,17 +154,18 @@ void append(std::string_view line) {
         fd = open();
         if (!fd) return;
     }
-    writeAll(*fd, line);
+    if (!writeAll(*fd, line)) sayWhySilent(std::string("writing failed: ") + std::strerror(errno));
     s.written += line.size();
 }
 
 void rotate() {
     State& s = state();
     s.handle.reset();
-    std::string current = pathOf(logName);
-    std::string old = pathOf(oldLogName);
-    ::unlink(old.c_str());
-    ::rename(current.c_str(), old.c_str());
+    Fd directory(nofollow::openDirectory(s.directory));
+    if (directory) {
+        ::unlinkat(directory.get(), oldLogName, 0);
+        ::renameat(directory.get(), logName, directory.get(), oldLogName);
+    }
     s.written = 0;
 }
 
@@ -170,7 +182,7 @@ std::optional<std::string> setMode(int fd, Kind kind, unsigned mode) {
 std::vector<std::string> repairPermissions() {
     std::vector<std::string> repairs;
     const std::string& dir = state().directory;
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd dirFd(nofollow::openDirectory(dir));
     if (!dirFd) return repairs;
     // The log names the directory as the Mac does, whatever the system root.
     const std::string shown = dir == platform::systemPath(macDirectory) ? macDirectory : dir;

@@ -2,6 +2,7 @@
 
 #include "Constants.hpp"
 #include "Globals.hpp"
+#include "Links/ControllerLink.hpp"
 #include "LogFile.hpp"
 #include "Platform/ScheduledWake.hpp"
 #include "Seams.hpp"
@@ -11,6 +12,7 @@
 
 void restoreOnExit() {
     if (gConn != 0 && gGate) {
+        controller::linked(); // a Mac that restarted since the last tick has closed the old connection
         // The cut first: allowing charge while the adapter is still cut would
         // leave the battery running down.
         gGate->setAdapterCut(false);

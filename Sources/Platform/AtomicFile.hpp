@@ -7,7 +7,8 @@ namespace platform {
 
 // Writes to a temporary file beside `path` and renames it over the old one, so
 // a reader never sees a torn file and a crash or a full disk never leaves an
-// empty one. False when any step failed; the old file is then untouched.
+// empty one. The directory is never a link followed (errno ELOOP or ENOTDIR
+// then). False when any step failed; the old file is then untouched.
 bool writeFileAtomically(const std::string& path, std::string_view content);
 
 } // namespace platform

@@ -62,6 +62,7 @@ class ChargeService {
         return daemon_->started();
     }
     int pid() const { return daemon_ ? daemon_->pid() : -1; }
+    std::string out() const { return daemon_ ? daemon_->out() : std::string(); }
     std::string err() const { return daemon_ ? daemon_->err() : std::string(); }
     // Ends the service with `signal` (SIGTERM: it hands charging back and exits 0).
     std::optional<int> stop(int signal = SIGTERM) {

@@ -158,6 +158,89 @@ TEST(FaultScenario, ADriftingKeyGetsOneVerdict) {
     EXPECT_EQ(service.status()["gateVerified"], false);
 }
 
+// A config.json far larger than any configuration is not parsed (it held the
+// loop, and a signal's hand-back, for seconds): the defaults apply, said once.
+TEST(FaultScenario, AnOversizedConfigIsNotReadAndSaidOnce) {
+    MacSim mac("single-key", 600, {"--percent", "70"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 60}, {"padding", std::string(70 * 1024, 'x')}});
+    ASSERT_TRUE(service.start());
+    const std::string warning = "is larger than 64 KiB — not read; the defaults apply";
+    ASSERT_TRUE(service.waitForLog(warning)) << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["limit"] == 80; }))
+        << service.diagnosis();
+    ASSERT_TRUE(service.runFor(600));
+    EXPECT_EQ(service.count(service.log(), warning), 1);
+
+    service.writeConfig({{"limit", 60}});
+    EXPECT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["limit"] == 60; }))
+        << service.diagnosis();
+}
+
+// A request that cannot be cleared in the file is acted on once, not at every tick.
+TEST(FaultScenario, AOneShotRequestIsHandledOnceWhenTheFileCannotBeRewritten) {
+    MacSim mac("single-key", 600, {"--percent", "70"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    // A name so long that no temporary file fits beside it: the file reads, but is never replaced.
+    const std::string name = std::string(250, 'c') + ".json";
+    std::filesystem::create_directories(ChargeService::dataDir());
+    std::ofstream(ChargeService::dataDir() / name) << Json{{"limit", 80}, {"resetStats", true}}.dump();
+    ASSERT_TRUE(service.start({"--config", "/Library/Application Support/Tovrin/" + name}));
+    ASSERT_TRUE(service.waitForLog("could not be rewritten")) << service.diagnosis();
+    ASSERT_TRUE(service.runFor(600));
+    const auto log = service.log();
+    EXPECT_EQ(service.count(log, "stats reset"), 1);
+    EXPECT_EQ(service.count(log, "could not be rewritten"), 1);
+
+    // Once the file shows it cleared, a new request counts again.
+    std::ofstream(ChargeService::dataDir() / name) << Json{{"limit", 80}, {"resetStats", false}}.dump();
+    ASSERT_TRUE(service.runFor(60));
+    std::ofstream(ChargeService::dataDir() / name) << Json{{"limit", 80}, {"resetStats", true}}.dump();
+    EXPECT_TRUE(service.waitForLog("stats reset", 2)) << service.diagnosis();
+}
+
+// The root service follows no link planted in its directories: not to read a
+// root-only file as its config, not to write its files or its log elsewhere.
+TEST(FaultScenario, LinksInTheServiceDirectoriesAreNotFollowed) {
+    MacSim mac("single-key", 600, {"--percent", "70"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    namespace fs = std::filesystem;
+    const fs::path root = tovrin::test::systemRoot();
+    const fs::path secret = root / "secret.json";
+    std::ofstream(secret) << Json{{"limit", 55}}.dump();
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(ChargeService::dataDir());
+    fs::create_symlink(secret, ChargeService::dataDir() / "config.json");
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s.contains("limit"); }))
+        << service.diagnosis();
+    EXPECT_EQ(service.status()["limit"], 80) << "the defaults, not the linked file";
+    ASSERT_TRUE(service.stop());
+
+    // The data and log directories replaced by links to elsewhere.
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere / "data");
+    fs::create_directories(elsewhere / "logs");
+    fs::remove_all(ChargeService::dataDir());
+    fs::remove_all(ChargeService::logPath().parent_path());
+    fs::create_directory_symlink(elsewhere / "data", ChargeService::dataDir());
+    fs::create_directory_symlink(elsewhere / "logs", ChargeService::logPath().parent_path());
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(mac.waitFor([&](const Json&) {
+        return service.count(service.out(), "is a symbolic link — nothing is written through it") > 0;
+    })) << service.out();
+    ASSERT_TRUE(service.runFor(120));
+    EXPECT_TRUE(fs::is_empty(elsewhere / "data"));
+    EXPECT_TRUE(fs::is_empty(elsewhere / "logs"));
+    EXPECT_EQ(service.count(service.out(), "is a symbolic link — nothing is written through it"), 1);
+    EXPECT_NE(service.err().find("is a symbolic link, not followed — logging to standard output only"),
+              std::string::npos)
+        << service.err();
+}
+
 // Every signal a person or the system may send to end a process hands charging back as SIGTERM does.
 class EndingSignal : public ::testing::TestWithParam<int> {};
 

@@ -40,4 +40,16 @@ TEST(AtomicFile, FailureLeavesTheOldFileAlone) {
     EXPECT_FALSE(fs::exists(dir));
 }
 
+// A root writer sent through a link put in place of its directory would write wherever it points.
+TEST(AtomicFile, NeverWritesThroughALinkedDirectory) {
+    fs::path target = platform::systemPath("/atomic-target");
+    fs::path link = platform::systemPath("/atomic-link");
+    fs::remove_all(target);
+    fs::remove(link);
+    fs::create_directories(target);
+    fs::create_directory_symlink(target, link);
+    EXPECT_FALSE(platform::writeFileAtomically(link / "status.json", "{}"));
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
 } // namespace
