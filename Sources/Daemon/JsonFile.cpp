@@ -45,7 +45,8 @@ bool writeJsonObject(std::string_view macPath, const json& object) {
     // A directory replaced by a link is not written through; said once, until a write goes through again.
     static bool linkSaid = false;
     struct stat st {};
-    const bool linked = !written && ::lstat(nofollow::directoryOf(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    const bool linked =
+        !written && ::lstat(nofollow::directoryOf(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     if (linked && !linkSaid)
         log("⚠️ " + nofollow::directoryOf(std::string(macPath)) +
             " is a symbolic link — nothing is written through it");

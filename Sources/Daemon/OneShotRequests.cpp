@@ -51,8 +51,9 @@ void clear(Settings& cfg, bool Settings::*request) {
     }
     h.stillInFile[indexOf(request)] = true;
     if (!h.warned)
-        log("⚠️ " + gConfigPath + " could not be rewritten — a request it holds is handled once and then ignored "
-                                  "until the file shows it cleared");
+        log("⚠️ " + gConfigPath +
+            " could not be rewritten — a request it holds is handled once and then ignored "
+            "until the file shows it cleared");
     h.warned = true;
 }
 

@@ -49,8 +49,8 @@ void reassertFirmwareBand(const ChargeGate& gate) {
 void clearStrayCut(const ChargeGate& gate) {
     if (!gate.adapterIsCut()) return;
     if (!gStrayCutLogged) {
-        log("adapter cut found set during " + std::string(name(gState)) + " — clearing it (" + cutKeyName(gate) +
-            ")");
+        log("adapter cut found set during " + std::string(name(gState)) + " — clearing it (" +
+            cutKeyName(gate) + ")");
         gStrayCutLogged = true;
     }
     gate.setAdapterCut(false);

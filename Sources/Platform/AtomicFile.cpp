@@ -19,7 +19,8 @@ int createTemporary(int directory, const std::string& name, std::string& temp) {
         char suffix[40];
         std::snprintf(suffix, sizeof suffix, ".tmp-%d-%u", static_cast<int>(::getpid()), count++);
         temp = name + suffix;
-        int fd = ::openat(directory, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd =
+            ::openat(directory, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -42,7 +43,9 @@ bool writeAllTo(int fd, std::string_view content) {
 
 bool writeFileAtomically(const std::string& path, std::string_view content) {
     const auto slash = path.rfind('/');
-    const std::string directoryPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string directoryPath = slash == std::string::npos ? "."
+                                      : slash == 0               ? "/"
+                                                                 : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     // The directory itself, never a link put in its place: a root writer must
     // not be sent elsewhere. A link at the name is replaced, not followed.

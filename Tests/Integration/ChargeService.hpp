@@ -111,7 +111,7 @@ class ChargeService {
     bool runFor(double simulated) {
         const double until = mac_->status().value("time", 0.0) + simulated;
         return mac_->waitFor([&](const Json& mac) { return mac.value("time", 0.0) >= until; },
-                            std::chrono::seconds(30));
+                             std::chrono::seconds(30));
     }
 
   private:

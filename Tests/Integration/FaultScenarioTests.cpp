@@ -32,9 +32,12 @@ TEST(FaultScenario, ACutLeftByAControllerOutageIsClearedWhenItComesBack) {
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}, {"discharge", true}});
     ASSERT_TRUE(service.start());
-    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
-        return s["state"] == "discharge" && key(m, "CHIE") == "08" && percent(m) <= 81;
-    }, std::chrono::seconds(60))) << service.diagnosis();
+    ASSERT_TRUE(service.waitFor(
+        [](const Json& s, const Json& m) {
+            return s["state"] == "discharge" && key(m, "CHIE") == "08" && percent(m) <= 81;
+        },
+        std::chrono::seconds(60)))
+        << service.diagnosis();
 
     ASSERT_TRUE(mac.fault("no-controller"));
     ASSERT_TRUE(service.waitForLog(controllerGone)) << service.diagnosis();
@@ -60,9 +63,9 @@ TEST(FaultScenario, AnAllowThatFailedIsWrittenWhenTheControllerComesBack) {
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
     ASSERT_TRUE(service.start());
-    ASSERT_TRUE(service.waitFor(
-        [](const Json& s, const Json& m) { return s["state"] == "hold" && key(m, "CHTE") == "01000000"; }))
-        << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "hold" && key(m, "CHTE") == "01000000";
+    })) << service.diagnosis();
 
     ASSERT_TRUE(mac.fault("no-controller"));
     ASSERT_TRUE(mac.set("percent", 70));
@@ -86,9 +89,9 @@ TEST(FaultScenario, ARefusedCutClearIsRetriedUntilItIsTaken) {
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}, {"discharge", true}});
     ASSERT_TRUE(service.start());
-    ASSERT_TRUE(service.waitFor(
-        [](const Json& s, const Json& m) { return s["state"] == "discharge" && key(m, "CH0I") == "01"; }))
-        << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "discharge" && key(m, "CH0I") == "01";
+    })) << service.diagnosis();
 
     ASSERT_TRUE(mac.fault("refuse:CH0I"));
     ASSERT_TRUE(service.waitForLog("⚠️ could not apply state hold: the controller refused a write", 1,
@@ -112,9 +115,9 @@ TEST(FaultScenario, AfterTheMacRestartsTheServiceReconnects) {
     ChargeService service(*first);
     service.writeConfig({{"limit", 80}});
     ASSERT_TRUE(service.start());
-    ASSERT_TRUE(service.waitFor(
-        [](const Json& s, const Json& m) { return s["state"] == "hold" && key(m, "CHTE") == "01000000"; }))
-        << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "hold" && key(m, "CHTE") == "01000000";
+    })) << service.diagnosis();
     first->stop();
     first.reset();
 
@@ -250,9 +253,9 @@ TEST_P(EndingSignal, HandsChargingBackLikeSIGTERM) {
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
     ASSERT_TRUE(service.start());
-    ASSERT_TRUE(service.waitFor(
-        [](const Json& s, const Json& m) { return s["state"] == "hold" && key(m, "CHTE") == "01000000"; }))
-        << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "hold" && key(m, "CHTE") == "01000000";
+    })) << service.diagnosis();
     EXPECT_EQ(service.stop(GetParam()), 0);
     EXPECT_EQ(mac.key("CHTE"), "00000000");
     EXPECT_EQ(service.count(service.log(), "Signal " + std::to_string(GetParam()) +

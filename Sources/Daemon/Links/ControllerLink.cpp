@@ -12,7 +12,8 @@ bool linked() {
     smc::Connection fresh = 0;
     if (smc::SMCOpen(fresh) == platform::kIOReturnSuccess) {
         gConn = fresh;
-        log(gControllerLost ? "AppleSMC answers again — connection reopened" : "AppleSMC connection reopened");
+        log(gControllerLost ? "AppleSMC answers again — connection reopened"
+                            : "AppleSMC connection reopened");
         gControllerLost = false;
         return true;
     }

@@ -13,7 +13,8 @@ using platform::smc::Record;
 bool answered = true;
 
 IOReturn call(Connection conn, const Record& input, Record& output) {
-    IOReturn status = platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, input, output);
+    IOReturn status =
+        platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, input, output);
     // The only selector used is the right one, so a bad argument here is a connection that is not open.
     answered = status != platform::kIOReturnNotResponding && status != platform::kIOReturnBadArgument;
     return status;
