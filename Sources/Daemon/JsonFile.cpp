@@ -1,5 +1,6 @@
 #include "JsonFile.hpp"
 
+#include "Files/Fd.hpp"
 #include "Files/NoFollow.hpp"
 #include "LogFile.hpp"
 #include "Platform/AtomicFile.hpp"
@@ -12,28 +13,29 @@
 
 using nlohmann::json;
 
-std::optional<json> readJsonObject(std::string_view macPath) {
-    std::string path = platform::systemPath(macPath).string();
-    // Only a regular file is read, and without blocking: a pipe or a device put
-    // at the path must not stall the service.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
+JsonRead readJsonFile(std::string_view macPath, std::size_t limit) {
+    // Only a regular file is read, never through a link, and without blocking:
+    // a pipe or a device put at the path must not stall the service.
+    Fd fd(nofollow::open(platform::systemPath(macPath).string(), O_RDONLY | O_NONBLOCK));
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    std::string text;
     char buffer[8192];
-    while (ok) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (text.size() <= limit) {
+        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
+        if (n < 0) return {};
+        if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    if (!ok) return std::nullopt;
+    if (text.size() > limit) return {.object = std::nullopt, .tooLarge = true};
     json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-    return parsed;
+    if (parsed.is_discarded() || !parsed.is_object()) return {};
+    return {.object = std::move(parsed), .tooLarge = false};
+}
+
+std::optional<json> readJsonObject(std::string_view macPath) {
+    return readJsonFile(macPath, jsonReadLimit).object;
 }
 
 bool writeJsonObject(std::string_view macPath, const json& object) {

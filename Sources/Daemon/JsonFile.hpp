@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -8,8 +9,18 @@
 // The service's JSON files, by their paths on the Mac (resolved under the
 // system root).
 
-// The file's top-level object; nothing when the file is missing, not a regular
-// file, unreadable, not JSON or not an object.
+// The service's own files are a few KiB at most; a far larger one is not read
+// (parsing it would hold the loop).
+inline constexpr std::size_t jsonReadLimit = 1024 * 1024;
+
+struct JsonRead {
+    std::optional<nlohmann::json> object; // nothing when missing, not a regular file, unreadable, not JSON or not an object
+    bool tooLarge = false;                // more than the limit: not read
+};
+
+// The file's top-level object, opened without following a link (at the file
+// or its directory) and read only when it holds at most `limit` bytes.
+JsonRead readJsonFile(std::string_view macPath, std::size_t limit);
 std::optional<nlohmann::json> readJsonObject(std::string_view macPath);
 
 // Compact with sorted keys, by temporary file and rename, so that a reader

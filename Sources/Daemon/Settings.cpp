@@ -1,16 +1,12 @@
 #include "Settings.hpp"
 
-#include "Files/Fd.hpp"
-#include "Files/NoFollow.hpp"
 #include "Globals.hpp"
 #include "JsonFile.hpp"
 #include "LogFile.hpp"
 #include "Platform/SysRoot.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
 
@@ -96,25 +92,10 @@ LastRead& lastRead() {
     return last;
 }
 
-// The file's object, read without following a link and at most the limit.
 std::optional<json> readConfigObject(const std::string& macPath) {
-    Fd fd(nofollow::open(platform::systemPath(macPath).string(), O_RDONLY | O_NONBLOCK));
-    struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    std::string text;
-    char buffer[8192];
-    while (text.size() <= configReadLimit) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    tooLarge(text.size() > configReadLimit);
-    if (text.size() > configReadLimit) return std::nullopt;
-    json parsed = json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-    return parsed;
+    auto read = readJsonFile(macPath, configReadLimit);
+    tooLarge(read.tooLarge);
+    return read.object;
 }
 
 } // namespace
