@@ -14,8 +14,9 @@
 inline constexpr std::size_t jsonReadLimit = 1024 * 1024;
 
 struct JsonRead {
-    std::optional<nlohmann::json> object; // nothing when missing, not a regular file, unreadable, not JSON or not an object
-    bool tooLarge = false;                // more than the limit: not read
+    std::optional<nlohmann::json>
+        object;            // nothing when missing, not a regular file, unreadable, not JSON or not an object
+    bool tooLarge = false; // more than the limit: not read
 };
 
 // The file's top-level object, opened without following a link (at the file
