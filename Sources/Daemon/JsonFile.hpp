@@ -13,10 +13,11 @@
 // (parsing it would hold the loop).
 inline constexpr std::size_t jsonReadLimit = 1024 * 1024;
 
+// Nothing when the file is missing, not a regular file, unreadable, not JSON
+// or not an object; `tooLarge` when it held more than the limit.
 struct JsonRead {
-    std::optional<nlohmann::json>
-        object;            // nothing when missing, not a regular file, unreadable, not JSON or not an object
-    bool tooLarge = false; // more than the limit: not read
+    std::optional<nlohmann::json> object;
+    bool tooLarge = false;
 };
 
 // The file's top-level object, opened without following a link (at the file
