@@ -29,6 +29,10 @@ inline constexpr uint8_t LED_OFF = 1;
 inline constexpr uint8_t LED_GREEN = 3;
 inline constexpr uint8_t LED_ORANGE = 4;
 
+// The blink: a step timer of this period; a half-period below the floor is taken as the floor.
+inline constexpr Seconds blinkStepPeriod = 0.5s;
+inline constexpr double shortestBlinkSeconds = 0.3;
+
 // Timers of the run loop.
 inline constexpr Seconds heartbeat = 12s;     // every event source also ends in a tick; this catches the rest
 inline constexpr Seconds statsInterval = 20s; // protected-time accounting
@@ -56,6 +60,18 @@ inline constexpr uint32_t capabilityGraphics = 2; // full-wake bit of "System Ca
 inline constexpr std::string_view wakeEventID = "com.tovrin.daemon";
 inline constexpr std::string_view wakeEventType = "wake";
 inline constexpr Seconds sleepPendingLimit = 30s;
+// Minutes until a scheduled wake that stops a charge begun before sleep: an
+// estimate, bounded so that the wake neither comes at once nor too late.
+inline constexpr int chargeEstimateWithoutData = 20;
+inline constexpr int shortestChargeEstimate = 5;
+inline constexpr int longestChargeEstimate = 45;
+
+// History lines: after a line, the next waits this long unless the state or
+// the adapter changed, then comes for a new percentage or a move of the
+// battery's temperature, and at the latest after the longest gap.
+inline constexpr Seconds historyQuietSpan = 55s;
+inline constexpr double historyTempStepC = 0.5;
+inline constexpr Seconds historyLongestGap = 300s;
 
 // Application presence: how long the bundle may be missing before the service goes dormant.
 inline constexpr Seconds appGraceSeconds = 600s;

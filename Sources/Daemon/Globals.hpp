@@ -2,8 +2,10 @@
 
 #include "ChargeState.hpp"
 #include "ConfigWatch.hpp"
+#include "History/HistoryLine.hpp"
 #include "Constants.hpp"
 #include "LedMode.hpp"
+#include "Light/BlinkTimer.hpp"
 #include "Platform/Clock.hpp"
 #include "SMCGate.hpp"
 #include "Shared/SMC/SMCKeys.hpp" // gConn, the controller connection
@@ -44,6 +46,7 @@ inline bool gLedDriftLogged = false;
 inline double gBlinkSeconds = 2.0;
 inline bool gBlinkOn = false;
 inline WallTime gLastBlink = distantPast;
+inline std::unique_ptr<BlinkTimer> gBlinkTimer; // exists only while blinking
 
 // The tick.
 inline int gLastPct = 0;
@@ -83,6 +86,11 @@ inline WallTime gLastStatsTick = distantPast;
 inline std::optional<int64_t> gNativeBefore; // the user's own macOS limit before the service took over, 100 = off
 inline bool gPurged = false;
 inline std::unique_ptr<ConfigWatch> gConfigSource; // nothing while no watch is armed
+
+// History.
+inline std::optional<history::LastSample> gLastSample; // the last line of this process
+inline WallTime gLastSampleTime = distantPast;
+inline std::string gLastPruneDay;
 
 // Command line.
 inline std::string gConfigPath{constants::defaultConfigPath};

@@ -4,6 +4,7 @@
 #include "LogFile.hpp"
 #include "Platform/SystemPower.hpp"
 #include "Seams.hpp"
+#include "Sleep/SleepWake.hpp"
 #include "UvHandle.hpp"
 
 #include <optional>

@@ -4,8 +4,8 @@
 #include "Globals.hpp"
 #include "Links/ControllerLink.hpp"
 #include "LogFile.hpp"
-#include "Platform/ScheduledWake.hpp"
 #include "Seams.hpp"
+#include "Sleep/SleepWake.hpp"
 #include "Stats.hpp"
 
 #include <cstdlib>
@@ -21,11 +21,7 @@ void restoreOnExit() {
         if (gLedSupported) writeKey("ACLC", {constants::LED_SYSTEM});
         writeStats();
     }
-    if (gScheduledWake) {
-        platform::power::cancelScheduledWake(*gScheduledWake, constants::wakeEventID,
-                                             constants::wakeEventType);
-        gScheduledWake.reset();
-    }
+    cancelScheduledWake();
 }
 
 void installExitHook() {

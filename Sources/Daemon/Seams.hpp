@@ -19,9 +19,6 @@ void readCalibration();
 // On a locked macOS: what a previous run left set, handed back; the lines to log.
 std::vector<std::string> handBackLockedSystem();
 
-// Removes history days older than `days`.
-void pruneHistory(long long days);
-
 // macOS's own limit handed back to the user's choice.
 void handBackNative();
 
@@ -31,10 +28,6 @@ void startXPCListener(uv_loop_t* loop);
 // The application bundle's presence check and watch.
 void checkAppPresence();
 void watchApp(uv_loop_t* loop);
-
-// A sleep or wake message of the system (kIOMessage… type, the message's id to
-// acknowledge, and the system capabilities it carries).
-void systemPowerCallback(uint32_t messageType, long long messageId, std::optional<uint32_t> capabilities);
 
 // The "--selftest" report; its exit status.
 int runSelfTest();

@@ -3,6 +3,7 @@
 #include "ConfigWatch.hpp"
 #include "Constants.hpp"
 #include "Globals.hpp"
+#include "History/HistoryRecorder.hpp"
 #include "LogFile.hpp"
 #include "Platform/SysRoot.hpp"
 #include "PowerEvents.hpp"
@@ -31,7 +32,13 @@ double secondsSince1970(platform::clock::WallTime t) {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-// Every missing directory on the way is made with mode 0755; failures are ignored.
+void logEach(std::string_view prefix, const std::vector<std::string>& lines) {
+    for (const auto& line : lines)
+        log(std::string(prefix) + line);
+}
+
+} // namespace
+
 void makeDirectories(const std::filesystem::path& path) {
     std::filesystem::path built;
     for (const auto& part : path) {
@@ -39,13 +46,6 @@ void makeDirectories(const std::filesystem::path& path) {
         if (::mkdir(built.c_str(), 0755) == 0) ::chmod(built.c_str(), 0755); // past the umask
     }
 }
-
-void logEach(std::string_view prefix, const std::vector<std::string>& lines) {
-    for (const auto& line : lines)
-        log(std::string(prefix) + line);
-}
-
-} // namespace
 
 std::string ownExecutablePath() {
     char buffer[executablePathCapacity];

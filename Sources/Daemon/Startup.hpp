@@ -3,6 +3,7 @@
 #include "ChargeState.hpp"
 #include "SMCGate.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 // The values that depend on the moment and place of start: start time, the
 // statistics epoch, this executable's path.
 void initialiseProcessState();
+
+// Every missing directory on the way made with mode 0755; failures are ignored.
+void makeDirectories(const std::filesystem::path& path);
 
 // This executable's path with symbolic links resolved; empty when unknown.
 std::string ownExecutablePath();

@@ -2,6 +2,8 @@
 
 #include "Constants.hpp"
 #include "Globals.hpp"
+#include "History/HistoryRecorder.hpp"
+#include "Light/MagSafeLight.hpp"
 #include "Links/ControllerLink.hpp"
 #include "LogFile.hpp"
 #include "OneShotRequests.hpp"
@@ -76,9 +78,14 @@ bool followTopUp(Settings& cfg, bool calibrating, bool adapter, double now) {
 
 } // namespace
 
+bool isPassive() {
+    const bool native = gGate && gGate->mechanism == ChargeGate::Mechanism::nativeLimit;
+    return gDormant || gReleased || (gPurged && native);
+}
+
 void evaluate() {
     const bool native = gGate && gGate->mechanism == ChargeGate::Mechanism::nativeLimit;
-    if (gDormant || gReleased || (gPurged && native)) return;
+    if (isPassive()) return;
     // A locked system is only observed; that pass belongs to the locked mode.
     if (gSystemLocked) return;
 
@@ -164,8 +171,8 @@ void evaluate() {
         verifyDischarge(fullWake);
     }
 
-    // The MagSafe light follows this mode.
     gMode = policy::lightMode(cfg.led, adapter, gState, cfg.enabled, cal, pct, band.upper);
+    showLightMode(gMode);
 
     const auto line = policy::summaryLine({.upper = band.upper,
                                            .enabled = cfg.enabled,
@@ -194,4 +201,5 @@ void evaluate() {
                  .topUp = topUp,
                  .calDrainTarget = cfg.calDrain,
                  .calSoakSeconds = policy::soakSeconds(cfg.calSoakMinutes)});
+    recordSample(pct, std::string(name(gState)), adapter, gThermalPaused, temp, cfg);
 }

@@ -5,3 +5,7 @@
 // publish it. Every event source ends here; a pass depends only on the files,
 // the readings and a few memories, so running it twice in a row is harmless.
 void evaluate();
+
+// The service has handed everything back (dormant, released, or purged on
+// macOS's own limit): the tick and the light's blink do nothing.
+bool isPassive();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Daemon/UvHandle.hpp"
+
+#include <memory>
+#include <uv.h>
+
+// A repeating step on the loop, every `blinkStepPeriod` of the Mac's clock;
+// re-armed after each step, so a change of the simulated Mac's speed carries
+// over. Stops when destroyed.
+class BlinkTimer {
+  public:
+    // Nothing when the loop refuses the timer.
+    static std::unique_ptr<BlinkTimer> start(uv_loop_t* loop, void (*step)());
+
+    BlinkTimer(const BlinkTimer&) = delete;
+    BlinkTimer& operator=(const BlinkTimer&) = delete;
+
+  private:
+    explicit BlinkTimer(void (*step)()) : step_(step) {}
+    void arm();
+
+    UvHandle<uv_timer_t> timer_;
+    void (*step_)();
+};
