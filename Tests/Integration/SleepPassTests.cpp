@@ -9,6 +9,7 @@
 #include "Shared/Battery/SmartBattery.hpp"
 #include "Shared/SMC/SMC.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,23 +69,34 @@ TEST_F(SleepPass, AForcedDischargeBecomesAHoldForTheNight) {
     EXPECT_NE(log().find("veille à 90% — grille fermée pour la nuit (plage 75–80%)"), std::string::npos);
 }
 
+// The estimate from the battery as it reads now.
+int estimate() {
+    const auto props = SmartBattery::properties();
+    if (!props) return -1;
+    return minutesToCharge(60, 80, SmartBattery::mAh(*props, "DesignCapacity"),
+                           SmartBattery::amperageMA(*props));
+}
+
 TEST_F(SleepPass, BelowTheFloorOneWakeIsScheduledForTheEstimate) {
     start({"--percent", "60"}, {{"limit", 80}, {"hysteresis", 5}});
     ASSERT_TRUE(mac->waitFor([](const Json& s) { return s["battery"].value("currentMA", 0) > 2000; }));
-    const auto props = SmartBattery::properties();
-    ASSERT_TRUE(props);
-    const int minutes = minutesToCharge(60, 80, SmartBattery::mAh(*props, "DesignCapacity"),
-                                        SmartBattery::amperageMA(*props));
-    ASSERT_GT(minutes, 5); // a real estimate, not a bound
-    ASSERT_LT(minutes, 45);
 
+    // The current may still be settling: the estimate is one of those read around the plan.
+    const int before = estimate();
     const double now = mac->status().value("time", 0.0);
     prepareForSleep();
     prepareForSleep(); // a second plan replaces the first wake
+    const int after = estimate();
+    ASSERT_GT(std::min(before, after), 5); // a real estimate, not a bound
+    ASSERT_LT(std::max(before, after), 45);
+
     const Json wakes = mac->status()["scheduledWakes"];
     ASSERT_EQ(wakes.size(), 1u) << wakes.dump();
-    EXPECT_NEAR(wakes[0].value("date", 0.0), now + minutes * 60, 5);
-    EXPECT_EQ(ChargeService::count(log(), "réveil programmé dans " + std::to_string(minutes) +
+    const double minutes = std::round((wakes[0].value("date", 0.0) - now) / 60);
+    EXPECT_TRUE(minutes == before || minutes == after)
+        << minutes << " min, estimates " << before << ", " << after;
+    EXPECT_EQ(ChargeService::count(log(), "réveil programmé dans " +
+                                              std::to_string(static_cast<int>(minutes)) +
                                               " min pour reprendre la charge en main"),
               2)
         << log();
@@ -155,9 +167,10 @@ TEST_F(SleepPass, AWakeThatCannotBeScheduledIsSaidAndNotRemembered) {
     }
     prepareForSleep();
     EXPECT_FALSE(gScheduledWake);
-    EXPECT_NE(log().find("⚠️ impossible de programmer un réveil — la limite sera réappliquée au prochain "
-                         "réveil"),
-              std::string::npos)
+    EXPECT_NE(
+        log().find("⚠️ impossible de programmer un réveil — la limite sera réappliquée au prochain "
+                   "réveil"),
+        std::string::npos)
         << log();
 }
 
