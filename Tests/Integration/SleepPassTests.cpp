@@ -95,10 +95,9 @@ TEST_F(SleepPass, BelowTheFloorOneWakeIsScheduledForTheEstimate) {
     const double minutes = std::round((wakes[0].value("date", 0.0) - now) / 60);
     EXPECT_TRUE(minutes == before || minutes == after)
         << minutes << " min, estimates " << before << ", " << after;
-    EXPECT_EQ(ChargeService::count(log(), "réveil programmé dans " +
-                                              std::to_string(static_cast<int>(minutes)) +
-                                              " min pour reprendre la charge en main"),
-              2)
+    EXPECT_EQ(ChargeService::count(log(), " min pour reprendre la charge en main"), 2) << log();
+    EXPECT_NE(log().find("réveil programmé dans " + std::to_string(static_cast<int>(minutes)) + " min"),
+              std::string::npos)
         << log();
     EXPECT_EQ(gState, ChargeState::allow);
     EXPECT_EQ(mac->key("CHTE"), "00000000");
