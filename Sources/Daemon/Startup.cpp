@@ -148,10 +148,7 @@ int runService() {
     else if (native)
         handBacks = clearLeftoverAdapterCut();
 
-    // Nothing is created through a link put in place of the data directory.
-    struct stat data {};
-    if (::lstat(platform::systemPath(constants::dataDir).c_str(), &data) != 0 || !S_ISLNK(data.st_mode))
-        makeDirectories(platform::systemPath(constants::historyDir));
+    makeHistoryDirectory();
     auto config = readConfig(gConfigPath);
     pruneHistory(config ? config->historyDays : historyDaysWithoutConfig);
 

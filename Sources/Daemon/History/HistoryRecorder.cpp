@@ -1,6 +1,8 @@
 #include "HistoryRecorder.hpp"
 
 #include "Daemon/Constants.hpp"
+#include "Daemon/Files/Fd.hpp"
+#include "Daemon/Files/NoFollow.hpp"
 #include "Daemon/Globals.hpp"
 #include "Daemon/LogFile.hpp"
 #include "Daemon/Startup.hpp"
@@ -12,10 +14,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,30 +30,47 @@ std::filesystem::path historyPath() {
     return platform::systemPath(constants::historyDir);
 }
 
+bool dataDirectoryLinked() {
+    struct stat st {};
+    return ::lstat(platform::systemPath(constants::dataDir).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The root service reads, writes and deletes nothing through a link put in
+// place of its data directory or of the history directory.
+int openHistoryDirectory() {
+    return dataDirectoryLinked() ? -1 : nofollow::openDirectory(historyPath());
+}
+
 std::optional<double> batteryWatts() {
     const auto props = SmartBattery::properties();
     return props ? SmartBattery::watts(*props) : std::nullopt;
 }
 
-// One write at the end of the day file. A root service writes through no link
-// planted in its data directory, and waits on no pipe put there.
-void append(const std::filesystem::path& path, const std::string& line) {
+// One write at the end of the day file, never through a link at its name nor
+// into a pipe put there.
+void append(const std::string& name, const std::string& line) {
+    Fd dir(openHistoryDirectory());
+    if (!dir) {
+        makeHistoryDirectory();
+        dir.reset(openHistoryDirectory());
+        if (!dir) return;
+    }
     constexpr int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, dayFileMode);
-    if (fd >= 0) {
-        ::fchmod(fd, dayFileMode); // readable by the application, whatever the umask
-    } else {
-        fd = ::open(path.c_str(), flags);
-        if (fd < 0) return;
-    }
+    Fd file(::openat(dir.get(), name.c_str(), flags | O_CREAT | O_EXCL, dayFileMode));
+    if (file)
+        ::fchmod(file.get(), dayFileMode); // readable by the application, whatever the umask
+    else
+        file.reset(::openat(dir.get(), name.c_str(), flags));
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        [[maybe_unused]] auto written = ::write(fd, line.data(), line.size());
-    }
-    ::close(fd);
+    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    [[maybe_unused]] auto written = ::write(file.get(), line.data(), line.size());
 }
 
 } // namespace
+
+void makeHistoryDirectory() {
+    if (!dataDirectoryLinked()) makeDirectories(historyPath());
+}
 
 void recordSample(int pct, const std::string& state, bool plugged, bool hot, std::optional<double> temp,
                   const Settings& cfg) {
@@ -63,11 +84,7 @@ void recordSampleAt(platform::clock::WallTime now, int pct, const std::string& s
     if (!history::sampleDue(gLastSample, now - gLastSampleTime, sample)) return;
 
     const std::string day = history::dayName(now);
-    const auto dir = historyPath();
-    const auto path = dir / (day + ".jsonl");
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) makeDirectories(dir);
-    append(path, history::line({now, pct, state, plugged, hot, temp, batteryWatts()}));
+    append(day + ".jsonl", history::line({now, pct, state, plugged, hot, temp, batteryWatts()}));
 
     // Counted from the attempt, written or not.
     gLastSample = sample;
@@ -85,18 +102,22 @@ void pruneHistory(long long days) {
 void pruneHistoryAt(platform::clock::WallTime now, long long days) {
     const long long keep = std::max(days, shortestRetentionDays);
     const auto cutoff = now - std::chrono::hours(24) * keep;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(historyPath(), error);
-    if (error) return;
-    for (const auto& entry : entries) {
-        const std::string name = entry.path().filename().string();
+    const Fd dir(openHistoryDirectory());
+    if (!dir) return;
+    DIR* listing = ::fdopendir(::dup(dir.get()));
+    if (!listing) return;
+    std::vector<std::string> old;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
         if (!name.ends_with(".jsonl")) continue;
-        const auto day = history::dayStart(std::string_view(name).substr(0, name.size() - 6));
-        if (!day || *day >= cutoff) continue;
-        std::error_code removal;
-        if (std::filesystem::remove(entry.path(), removal) && !removal)
+        const auto day = history::dayStart(name.substr(0, name.size() - std::string_view(".jsonl").size()));
+        if (day && *day < cutoff) old.emplace_back(name);
+    }
+    ::closedir(listing);
+    for (const auto& name : old) {
+        if (::unlinkat(dir.get(), name.c_str(), 0) == 0)
             log("history pruned: " + name);
         else
-            log("history prune failed: " + name + " (" + (removal ? removal.message() : "not removed") + ")");
+            log("history prune failed: " + name + " (" + std::strerror(errno) + ")");
     }
 }

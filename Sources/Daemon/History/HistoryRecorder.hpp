@@ -14,6 +14,9 @@ void recordSample(int pct, const std::string& state, bool plugged, bool hot, std
 void recordSampleAt(platform::clock::WallTime now, int pct, const std::string& state, bool plugged, bool hot,
                     std::optional<double> temp, const Settings& cfg);
 
+// Creates the history directory (mode 0755), unless the data directory is a link.
+void makeHistoryDirectory();
+
 // Deletes day files older than `days` (never fewer than 7); names that are
 // not dates stay.
 void pruneHistory(long long days);
