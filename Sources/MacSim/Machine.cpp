@@ -242,6 +242,7 @@ void Machine::setPlugged(bool plugged) {
 void Machine::setSleeping(bool asleep, int capabilities) {
     advance();
     sleeping_ = asleep;
+    if (asleep) adapterAtSleep_ = adapterPresent();
     if (!asleep) capabilities_ = capabilities;
 }
 

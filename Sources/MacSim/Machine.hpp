@@ -83,6 +83,10 @@ class Machine {
 
     // Sleep, wake and scheduled wakes.
     bool sleeping() const { return sleeping_; }
+    // The adapter came or went since the Mac fell asleep, and such a change wakes it.
+    bool adapterWakes() const { return sleeping_ && acWake_ && adapterPresent() != adapterAtSleep_; }
+    // How long a maintenance wake lasts before the Mac sleeps again by itself; 0: until told.
+    double darkWakeSeconds() const { return darkWakeSeconds_; }
     void setSleeping(bool asleep, int capabilities);
     platform::IOReturn schedule(const ScheduledWake& wake);
     platform::IOReturn cancel(const ScheduledWake& wake);
@@ -131,6 +135,9 @@ class Machine {
     std::size_t writesDropped_ = 0;
     std::vector<ScheduledWake> wakes_;
     bool sleeping_ = false;
+    bool adapterAtSleep_ = false;
+    bool acWake_ = true; // most Macs wake darkly for a power-source change
+    double darkWakeSeconds_ = 0;
     std::optional<int> capabilities_ = 15;
     struct PowerSnapshot {
         int percent = -1;

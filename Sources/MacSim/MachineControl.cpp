@@ -49,6 +49,8 @@ constexpr Knob knobs[] = {
     {"native-floor", 0, 100, "macOS never holds a limit below this"},
     {"native-steps-only", 0, 1, "macOS holds only multiples of 5, rounding down (1)"},
     {"charge-to-full-until", 0, 1e9, "macOS charges to full for this many seconds from now; 0 ends it"},
+    {"ac-wake", 0, 1, "plugging or unplugging the adapter wakes a sleeping Mac darkly (1) or not (0)"},
+    {"dark-wake-seconds", 0, 1e6, "a maintenance wake goes back to sleep after this long; 0: stays awake"},
 };
 
 } // namespace
@@ -91,6 +93,10 @@ std::optional<std::string> Machine::set(const std::string& what, const Json& val
         native_.knobs.floor = static_cast<int>(*v);
     } else if (what == "native-steps-only") {
         native_.knobs.stepsOnly = *v != 0;
+    } else if (what == "ac-wake") {
+        acWake_ = *v != 0;
+    } else if (what == "dark-wake-seconds") {
+        darkWakeSeconds_ = *v;
     } else if (what == "charge-to-full-until") {
         native_.setChargeToFullUntil(*v > 0 ? std::optional(clock_.wallSeconds() + *v) : std::nullopt);
     }

@@ -233,8 +233,14 @@ void Server::handleLine(Client& c, const std::string& line) {
 void Server::tick() {
     machine_.advance();
     if (phase_ == Phase::asleep) {
-        if (machine_.dueWake()) wake(true); // a scheduled wake is a maintenance wake
+        // A scheduled wake, or the adapter coming or going, is a maintenance wake.
+        if (machine_.dueWake() || machine_.adapterWakes()) wake(true);
     } else {
+        // A maintenance wake that nobody turned into a full one ends in sleep again.
+        const double darkFor = machine_.darkWakeSeconds();
+        if (phase_ == Phase::awake && darkFor > 0 && machine_.capabilities() == limits::capabilitiesDark &&
+            machine_.clock().wallSeconds() - darkSince_ >= darkFor)
+            beginSleep(0, 0);
         // Past wakes of an awake Mac are dropped; one that falls due while a
         // sleep is under way wakes the Mac as soon as it sleeps.
         if (phase_ == Phase::awake) machine_.dueWake();

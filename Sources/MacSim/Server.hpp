@@ -62,6 +62,7 @@ class Server {
     void persist(bool force);
 
     void startSleep(Client& requester);
+    void beginSleep(int requesterId, int requesterPid); // 0, 0: the Mac itself
     void sendPhaseMessage(Phase phase);
     void acknowledge(Client& c, const Json& request);
     void advanceSleep();
@@ -88,6 +89,7 @@ class Server {
     RealTime deadline_{};
     std::vector<Ack> acks_;
     std::vector<int> stopped_; // pids paused for the sleep
+    double darkSince_ = 0;     // wall time of the last maintenance wake
 };
 
 } // namespace macsim

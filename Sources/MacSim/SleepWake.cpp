@@ -59,8 +59,12 @@ std::vector<int> Server::registeredPids() const {
 void Server::startSleep(Client& requester) {
     if (phase_ == Phase::asleep) return reply(requester, failure("the Mac is already asleep"));
     if (phase_ != Phase::awake) return reply(requester, failure("a sleep is already under way"));
-    requesterId_ = requester.id;
-    requesterPid_ = requester.pid;
+    beginSleep(requester.id, requester.pid);
+}
+
+void Server::beginSleep(int requesterId, int requesterPid) {
+    requesterId_ = requesterId;
+    requesterPid_ = requesterPid;
     acks_.clear();
     phase_ = Phase::canSleep;
     sendPhaseMessage(phase_);
@@ -144,6 +148,7 @@ std::optional<std::string> Server::wake(bool dark) {
         machine_.clock().setAsleep(false);
     }
     machine_.setSleeping(false, capabilities);
+    if (dark) darkSince_ = machine_.clock().wallSeconds();
     phase_ = Phase::awake;
     ++messageId_;
     broadcast("system", {{"event", "system"},

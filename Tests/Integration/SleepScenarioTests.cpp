@@ -131,6 +131,38 @@ TEST_F(SleepScenario, BelowTheFloorItChargesOnAndAScheduledWakeHoldsAtTheLimit) 
     EXPECT_TRUE(mac.status()["scheduledWakes"].empty());
 }
 
+TEST_F(SleepScenario, PluggedInWhileAsleepTheLimitHoldsThroughTheNight) {
+    // The Mac wakes darkly when the adapter comes, and a maintenance wake
+    // sleeps again after a minute; each sleep is planned afresh.
+    MacSim mac("single-key", 120, {"--percent", "70", "--unplugged"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.set("dark-wake-seconds", 60));
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"hysteresis", 5}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForState("allow")) << service.diagnosis();
+
+    ASSERT_TRUE(mac.sleep().value("ok", false)); // unplugged: nothing planned
+    EXPECT_EQ(service.log().find("veille"), std::string::npos);
+    ASSERT_TRUE(mac.plug());
+
+    // Charged on through a scheduled wake up to the limit, then held for the rest of the night.
+    int highest = 0;
+    ASSERT_TRUE(mac.waitFor(
+        [&](const Json& s) {
+            highest = std::max(highest, s["battery"].value("percent", 0));
+            return s.value("sleeping", false) && service.log().find("veille à") != std::string::npos;
+        },
+        std::chrono::seconds(60)))
+        << service.diagnosis();
+    EXPECT_EQ(service.count(service.log(), "pour reprendre la charge en main"), 1) << service.log();
+    ASSERT_TRUE(mac.set("speed", 3600));
+    const Night night = sleepUntil(mac, mac.status().value("time", 0.0) + 8 * hour);
+    EXPECT_TRUE(night.stayedAsleep);
+    EXPECT_LE(std::max(highest, night.highest), 80) << service.log();
+    EXPECT_GE(night.highest, 79);
+}
+
 TEST_F(SleepScenario, ALateAcknowledgementStillLeavesTheNightHeldThroughTheQuietWindow) {
     // Slow enough that the Mac's 30 s wait for the acknowledgements lasts
     // several heartbeats: none of them may undo the night's hold.

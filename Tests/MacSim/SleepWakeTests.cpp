@@ -172,6 +172,54 @@ TEST(MacSimSleep, AScheduledWakeEndsTheSleepAsAMaintenanceWake) {
     EXPECT_FALSE(mac.wake()) << "already fully awake";
 }
 
+TEST(MacSimSleep, TheAdapterComingOrGoingWakesTheMacDarkly) {
+    struct Case {
+        const char* what;
+        bool pluggedBefore;
+        bool acWake;
+        bool wakes;
+    } cases[] = {
+        {"plugged in", false, true, true},
+        {"unplugged", true, true, true},
+        {"plugged in, wake on AC off", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MacSim mac("single-key", fast, {"--percent", "60", c.pluggedBefore ? "--plugged" : "--unplugged"});
+        ASSERT_TRUE(mac.running()) << mac.error();
+        ASSERT_TRUE(mac.set("ac-wake", c.acWake ? 1 : 0));
+        ASSERT_TRUE(mac.sleep().value("ok", false));
+        ASSERT_TRUE(c.pluggedBefore ? mac.unplug() : mac.plug());
+        if (c.wakes) {
+            EXPECT_TRUE(mac.waitFor([](const Json& s) { return !s["sleeping"].get<bool>(); }));
+            EXPECT_EQ(mac.status()["capabilities"], 9);
+        } else {
+            // The battery charging from the new adapter shows the change took; the Mac slept on.
+            EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["battery"]["percent"] >= 62; }));
+            EXPECT_TRUE(mac.status()["sleeping"].get<bool>());
+        }
+    }
+}
+
+TEST(MacSimSleep, AMaintenanceWakeSleepsAgainThroughTheWholeSequence) {
+    MacSim mac("single-key", fast);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.set("dark-wake-seconds", 60));
+    Registered client(true);
+    ASSERT_EQ(client.next(), 'r');
+    ASSERT_TRUE(mac.sleep().value("ok", false));
+    ASSERT_TRUE(mac.unplug());
+    EXPECT_EQ(client.next(), 'd'); // the client says so at powered-on, then ends
+    // Back asleep by itself, the client's departure notwithstanding.
+    EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["sleeping"].get<bool>(); }));
+
+    // A full wake stays awake.
+    ASSERT_TRUE(mac.wake());
+    const double woke = mac.status().value("time", 0.0);
+    EXPECT_TRUE(mac.waitFor([&](const Json& s) { return s.value("time", 0.0) > woke + 300; }));
+    EXPECT_FALSE(mac.status()["sleeping"].get<bool>());
+}
+
 TEST(MacSimSleep, AWakeThatFallsDueWhileTheSleepIsUnderWayIsNotLost) {
     MacSim mac("single-key", fast);
     ASSERT_TRUE(mac.running()) << mac.error();
