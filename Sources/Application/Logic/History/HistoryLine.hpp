@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Logic/History/HistorySample.hpp"
+
+#include <optional>
+#include <string_view>
+
+namespace app {
+
+// One line of a day file, as the service writes it:
+//   {"ct":315,"g":true,"p":80,"s":"allow","t":1773497100,"wt":-52}
+// Anything but a JSON object with a time "t" and an integral percentage "p"
+// yields nothing. The line must already be valid UTF-8.
+std::optional<HistorySample> parseHistoryLine(std::string_view line);
+
+} // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Logic/History/HistorySample.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+// The application's read-only view of the history the charge service records:
+// one file per local day, "<yyyy-MM-dd>.jsonl", one JSON object per line.
+// Nothing fails: a missing or unreadable file or directory, and every line
+// that does not parse, simply yields nothing. Safe on any thread.
+namespace app::HistoryStore {
+
+struct Summary {
+    std::int64_t days = 0;
+    std::int64_t bytes = 0;
+    bool operator==(const Summary&) const = default;
+};
+
+// "/Library/Application Support/Tovrin/history" under the system root.
+const std::filesystem::path& directory();
+
+// The samples of the local day that contains `day`, in file order.
+std::vector<HistorySample> samplesOfDay(Instant day, const std::filesystem::path& dir = directory());
+
+// The samples with from ≤ date ≤ to, day by day and in file order within a day.
+std::vector<HistorySample> samples(Instant from, Instant to, const std::filesystem::path& dir = directory());
+
+// Every day file in the directory, whatever the retention.
+Summary summary(const std::filesystem::path& dir = directory());
+
+// The lines of one day file's text; nothing at all when it is not UTF-8.
+void appendSamples(std::string_view text, std::vector<HistorySample>& out);
+
+} // namespace app::HistoryStore
