@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Logic/History/HistorySample.hpp"
+
+#include <vector>
+
+namespace app::test {
+
+// A sample `minutes` after a fixed moment, for building reports by hand.
+inline HistorySample at(double minutes, int pct, ChargeWord state = ChargeWord::allow, bool plugged = false,
+                        std::optional<double> temp = std::nullopt) {
+    return HistorySample{instantFromSeconds(1773446400 + minutes * 60), pct, state, plugged, temp};
+}
+
+} // namespace app::test
