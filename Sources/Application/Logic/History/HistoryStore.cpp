@@ -4,6 +4,7 @@
 #include "Logic/Time/LocalCalendar.hpp"
 #include "Platform/SysRoot.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -122,12 +123,11 @@ std::vector<HistorySample> samples(Instant from, Instant to, const std::filesyst
     const auto last = calendar::startOfDay(to);
     if (!day || !last) return out;
     std::string text; // one day's file at a time
-    std::vector<HistorySample> daySamples;
     while (*day <= *last) {
-        daySamples.clear();
-        appendDay(*day, dir, text, daySamples);
-        for (const auto& sample : daySamples)
-            if (from <= sample.date && sample.date <= to) out.push_back(sample);
+        const auto first = out.size();
+        appendDay(*day, dir, text, out);
+        const auto outside = [&](const HistorySample& s) { return !(from <= s.date && s.date <= to); };
+        out.erase(std::remove_if(out.begin() + std::ptrdiff_t(first), out.end(), outside), out.end());
         // From the next day's wall-clock start, so a day that begins after a
         // skipped midnight does not shift the days after it.
         const auto next = calendar::addDays(*day, 1);
