@@ -278,19 +278,32 @@ std::optional<HistorySample> parseHistoryLine(std::string_view line) {
     Value t, p, ct, c, s, g;
     LineReader reader(line);
     const bool valid = reader.object([&](const Value& key, const Value& value) {
-        if (!key.escaped && key.raw.size() > 2) return; // the common, ignored keys
-        if (textIs(key, "t"))
-            t = value;
-        else if (textIs(key, "p"))
-            p = value;
-        else if (textIs(key, "ct"))
+        // The service's own keys take the short way; a key spelled with escapes the long one.
+        const std::string decoded = key.escaped ? unescaped(key.raw) : std::string();
+        const std::string_view name = key.escaped ? std::string_view(decoded) : key.raw;
+        if (name.size() == 1) {
+            switch (name[0]) {
+            case 't':
+                t = value;
+                break;
+            case 'p':
+                p = value;
+                break;
+            case 'c':
+                c = value;
+                break;
+            case 's':
+                s = value;
+                break;
+            case 'g':
+                g = value;
+                break;
+            default:
+                break;
+            }
+        } else if (name.size() == 2 && name[0] == 'c' && name[1] == 't') {
             ct = value;
-        else if (textIs(key, "c"))
-            c = value;
-        else if (textIs(key, "s"))
-            s = value;
-        else if (textIs(key, "g"))
-            g = value;
+        }
     });
     if (!valid) return std::nullopt;
 
