@@ -7,7 +7,6 @@ std::vector<std::string> handBackLockedSystem() {
     return {};
 }
 void handBackNative() {}
-void startXPCListener(uv_loop_t*) {}
 void checkAppPresence() {}
 void watchApp(uv_loop_t*) {}
 // Until the self-tests are in, say so rather than fail in silence.

@@ -22,9 +22,6 @@ std::vector<std::string> handBackLockedSystem();
 // macOS's own limit handed back to the user's choice.
 void handBackNative();
 
-// The message service's listener.
-void startXPCListener(uv_loop_t* loop);
-
 // The application bundle's presence check and watch.
 void checkAppPresence();
 void watchApp(uv_loop_t* loop);

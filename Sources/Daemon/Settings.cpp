@@ -174,8 +174,6 @@ Settings mergeConfig(const json& stored, const json& incoming) {
     return parseConfig(merged);
 }
 
-Settings mergeIntoConfig(const json& incoming) {
-    Settings merged = mergeConfig(readConfigObject(gConfigPath).value_or(json::object()), incoming);
-    writeConfig(merged);
-    return merged;
+bool mergeIntoConfig(const json& incoming) {
+    return writeConfig(mergeConfig(readConfigObject(gConfigPath).value_or(json::object()), incoming));
 }

@@ -56,8 +56,8 @@ struct ConfigOverrides {
 };
 
 // Writes the record to gConfigPath, overrides applied, by temporary file and
-// rename. Silent on failure (the next write tries again) and a no-op once the
-// data has been purged; false when nothing was written.
+// rename. False when nothing was written: the write failed (the next write
+// tries again) or the data has been purged.
 bool writeConfig(const Settings& settings, const ConfigOverrides& overrides = {});
 
 // The settings that result from laying the keys of `incoming` over those of
@@ -66,5 +66,5 @@ bool writeConfig(const Settings& settings, const ConfigOverrides& overrides = {}
 Settings mergeConfig(const nlohmann::json& stored, const nlohmann::json& incoming);
 
 // Merges `incoming` into the file at gConfigPath (a missing or unreadable file
-// counts as empty) and writes the result. Returns what was written.
-Settings mergeIntoConfig(const nlohmann::json& incoming);
+// counts as empty) and writes the result. False when nothing was written.
+bool mergeIntoConfig(const nlohmann::json& incoming);

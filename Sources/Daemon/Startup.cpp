@@ -5,6 +5,7 @@
 #include "Globals.hpp"
 #include "History/HistoryRecorder.hpp"
 #include "LogFile.hpp"
+#include "Message/Listener.hpp"
 #include "Platform/SysRoot.hpp"
 #include "PowerEvents.hpp"
 #include "RestoreOnExit.hpp"

@@ -57,13 +57,21 @@ class ChargeService {
         return "status.json " + status().dump() + "\nmacsim " + mac_->status().dump() + "\nlog\n" + log();
     }
 
-    bool start(const std::vector<std::string>& args = {}) {
-        daemon_ = std::make_unique<tovrin::test::Process>(TOVRIN_DAEMON_PATH, args);
+    bool start(const std::vector<std::string>& args = {},
+               const std::filesystem::path& program = TOVRIN_DAEMON_PATH) {
+        daemon_ = std::make_unique<tovrin::test::Process>(program, args);
         return daemon_->started();
     }
     int pid() const { return daemon_ ? daemon_->pid() : -1; }
     std::string out() const { return daemon_ ? daemon_->out() : std::string(); }
     std::string err() const { return daemon_ ? daemon_->err() : std::string(); }
+    // The exit code once the service ended by itself within `bound`.
+    std::optional<int> waitForExit(std::chrono::milliseconds bound) {
+        if (!daemon_) return std::nullopt;
+        auto code = daemon_->wait(bound);
+        if (code) daemon_.reset();
+        return code;
+    }
     // Ends the service with `signal` (SIGTERM: it hands charging back and exits 0).
     std::optional<int> stop(int signal = SIGTERM) {
         if (!daemon_) return std::nullopt;

@@ -1,0 +1,131 @@
+#include "ServiceMethods.hpp"
+
+#include "Daemon/Constants.hpp"
+#include "Daemon/Globals.hpp"
+#include "Daemon/LogFile.hpp"
+#include "Daemon/Seams.hpp"
+#include "Daemon/ServiceLoop.hpp"
+#include "Daemon/Settings.hpp"
+#include "Daemon/UvHandle.hpp"
+#include "Platform/Clock.hpp"
+#include "Platform/SysRoot.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Message {
+
+namespace {
+
+struct Timers {
+    UvHandle<uv_timer_t> exit;
+    UvHandle<uv_timer_t> takeBack;
+    bool exitArmed = false;
+    bool takeBackArmed = false;
+};
+
+Timers& timers() {
+    static Timers instance;
+    return instance;
+}
+
+uint64_t milliseconds(platform::clock::Seconds onTheMacsClock) {
+    return static_cast<uint64_t>(
+        std::max<long long>(1, platform::clock::realDuration(onTheMacsClock).count()));
+}
+
+// Arms a one-off timer of the loop, initialising it on first use.
+void once(UvHandle<uv_timer_t>& timer, bool& initialised, platform::clock::Seconds after,
+          uv_timer_cb action) {
+    if (!initialised) {
+        if (uv_timer_init(ServiceLoop::loop(), timer.get()) != 0) return;
+        timer.markInitialised();
+        initialised = true;
+    }
+    uv_timer_start(timer.get(), action, milliseconds(after), 0);
+}
+
+bool nativeMechanism() {
+    return gGate && gGate->mechanism == ChargeGate::Mechanism::nativeLimit;
+}
+
+int releasedWithToken = 0;
+
+} // namespace
+
+void applySettings(const nlohmann::json& settings, const Answer& answer) {
+    if (!settings.is_object()) {
+        answer({false, std::string(unreadableSettings)});
+        return;
+    }
+    bool saved = mergeIntoConfig(settings);
+    evaluate();
+    // What was not written is not reported as saved: the application then writes the file itself.
+    answer(saved ? Reply{true, std::nullopt} : Reply{false, std::string(settingsNotSaved)});
+}
+
+Reply purgeReply(const std::vector<std::string>& failures) {
+    if (failures.empty()) return {true, std::nullopt};
+    return {false, failures.front()};
+}
+
+std::string purgeLogLine(const std::vector<std::string>& failures) {
+    std::string line = "data purge requested: ";
+    if (failures.empty()) return line + "OK";
+    for (size_t i = 0; i < failures.size(); ++i)
+        line += (i ? "; " : "") + failures[i];
+    return line;
+}
+
+void purgeAllData(const Answer& answer) {
+    handBackNative();
+    if (nativeMechanism()) gReleased = true;
+    gPurged = true;
+    std::vector<std::string> failures;
+    for (auto directory : {constants::dataDir, constants::logDir}) {
+        auto path = platform::systemPath(directory);
+        std::error_code error;
+        // remove_all deletes links as links: nothing outside the directory is touched.
+        if (fs::symlink_status(path, error).type() == fs::file_type::not_found) continue;
+        fs::remove_all(path, error);
+        if (error) failures.push_back(std::string(directory) + ": " + error.message());
+    }
+    log(purgeLogLine(failures));
+    answer(purgeReply(failures));
+}
+
+void restart(const Answer& answer) {
+    answer({true, std::nullopt});
+    auto& t = timers();
+    once(t.exit, t.exitArmed, constants::restartDelay, [](uv_timer_t*) {
+        log("restart requested by the app \u2014 exiting so launchd loads the current binary");
+        std::exit(0); // the exit hook hands everything back
+    });
+}
+
+void releaseCharge(const Answer& answer) {
+    if (!nativeMechanism()) {
+        answer({true, std::nullopt});
+        return;
+    }
+    handBackNative();
+    gReleased = true;
+    gState = ChargeState::allow;
+    releasedWithToken = ++gReleaseToken;
+    log("charge released by the app \u2014 the service is about to be removed");
+    answer({true, std::nullopt});
+    auto& t = timers();
+    once(t.takeBack, t.takeBackArmed, constants::releaseTakeBack, [](uv_timer_t*) {
+        if (!gReleased || gReleaseToken != releasedWithToken) return;
+        gReleased = false;
+        log("still running 30 s after the release \u2014 the removal didn't happen, Tovrin takes the charge "
+            "again");
+        evaluate();
+    });
+}
+
+} // namespace Message

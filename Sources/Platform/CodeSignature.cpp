@@ -1,0 +1,196 @@
+#include "CodeSignature.hpp"
+
+#include "Hex.hpp"
+
+#include <array>
+#include <fcntl.h>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform::codesign {
+
+namespace {
+
+// A signature file is a few hundred bytes; anything longer is not one.
+constexpr std::size_t signatureFileCap = 4096;
+constexpr std::size_t teamIdentifierLength = 10;
+constexpr std::string_view messageHeader = "tovrin-code-signature-v1\n";
+
+void initialiseSodium() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sodium_init() < 0) std::abort(); // no usable randomness or hash: nothing can be checked
+    });
+}
+
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Opened without blocking and kept only when it is a small regular file: a
+// signature path may be anything a peer put there, a pipe included.
+std::optional<std::string> readSignatureFile(const fs::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        static_cast<std::size_t>(st.st_size) > signatureFileCap)
+        return std::nullopt;
+    std::string text(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::read(fd.get(), text.data() + done, text.size() - done);
+        if (n <= 0) return std::nullopt;
+        done += static_cast<std::size_t>(n);
+    }
+    return text;
+}
+
+std::optional<std::string> executableOf(const std::string& procLink) {
+    std::array<char, 4096> buffer{};
+    ssize_t n = ::readlink(procLink.c_str(), buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return std::nullopt;
+    return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::string text(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Checks the signature of the program behind `procLink` (/proc/<pid>/exe)
+// against the file the process really runs.
+std::variant<Signature, Refusal> verifiedSignature(const std::string& procLink,
+                                                   const std::optional<std::string>& expectedIdentifier,
+                                                   const std::optional<std::string>& expectedKey) {
+    auto path = executableOf(procLink);
+    if (!path) return Refusal{"its program cannot be found"};
+    auto where = signaturePath(*path);
+    auto content = where ? readSignatureFile(*where) : std::nullopt;
+    auto signature = content ? parse(*content) : std::nullopt;
+    if (!signature) return Refusal{*path + " is not signed"};
+    // The cheap checks first, so that only a signature of our own team makes us read the program.
+    if (expectedIdentifier && signature->identifier != *expectedIdentifier)
+        return Refusal{*path + " is signed as " + signature->identifier};
+    if (expectedKey && signature->publicKey != *expectedKey)
+        return Refusal{*path + " is signed by another team (" + signature->teamIdentifier + ")"};
+    if (!selfConsistent(*signature)) return Refusal{*path + " carries a signature that does not verify"};
+    Fd file(::open(procLink.c_str(), O_RDONLY | O_CLOEXEC));
+    auto hash = file.get() >= 0 ? sha256OfFile(file.get()) : std::nullopt;
+    if (!hash) return Refusal{*path + " cannot be read"};
+    if (*hash != signature->sha256) return Refusal{*path + " has changed since it was signed"};
+    return *signature;
+}
+
+} // namespace
+
+std::optional<fs::path> signaturePath(const fs::path& executable) {
+    fs::path macos = executable.parent_path();
+    if (macos.filename() != "MacOS" || macos.parent_path().filename() != "Contents") return std::nullopt;
+    return macos.parent_path() / "_CodeSignature" / (executable.filename().string() + ".sig");
+}
+
+std::string teamIdentifierFor(std::string_view publicKey) {
+    initialiseSodium();
+    std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(publicKey.data()),
+                       publicKey.size());
+    // Upper-case letters and digits, like the Mac's ten-character team identifiers.
+    static constexpr char alphabet[] = "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+    std::string team;
+    for (std::size_t i = 0; i < teamIdentifierLength; ++i)
+        team.push_back(alphabet[digest[i] % (sizeof alphabet - 1)]);
+    return team;
+}
+
+std::string signedMessage(std::string_view identifier, std::string_view teamIdentifier,
+                          std::string_view sha256) {
+    std::string message(messageHeader);
+    message.append(identifier).append("\n").append(teamIdentifier).append("\n").append(sha256).append("\n");
+    return message;
+}
+
+std::string serialise(const Signature& s) {
+    nlohmann::json object = {{"identifier", s.identifier},
+                             {"teamIdentifier", s.teamIdentifier},
+                             {"sha256", s.sha256},
+                             {"publicKey", s.publicKey},
+                             {"signature", s.signature}};
+    return object.dump(2) + "\n";
+}
+
+std::optional<Signature> parse(std::string_view content) {
+    auto object = nlohmann::json::parse(content, nullptr, false);
+    if (object.is_discarded() || !object.is_object()) return std::nullopt;
+    Signature s{text(object, "identifier"), text(object, "teamIdentifier"), text(object, "sha256"),
+                text(object, "publicKey"), text(object, "signature")};
+    if (s.identifier.empty() || s.teamIdentifier.empty() || s.sha256.size() != 2 * crypto_hash_sha256_BYTES ||
+        s.publicKey.size() != 2 * crypto_sign_PUBLICKEYBYTES || s.signature.size() != 2 * crypto_sign_BYTES)
+        return std::nullopt;
+    return s;
+}
+
+std::optional<std::string> sha256OfFile(int fd) {
+    initialiseSodium();
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    std::array<unsigned char, 64 * 1024> buffer{};
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        crypto_hash_sha256_update(&state, buffer.data(), static_cast<unsigned long long>(n));
+        at += n;
+    }
+    std::array<uint8_t, crypto_hash_sha256_BYTES> digest{};
+    crypto_hash_sha256_final(&state, digest.data());
+    return hex::encode(digest);
+}
+
+bool selfConsistent(const Signature& s) {
+    initialiseSodium();
+    auto key = hex::decode(s.publicKey);
+    auto signature = hex::decode(s.signature);
+    if (!key || key->size() != crypto_sign_PUBLICKEYBYTES || !signature ||
+        signature->size() != crypto_sign_BYTES)
+        return false;
+    std::string keyBytes(key->begin(), key->end());
+    if (teamIdentifierFor(keyBytes) != s.teamIdentifier) return false;
+    auto message = signedMessage(s.identifier, s.teamIdentifier, s.sha256);
+    return crypto_sign_verify_detached(signature->data(),
+                                       reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                                       key->data()) == 0;
+}
+
+std::optional<Identity> ownIdentity() {
+    auto checked = verifiedSignature("/proc/self/exe", std::nullopt, std::nullopt);
+    auto* signature = std::get_if<Signature>(&checked);
+    if (!signature) return std::nullopt;
+    return Identity{signature->identifier, signature->teamIdentifier, signature->publicKey};
+}
+
+std::variant<Identity, Refusal> checkProcess(pid_t pid, std::string_view identifier, const Identity& team) {
+    if (pid <= 0) return Refusal{"its process is unknown"};
+    auto checked =
+        verifiedSignature("/proc/" + std::to_string(pid) + "/exe", std::string(identifier), team.publicKey);
+    if (auto* refusal = std::get_if<Refusal>(&checked)) return *refusal;
+    const auto& signature = std::get<Signature>(checked);
+    return Identity{signature.identifier, signature.teamIdentifier, signature.publicKey};
+}
+
+} // namespace platform::codesign

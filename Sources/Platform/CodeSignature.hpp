@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <variant>
+
+// Code signatures. Each signed executable of a bundle has a detached signature
+// in Contents/_CodeSignature/<name>.sig: its identifier, the signing team, the
+// SHA-256 of the file, the team's Ed25519 public key and the signature by the
+// team key over the first three. The team identifier is derived from the public
+// key, so a signature cannot claim a team without holding its key.
+namespace platform::codesign {
+
+inline constexpr std::string_view applicationIdentifier = "com.tovrin.Tovrin";
+inline constexpr std::string_view serviceIdentifier = "com.tovrin.daemon";
+
+struct Signature {
+    std::string identifier;
+    std::string teamIdentifier;
+    std::string sha256;    // lowercase hex of the signed file
+    std::string publicKey; // lowercase hex, 32 bytes
+    std::string signature; // lowercase hex, 64 bytes
+
+    friend bool operator==(const Signature&, const Signature&) = default;
+};
+
+// Who signed a program whose signature verified.
+struct Identity {
+    std::string identifier;
+    std::string teamIdentifier;
+    std::string publicKey; // lowercase hex
+
+    friend bool operator==(const Identity&, const Identity&) = default;
+};
+
+// Where the signature of the executable at `executable` is kept; nothing for a
+// program outside a bundle's Contents/MacOS.
+std::optional<std::filesystem::path> signaturePath(const std::filesystem::path& executable);
+
+// Ten upper-case characters derived from the team's public key (raw bytes).
+std::string teamIdentifierFor(std::string_view publicKey);
+
+// The bytes the team key signs.
+std::string signedMessage(std::string_view identifier, std::string_view teamIdentifier,
+                          std::string_view sha256);
+
+std::string serialise(const Signature& signature);
+// Nothing when the text is not a signature of this form.
+std::optional<Signature> parse(std::string_view text);
+
+// Lowercase hex SHA-256 of what `fd` reads from its start; nothing on a read error.
+std::optional<std::string> sha256OfFile(int fd);
+
+// The signature stands by itself: its team is its key's, and the key signed
+// its identifier, team and hash. Says nothing of which file it belongs to.
+bool selfConsistent(const Signature& signature);
+
+// The identity of the running program, checked against its own file; nothing
+// when it is unsigned or its signature does not verify.
+std::optional<Identity> ownIdentity();
+
+// Why a process does not satisfy a requirement, in words for the log.
+struct Refusal {
+    std::string reason;
+};
+
+// Whether process `pid` runs a program signed with `identifier` by the team of
+// `team` (same public key). The file checked is the one the process runs
+// (/proc/<pid>/exe), not whatever stands at its path now.
+std::variant<Identity, Refusal> checkProcess(pid_t pid, std::string_view identifier, const Identity& team);
+
+} // namespace platform::codesign

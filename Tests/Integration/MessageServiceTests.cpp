@@ -1,0 +1,250 @@
+#include "ChargeService.hpp"
+#include "SignedClients.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace signed_clients;
+using tovrin::test::Json;
+using tovrin::test::MacSim;
+
+const std::string unreachable = "The charge service isn\u2019t reachable.";
+const std::string listening = "XPC listening on com.tovrin.daemon.xpc";
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string frame(const std::string& body) {
+    auto n = static_cast<uint32_t>(body.size());
+    std::string bytes{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                      static_cast<char>(n)};
+    return bytes + body;
+}
+
+TEST(MessageService, OnlyTheSignedApplicationIsServed) {
+    MacSim mac("single-key", 60, {"--percent", "70"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"calDrain", 22}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
+    auto application = client(Client::application);
+
+    struct Case {
+        Client kind;
+        const char* reason;
+    } cases[] = {
+        {Client::unsignedCopy, "is not signed"},
+        {Client::changedByte, "has changed since it was signed"},
+        {Client::otherTeam, "is signed by another team"},
+        {Client::otherIdentifier, "is signed as com.tovrin.Other"},
+    };
+    int warnings = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(name(c.kind));
+        const auto before = fileText(service.dataDir() / "config.json");
+        auto program = client(c.kind);
+        EXPECT_EQ(run(program, {"send", R"({"limit":75})"}), unreachable);
+        EXPECT_EQ(run(program, {"purge"}), unreachable);
+        EXPECT_EQ(run(program, {"restart"}), unreachable);
+        EXPECT_EQ(fileText(service.dataDir() / "config.json"), before);
+        EXPECT_TRUE(fs::exists(service.logPath()));
+        // One warning for the three refusals, naming why.
+        EXPECT_EQ(service.count(service.log(), "refused a client"), ++warnings) << service.log();
+        EXPECT_NE(service.log().find(c.reason), std::string::npos);
+        // Serving the application ends the episode, so the next refusal is logged again.
+        EXPECT_EQ(run(application, {"send", R"({"enabled":true})"}), "ok");
+    }
+    EXPECT_EQ(run(application, {"send", R"({"limit":75})"}), "ok");
+    EXPECT_EQ(service.config()["limit"], 75);
+    EXPECT_EQ(service.config()["calDrain"], 22);
+}
+
+TEST(MessageService, AServiceWithoutATeamSignatureServesNoOneAndSaysSoOnce) {
+    MacSim mac("single-key", 60, {"--percent", "70"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start({}, bundled(TOVRIN_DAEMON_PATH, "Unsigned", "tovrin-daemon")));
+    ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
+
+    auto application = client(Client::application);
+    EXPECT_EQ(run(application, {"send", R"({"limit":75})"}), unreachable);
+    EXPECT_EQ(run(application, {"send", R"({"limit":70})"}), unreachable);
+    EXPECT_EQ(service.config()["limit"], 80);
+    EXPECT_EQ(service.count(service.log(), "carries no team signature"), 1) << service.log();
+}
+
+TEST(MessageService, BadFramesAreDroppedAndTheNextClientIsServed) {
+    MacSim mac("single-key", 60, {"--percent", "70"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
+    auto application = client(Client::application);
+    const auto before = fileText(service.dataDir() / "config.json");
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* logged;
+    } cases[] = {
+        {"longer than a frame may be", std::string("\xFF\xFF\xFF\xFF{}", 6), "frame longer than 64 KiB"},
+        {"cut short", frame(R"({"method":"restartWithReply:"})").substr(0, 12), "frame cut short"},
+        {"not JSON", frame("hello"), "frame is not JSON"},
+        {"not an object", frame("[1,2]"), "frame is not a JSON object"},
+        {"no method of the service", frame(R"({"method":"eraseEverything:"})"), "named no method"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto file = tovrin::test::systemRoot() / "request.bin";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(run(application, {"raw", file.string()}), "closed");
+        EXPECT_NE(service.log().find(c.logged), std::string::npos);
+        EXPECT_EQ(run(application, {"send", R"({"enabled":true})"}), "ok"); // served: the next one is logged
+    }
+    // A client that says nothing is let go.
+    EXPECT_EQ(run(application, {"silent"}), "closed");
+    EXPECT_NE(service.log().find("a client sent no request in time"), std::string::npos);
+
+    // Many connections at once from a process that is not the application.
+    std::vector<int> crowd;
+    for (int i = 0; i < 200; ++i) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        auto path = (tovrin::test::systemRoot() / "var/run/com.tovrin.daemon.xpc").string();
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        (void)::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        crowd.push_back(fd);
+    }
+    EXPECT_EQ(run(application, {"send", R"({"limit":75})"}), "ok");
+    for (int fd : crowd)
+        ::close(fd);
+    EXPECT_EQ(service.config()["limit"], 75);
+    EXPECT_NE(before, fileText(service.dataDir() / "config.json"));
+}
+
+TEST(MessageService, SettingsAreMergedAndTheBatteryHoldsTheNewLimit) {
+    MacSim mac("single-key", 60, {"--percent", "74"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"calDrain", 22}, {"shape", "round"}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
+    ASSERT_TRUE(service.waitForState("allow")) << service.diagnosis();
+    auto application = client(Client::application);
+    const auto before = fileText(service.dataDir() / "config.json");
+
+    EXPECT_EQ(run(application, {"send", "[]"}), "Unreadable settings.");
+    EXPECT_EQ(fileText(service.dataDir() / "config.json"), before);
+
+    EXPECT_EQ(run(application, {"send", R"({"limit":72})"}), "ok");
+    auto config = service.config();
+    EXPECT_EQ(config["limit"], 72);
+    EXPECT_EQ(config["calDrain"], 22);
+    EXPECT_FALSE(config.contains("shape"));
+    EXPECT_EQ(config.size(), 16u);
+    EXPECT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "hold" && m["keys"].value("CHTE", "") == "01000000";
+    })) << service.diagnosis();
+}
+
+TEST(MessageService, ASettingsWriteThatFailsIsNotReportedAsSaved) {
+    MacSim mac("single-key", 60, {"--percent", "70"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    fs::create_directories(service.dataDir() / "config.json"); // nothing can be renamed over it
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
+    auto application = client(Client::application);
+    const std::string notSaved = "The charge service could not save the settings.";
+    EXPECT_EQ(run(application, {"send", R"({"limit":75})"}), notSaved);
+    // The application's own write fails the same way, so the service's sentence is what it shows.
+    auto configPath = "/Library/Application Support/Tovrin/config.json";
+    EXPECT_EQ(run(application, {"apply", R"({"limit":75})", configPath}), notSaved);
+    EXPECT_TRUE(fs::is_directory(service.dataDir() / "config.json"));
+}
+
+TEST(MessageService, RestartAnswersThenExitsAndHandsCharging) {
+    MacSim mac("single-key", 60, {"--percent", "85"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "hold" && m["keys"].value("CHTE", "") == "01000000";
+    })) << service.diagnosis();
+    ASSERT_TRUE(service.waitForLog(listening));
+
+    EXPECT_EQ(run(client(Client::application), {"restart"}), "ok");
+    EXPECT_EQ(service.waitForExit(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(mac.key("CHTE"), "00000000");
+    EXPECT_NE(
+        service.log().find("restart requested by the app \u2014 exiting so launchd loads the current binary"),
+        std::string::npos);
+}
+
+TEST(MessageService, ReleaseOnTheControllerChangesNothing) {
+    MacSim mac("single-key", 60, {"--percent", "85"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForState("hold")) << service.diagnosis();
+    ASSERT_TRUE(service.waitForLog(listening));
+    EXPECT_EQ(run(client(Client::application), {"release"}), "ok");
+    EXPECT_EQ(service.log().find("charge released"), std::string::npos);
+    EXPECT_EQ(mac.key("CHTE"), "01000000");
+}
+
+TEST(MessageService, OnlyTheLatestReleaseIsTakenBack) {
+    MacSim mac("native-limit", 60, {"--percent", "85"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
+    auto application = client(Client::application);
+    const std::string released = "charge released by the app \u2014 the service is about to be removed";
+    const std::string takenBack = "still running 30 s after the release \u2014 the removal didn't happen, "
+                                  "Tovrin takes the charge again";
+
+    EXPECT_EQ(run(application, {"release"}), "ok");
+    ASSERT_TRUE(service.runFor(10));
+    EXPECT_EQ(run(application, {"release"}), "ok");
+    EXPECT_EQ(service.count(service.log(), released), 2);
+    // The first release's take-back would fall 20 s after the second.
+    ASSERT_TRUE(service.runFor(25));
+    EXPECT_EQ(service.count(service.log(), takenBack), 0);
+    EXPECT_TRUE(service.waitForLog(takenBack)) << service.log();
+    ASSERT_TRUE(service.runFor(30));
+    EXPECT_EQ(service.count(service.log(), takenBack), 1);
+}
+
+TEST(MessageService, PurgeRemovesBothDirectoriesAndNothingComesBack) {
+    MacSim mac("single-key", 60, {"--percent", "85"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForState("hold")) << service.diagnosis();
+    ASSERT_TRUE(service.waitForLog(listening));
+
+    EXPECT_EQ(run(client(Client::application), {"purge"}), "ok");
+    EXPECT_FALSE(fs::exists(service.dataDir()));
+    EXPECT_FALSE(fs::exists(service.logPath().parent_path()));
+    ASSERT_TRUE(service.runFor(60)); // five heartbeats and three stats ticks
+    EXPECT_FALSE(fs::exists(service.dataDir()));
+    EXPECT_FALSE(fs::exists(service.logPath().parent_path()));
+    EXPECT_NE(service.out().find("data purge requested: OK"), std::string::npos);
+}
+
+} // namespace
