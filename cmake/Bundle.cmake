@@ -15,3 +15,7 @@ endfunction()
 function(tovrin_tool target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${TOVRIN_TOOLS_DIR}")
 endfunction()
+
+# The launch-daemon definition the application registers.
+configure_file("${CMAKE_SOURCE_DIR}/Resources/com.tovrin.daemon.plist"
+  "${TOVRIN_BUNDLE_DIR}/Contents/Library/LaunchDaemons/com.tovrin.daemon.plist" COPYONLY)

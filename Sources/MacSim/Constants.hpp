@@ -49,5 +49,6 @@ inline constexpr int maxClients = 64;
 inline constexpr std::size_t maxUserClients = 1024; // controller connections open at once
 inline constexpr auto loopPeriod = 20ms;            // physics and events are at most this late
 inline constexpr double maxSpeed = 1e5;
+inline constexpr auto daemonStopWait = 10s; // launched daemons get this long to hand back before the Mac goes
 
 } // namespace macsim::limits

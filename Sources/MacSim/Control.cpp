@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <poll.h>
 
 namespace macsim {
@@ -204,6 +205,37 @@ int control(const std::string& command, const std::vector<std::string>& args) {
         return simple({{"op", "fault"}, {"name", args[0]}, {"on", on}});
     }
     if (command == "fault") return simple({{"op", "fault"}, {"name", "?"}});
+    if ((command == "register" || command == "unregister") && !args.empty() && args.size() <= 2) {
+        // What the application does through the platform, for people and scripts.
+        auto bundle = std::filesystem::absolute(args[0]).lexically_normal().string();
+        if (bundle.size() > 1 && bundle.ends_with('/')) bundle.pop_back();
+        auto plist = args.size() == 2 ? args[1] : std::string("com.tovrin.daemon.plist");
+        return simple({{"op", "launch." + command}, {"bundle", bundle}, {"plist", plist}});
+    }
+    if (command == "approve" && args.size() <= 1) {
+        Json request = {{"op", "launch.approve"}};
+        if (!args.empty()) request["label"] = args[0];
+        auto reply = ask(request);
+        if (!reply) return 1;
+        for (const auto& label : (*reply)["approved"])
+            std::printf("approved %s\n", label.get<std::string>().c_str());
+        if ((*reply)["approved"].empty()) std::printf("nothing waits for approval\n");
+        return 0;
+    }
+    if (command == "services") {
+        auto reply = ask({{"op", "launch.list"}});
+        if (!reply) return 1;
+        for (const auto& job : (*reply)["jobs"]) {
+            if (flag("--json")) {
+                std::printf("%s\n", job.dump().c_str());
+                continue;
+            }
+            std::printf("%-20s %-17s pid %-7d runs %-4d %s\n", job["label"].get<std::string>().c_str(),
+                        job["status"].get<std::string>().c_str(), job["pid"].get<int>(),
+                        job["runs"].get<int>(), job["program"].get<std::string>().c_str());
+        }
+        return 0;
+    }
     usage();
     return 2;
 }

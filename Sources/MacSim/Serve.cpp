@@ -58,6 +58,10 @@ void usage() {
         "       macsim writes [--json]       the controller's write log\n"
         "       macsim sleep | wake [--dark]\n"
         "       macsim fault NAME [on|off]   (see `macsim fault`)\n"
+        "       macsim register BUNDLE [PLIST]   register a bundle's launch daemon (default com.tovrin.daemon.plist)\n"
+        "       macsim unregister BUNDLE [PLIST]\n"
+        "       macsim approve [LABEL]       allow registered launch daemons to run, as Login Items does\n"
+        "       macsim services [--json]     the launch daemons, their state and process\n"
         "The simulated Mac lives under TOVRIN_SYSROOT (\"/\" when unset).\n",
         stderr);
 }

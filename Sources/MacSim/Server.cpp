@@ -17,10 +17,18 @@
 
 namespace macsim {
 
-namespace {} // namespace
+namespace {
+
+std::string launchStatePath(const std::string& statePath) {
+    return statePath.empty() ? std::string()
+                             : (std::filesystem::path(statePath).parent_path() / "launchd.json").string();
+}
+
+} // namespace
 
 Server::Server(Machine& machine, std::string socketPath, std::string statePath)
-    : machine_(machine), socketPath_(std::move(socketPath)), statePath_(std::move(statePath)) {}
+    : machine_(machine), socketPath_(std::move(socketPath)), statePath_(std::move(statePath)),
+      launch_(launchStatePath(statePath_), [&machine] { return machine.clock().uptime().count(); }) {}
 
 Server::~Server() {
     for (int pid : stopped_)
@@ -73,7 +81,15 @@ std::optional<std::string> Server::listen() {
 
 int Server::run() {
     bool stop = false;
-    while (!stop) {
+    // On the way down the daemons are stopped first, while the Mac still
+    // answers them, so that they can hand back what they hold.
+    std::optional<RealTime> daemonsGone;
+    for (;;) {
+        if (stop && !daemonsGone) {
+            launch_.terminateAll();
+            daemonsGone = std::chrono::steady_clock::now() + limits::daemonStopWait;
+        }
+        if (daemonsGone && (!launch_.anyRunning() || std::chrono::steady_clock::now() > *daemonsGone)) break;
         std::vector<pollfd> fds;
         fds.push_back({listenFd_, POLLIN, 0});
         fds.push_back({signalFd_, POLLIN, 0});
@@ -111,6 +127,7 @@ int Server::run() {
             }
         }
     }
+    launch_.killAll();
     persist(true);
     return 0;
 }
@@ -213,6 +230,10 @@ void Server::handleLine(Client& c, const std::string& line) {
             return reply(c, {{"ok", true}});
         }
         if (*op == "sleep") return startSleep(c);
+        if (op->starts_with("launch.")) {
+            auto answer = launchRequest(*op, request);
+            return reply(c, answer ? *answer : failure("unknown op \"" + *op + "\""));
+        }
         if (*op == "wake") {
             bool dark = request.value("dark", false);
             if (auto error = wake(dark)) return reply(c, failure(*error));
@@ -230,7 +251,27 @@ void Server::handleLine(Client& c, const std::string& line) {
     }
 }
 
+std::optional<Json> Server::launchRequest(const std::string& op, const Json& request) {
+    if (op == "launch.approve") {
+        auto label = textField(request, "label");
+        return Json{{"ok", true}, {"approved", launch_.approve(label)}};
+    }
+    if (op == "launch.list") return Json{{"ok", true}, {"jobs", launch_.list()}};
+    auto bundle = textField(request, "bundle", 4096);
+    auto plist = textField(request, "plist");
+    if (!bundle || !plist) return failure("missing or invalid \"bundle\" or \"plist\"");
+    auto outcome = [](const std::optional<LaunchError>& error) {
+        if (!error) return Json{{"ok", true}};
+        return Json{{"ok", false}, {"code", error->code}, {"error", error->description}};
+    };
+    if (op == "launch.register") return outcome(launch_.registerDaemon(*bundle, *plist));
+    if (op == "launch.unregister") return outcome(launch_.unregisterDaemon(*bundle, *plist));
+    if (op == "launch.status") return Json{{"ok", true}, {"status", name(launch_.status(*bundle, *plist))}};
+    return std::nullopt;
+}
+
 void Server::tick() {
+    launch_.tick();
     machine_.advance();
     if (phase_ == Phase::asleep) {
         // A scheduled wake, or the adapter coming or going, is a maintenance wake.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LaunchService.hpp"
 #include "Machine.hpp"
 
 #include <chrono>
@@ -61,6 +62,8 @@ class Server {
     void tick();
     void persist(bool force);
 
+    std::optional<Json> launchRequest(const std::string& op, const Json& request);
+
     void startSleep(Client& requester);
     void beginSleep(int requesterId, int requesterPid); // 0, 0: the Mac itself
     void sendPhaseMessage(Phase phase);
@@ -80,6 +83,7 @@ class Server {
     int signalFd_ = -1;
     int nextClientId_ = 1;
     std::map<int, Client> clients_; // by id
+    LaunchService launch_;
 
     Phase phase_ = Phase::awake;
     int messageId_ = 0;

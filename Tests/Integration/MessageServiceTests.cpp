@@ -66,6 +66,35 @@ TEST(MessageService, OnlyTheSignedApplicationIsServed) {
     EXPECT_EQ(service.config()["calDrain"], 22);
 }
 
+TEST(MessageService, BytesFromAnotherProcessOnTheApplicationsConnectionAreRefused) {
+    MacSim mac("single-key", 60, {"--percent", "70"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
+    auto application = client(Client::application);
+    auto request = tovrin::test::systemRoot() / "purge.bin";
+    std::ofstream(request, std::ios::binary) << frame(R"({"method":"purgeAllDataWithReply:"})");
+
+    // A program that connects, hands the connection to a child and then becomes
+    // the application: by the time the service looks, the process that
+    // connected runs the signed application, but the bytes come from the child.
+    ASSERT_EQ(::kill(service.pid(), SIGSTOP), 0);
+    tovrin::test::Process handoff(client(Client::unsignedCopy),
+                                  {"handoff", application.string(), request.string()});
+    ASSERT_TRUE(handoff.started());
+    ASSERT_TRUE(mac.waitFor([&](const Json&) {
+        std::error_code error;
+        return fs::read_symlink("/proc/" + std::to_string(handoff.pid()) + "/exe", error) == application;
+    }));
+    ASSERT_EQ(::kill(service.pid(), SIGCONT), 0);
+
+    EXPECT_TRUE(service.waitForLog("refused bytes that the checked client did not send")) << service.log();
+    EXPECT_TRUE(fs::exists(service.dataDir() / "config.json"));
+    EXPECT_TRUE(fs::exists(service.logPath()));
+}
+
 TEST(MessageService, AServiceWithoutATeamSignatureServesNoOneAndSaysSoOnce) {
     MacSim mac("single-key", 60, {"--percent", "70"});
     ASSERT_TRUE(mac.running()) << mac.error();

@@ -1,0 +1,260 @@
+#include "LaunchService.hpp"
+
+#include "Platform/AtomicFile.hpp"
+#include "Platform/SysRoot.hpp"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace macsim {
+
+namespace {
+
+constexpr std::size_t definitionCap = 64 * 1024;
+
+LaunchError missingPart() {
+    return {2, "No such file or directory"};
+}
+
+std::string definitionPath(const std::string& bundle, const std::string& plistName) {
+    return bundle + "/Contents/Library/LaunchDaemons/" + plistName;
+}
+
+// The definition a bundle carries; nothing when it has none that reads.
+std::optional<LaunchDefinition> readDefinition(const std::string& bundle, const std::string& plistName) {
+    if (plistName.empty() || plistName.find('/') != std::string::npos) return std::nullopt;
+    int fd = ::open(definitionPath(bundle, plistName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::string text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::size_t>(st.st_size) <= definitionCap) {
+        text.resize(static_cast<std::size_t>(st.st_size));
+        ssize_t n = ::read(fd, text.data(), text.size());
+        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    ::close(fd);
+    return parseLaunchDefinition(json::parse(text, nullptr, false));
+}
+
+bool runnable(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+int exitCode(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+} // namespace
+
+std::string_view name(LaunchStatus status) {
+    switch (status) {
+    case LaunchStatus::notRegistered:
+        return "notRegistered";
+    case LaunchStatus::enabled:
+        return "enabled";
+    case LaunchStatus::requiresApproval:
+        return "requiresApproval";
+    case LaunchStatus::notFound:
+        return "notFound";
+    }
+    return "notFound";
+}
+
+LaunchService::LaunchService(std::string statePath, Clock uptime)
+    : statePath_(std::move(statePath)), uptime_(std::move(uptime)) {
+    load();
+}
+
+LaunchService::~LaunchService() {
+    killAll();
+}
+
+std::optional<LaunchError> LaunchService::registerDaemon(const std::string& bundle,
+                                                         const std::string& plistName) {
+    auto definition = readDefinition(bundle, plistName);
+    if (!definition || !runnable(definition->executable(bundle))) return missingPart();
+    auto [it, added] = jobs_.try_emplace(definition->label);
+    it->second.bundle = bundle;
+    it->second.plistName = plistName;
+    it->second.definition = *definition;
+    save();
+    return std::nullopt;
+}
+
+std::optional<LaunchError> LaunchService::unregisterDaemon(const std::string&, const std::string& plistName) {
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+        if (it->second.plistName != plistName) continue;
+        if (it->second.pid > 0) {
+            ::kill(it->second.pid, SIGTERM);
+            stopping_.insert(it->second.pid);
+        }
+        jobs_.erase(it);
+        save();
+        break;
+    }
+    return std::nullopt;
+}
+
+LaunchStatus LaunchService::status(const std::string& bundle, const std::string& plistName) const {
+    auto definition = readDefinition(bundle, plistName);
+    if (!definition) return LaunchStatus::notFound;
+    if (!jobs_.count(definition->label)) return LaunchStatus::notRegistered;
+    return approved_.count(definition->label) ? LaunchStatus::enabled : LaunchStatus::requiresApproval;
+}
+
+std::vector<std::string> LaunchService::approve(const std::optional<std::string>& label) {
+    std::vector<std::string> approved;
+    for (const auto& [jobLabel, job] : jobs_) {
+        if ((label && jobLabel != *label) || approved_.count(jobLabel)) continue;
+        approved_.insert(jobLabel);
+        approved.push_back(jobLabel);
+    }
+    if (!approved.empty()) save();
+    return approved;
+}
+
+json LaunchService::list() const {
+    json jobs = json::array();
+    for (const auto& [label, job] : jobs_) {
+        json entry = {{"label", label},
+                      {"bundle", job.bundle},
+                      {"program", job.definition.executable(job.bundle)},
+                      {"status", approved_.count(label) ? "enabled" : "requiresApproval"},
+                      {"pid", job.pid},
+                      {"runs", job.runs}};
+        if (job.lastExit) entry["lastExit"] = *job.lastExit;
+        jobs.push_back(entry);
+    }
+    return jobs;
+}
+
+void LaunchService::tick() {
+    reap();
+    if (shuttingDown_) return;
+    double now = uptime_();
+    for (auto& [label, job] : jobs_) {
+        if (job.pid > 0 || !approved_.count(label)) continue;
+        if (job.runs > 0 && !job.definition.keepAlive) continue;
+        // A daemon that keeps exiting is started again at most every ten seconds of the Mac's time.
+        if (job.lastStart && now - *job.lastStart < throttleSeconds) continue;
+        job.lastStart = now;
+        start(job);
+    }
+}
+
+void LaunchService::start(Job& job) {
+    auto program = job.definition.executable(job.bundle);
+    auto arguments = job.definition.argv(job.bundle);
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::string errPath = job.definition.standardErrorPath.empty()
+                              ? std::string("/dev/null")
+                              : platform::systemPath(job.definition.standardErrorPath).string();
+    ++job.runs;
+    pid_t pid = ::fork();
+    if (pid < 0) return;
+    if (pid == 0) {
+        // The daemon gets none of the simulated Mac's blocked or ignored signals, and its own session.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::setsid();
+        int in = ::open("/dev/null", O_RDWR);
+        int err = ::open(errPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0644);
+        if (err < 0) err = in;
+        ::dup2(in, 0);
+        ::dup2(in, 1);
+        ::dup2(err, 2);
+        ::execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    job.pid = pid;
+}
+
+void LaunchService::reap() {
+    for (auto& [label, job] : jobs_) {
+        int status = 0;
+        if (job.pid > 0 && ::waitpid(job.pid, &status, WNOHANG) == job.pid) {
+            job.lastExit = exitCode(status);
+            job.pid = 0;
+        }
+    }
+    for (auto it = stopping_.begin(); it != stopping_.end();) {
+        int status = 0;
+        pid_t reaped = ::waitpid(*it, &status, WNOHANG);
+        it = reaped == *it || reaped < 0 ? stopping_.erase(it) : std::next(it);
+    }
+}
+
+void LaunchService::terminateAll() {
+    shuttingDown_ = true;
+    for (auto& [label, job] : jobs_)
+        if (job.pid > 0) ::kill(job.pid, SIGTERM);
+}
+
+bool LaunchService::anyRunning() {
+    reap();
+    for (const auto& [label, job] : jobs_)
+        if (job.pid > 0) return true;
+    return !stopping_.empty();
+}
+
+void LaunchService::killAll() {
+    for (auto& [label, job] : jobs_)
+        if (job.pid > 0) {
+            ::kill(job.pid, SIGKILL);
+            ::waitpid(job.pid, nullptr, 0);
+            job.pid = 0;
+        }
+    for (pid_t pid : stopping_) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    stopping_.clear();
+}
+
+void LaunchService::load() {
+    if (statePath_.empty()) return;
+    std::ifstream in(statePath_);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto state = json::parse(text.str(), nullptr, false);
+    if (!state.is_object()) return;
+    if (auto approved = state.find("approved"); approved != state.end() && approved->is_array())
+        for (const auto& label : *approved)
+            if (label.is_string()) approved_.insert(label.get<std::string>());
+    if (auto registered = state.find("registered"); registered != state.end() && registered->is_array())
+        for (const auto& r : *registered)
+            if (r.is_object() && r.value("bundle", json()).is_string() &&
+                r.value("plist", json()).is_string())
+                registerDaemon(r["bundle"].get<std::string>(), r["plist"].get<std::string>());
+}
+
+void LaunchService::save() const {
+    if (statePath_.empty()) return;
+    json registered = json::array();
+    for (const auto& [label, job] : jobs_)
+        registered.push_back({{"bundle", job.bundle}, {"plist", job.plistName}});
+    json state = {{"registered", registered}, {"approved", approved_}};
+    std::error_code error;
+    fs::create_directories(fs::path(statePath_).parent_path(), error);
+    platform::writeFileAtomically(statePath_, state.dump());
+}
+
+} // namespace macsim

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "LaunchDefinition.hpp"
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/types.h>
+
+// The simulated Mac's launchd: launch-daemon definitions that applications
+// register from their bundles, the approval a person gives them
+// (`macsim approve`), and the approved daemons run with keep-alive. A daemon
+// runs as the simulated Mac's own user (root on a real run), in its own
+// session, standard input and output on /dev/null and standard error appended
+// to the definition's path.
+namespace macsim {
+
+enum class LaunchStatus { notRegistered, enabled, requiresApproval, notFound };
+std::string_view name(LaunchStatus status);
+
+// A registration call's failure, with the error numbers the Mac's service
+// management gives (2: part of the bundle missing, 1: not permitted).
+struct LaunchError {
+    int code = 0;
+    std::string description;
+};
+
+class LaunchService {
+  public:
+    using Clock = std::function<double()>; // the Mac's uptime in seconds
+
+    // `statePath`: where registrations and approvals are kept; empty keeps nothing.
+    LaunchService(std::string statePath, Clock uptime);
+    ~LaunchService();
+    LaunchService(const LaunchService&) = delete;
+    LaunchService& operator=(const LaunchService&) = delete;
+
+    // The definition `plistName` of the bundle at `bundle` (an absolute path on this machine).
+    std::optional<LaunchError> registerDaemon(const std::string& bundle, const std::string& plistName);
+    // Stops the daemon with SIGTERM and forgets the registration.
+    std::optional<LaunchError> unregisterDaemon(const std::string& bundle, const std::string& plistName);
+    LaunchStatus status(const std::string& bundle, const std::string& plistName) const;
+    // What a person allows in Login Items: one label, or every one waiting. The labels approved.
+    std::vector<std::string> approve(const std::optional<std::string>& label);
+    nlohmann::json list() const;
+
+    // Reaps daemons that exited and starts the ones that should run.
+    void tick();
+    // The Mac shutting down: SIGTERM to every daemon, none started again.
+    void terminateAll();
+    bool anyRunning();
+    void killAll();
+
+    static constexpr double throttleSeconds = 10; // launchd's shortest time between two starts of a job
+
+  private:
+    struct Job {
+        std::string bundle;
+        std::string plistName;
+        LaunchDefinition definition;
+        pid_t pid = 0;
+        std::optional<double> lastStart;
+        int runs = 0;
+        std::optional<int> lastExit; // the exit code, or 128 + the signal
+    };
+
+    void start(Job& job);
+    void reap();
+    void load();
+    void save() const;
+
+    std::string statePath_;
+    Clock uptime_;
+    std::map<std::string, Job> jobs_; // by label
+    std::set<std::string> approved_;  // labels a person allowed; kept across unregistering
+    std::set<pid_t> stopping_;        // unregistered daemons not yet gone
+    bool shuttingDown_ = false;
+};
+
+} // namespace macsim
