@@ -102,13 +102,15 @@ TEST(LaunchService, ADaemonThatKeepsExitingIsThrottledAndItsErrorsKept) {
                 {"KeepAlive", true}};
     DaemonService failing(bundle.string(), "failing.plist");
     ASSERT_EQ(failing.registerService(), std::nullopt);
+    const double approvedAt = mac.status().value("uptime", 0.0);
     ASSERT_TRUE(mac.ok({{"op", "launch.approve"}, {"label", "com.example.failing"}}));
 
     ASSERT_TRUE(mac.waitFor([&](const Json&) { return job(mac, "com.example.failing")["runs"] >= 2; }));
     ASSERT_TRUE(runFor(mac, 25));
     // Started at most once per ten seconds of the Mac's time.
     auto j = job(mac, "com.example.failing");
-    EXPECT_LE(j["runs"].get<int>(), 5) << j.dump();
+    const double elapsed = mac.status().value("uptime", 0.0) - approvedAt;
+    EXPECT_LE(j["runs"].get<int>(), static_cast<int>(elapsed / 10) + 1) << j.dump() << " in " << elapsed << " s";
     EXPECT_EQ(j["lastExit"], 3);
     std::ifstream err(tovrin::test::systemRoot() / "var/log/failing.err");
     std::string first;

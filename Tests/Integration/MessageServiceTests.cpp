@@ -1,6 +1,7 @@
 #include "ChargeService.hpp"
 #include "SignedClients.hpp"
 
+#include <ctime>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -234,8 +235,19 @@ TEST(MessageService, ReleaseOnTheControllerChangesNothing) {
     EXPECT_EQ(mac.key("CHTE"), "01000000");
 }
 
+// The time stamp of the log's first line that holds `piece`, after the line `after`; seconds since 1970.
+std::optional<long long> stampOf(const std::string& log, const std::string& piece, std::size_t after = 0) {
+    auto at = log.find(piece, after);
+    if (at == std::string::npos) return std::nullopt;
+    auto start = log.rfind('\n', at);
+    std::tm parts{};
+    if (!::strptime(log.c_str() + (start == std::string::npos ? 0 : start + 1), "%Y-%m-%dT%H:%M:%SZ", &parts))
+        return std::nullopt;
+    return static_cast<long long>(::timegm(&parts));
+}
+
 TEST(MessageService, OnlyTheLatestReleaseIsTakenBack) {
-    MacSim mac("native-limit", 60, {"--percent", "85"});
+    MacSim mac("native-limit", 10, {"--percent", "85"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
@@ -243,19 +255,24 @@ TEST(MessageService, OnlyTheLatestReleaseIsTakenBack) {
     ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
     auto application = client(Client::application);
     const std::string released = "charge released by the app \u2014 the service is about to be removed";
-    const std::string takenBack = "still running 30 s after the release \u2014 the removal didn't happen, "
-                                  "Tovrin takes the charge again";
+    const std::string takenBack =
+        "still running 30 s after the release \u2014 the removal didn't happen, Tovrin takes the charge again";
 
     EXPECT_EQ(run(application, {"release"}), "ok");
     ASSERT_TRUE(service.runFor(10));
     EXPECT_EQ(run(application, {"release"}), "ok");
-    EXPECT_EQ(service.count(service.log(), released), 2);
-    // The first release's take-back would fall 20 s after the second.
-    ASSERT_TRUE(service.runFor(25));
-    EXPECT_EQ(service.count(service.log(), takenBack), 0);
-    EXPECT_TRUE(service.waitForLog(takenBack)) << service.log();
-    ASSERT_TRUE(service.runFor(30));
-    EXPECT_EQ(service.count(service.log(), takenBack), 1);
+    ASSERT_TRUE(service.waitForLog(takenBack)) << service.log();
+    ASSERT_TRUE(service.runFor(40)); // long past where the first release's take-back would fall
+    const auto log = service.log();
+    EXPECT_EQ(service.count(log, released), 2);
+    EXPECT_EQ(service.count(log, takenBack), 1);
+    // By the service's own clock: 30 s after the second release, 40 s after the first.
+    auto first = stampOf(log, released);
+    auto second = stampOf(log, released, log.find(released) + 1);
+    auto back = stampOf(log, takenBack);
+    ASSERT_TRUE(first && second && back) << log;
+    EXPECT_GE(*back - *second, 29) << log;
+    EXPECT_GE(*back - *first, 39) << log;
 }
 
 TEST(MessageService, PurgeRemovesBothDirectoriesAndNothingComesBack) {
