@@ -51,7 +51,9 @@ struct Listener {
     uv_loop_t* loop = nullptr;
     int fd = -1;
     UvHandle<uv_poll_t> poll;
-    PeerRequirement requirement;
+    // Taken from the service's own signature at the first connection, not at
+    // start: hashing the program would hold up the service's first tick.
+    std::optional<PeerRequirement> requirement;
     Episodes episodes;
     std::map<Connection*, std::unique_ptr<Connection>> open;
 };
@@ -168,7 +170,8 @@ void admit(int fd) {
         return;
     }
     // Checked before a byte of the request is read.
-    if (auto refusal = l.requirement.refuses(peer.pid)) {
+    if (!l.requirement) l.requirement = PeerRequirement::fromOwnSignature();
+    if (auto refusal = l.requirement->refuses(peer.pid)) {
         warnOnce(l.episodes.refused, *refusal);
         ::close(fd);
         return;
@@ -258,7 +261,6 @@ std::optional<std::string> openSocket(const std::string& path) {
 void startXPCListener(uv_loop_t* loop) {
     auto& l = Message::listener();
     l.loop = loop;
-    l.requirement = Message::PeerRequirement::fromOwnSignature();
     if (auto problem = Message::openSocket(TovrinServiceProtocol::socketPath())) {
         log("\u26A0\uFE0F message service: not listening, " + *problem);
         return;

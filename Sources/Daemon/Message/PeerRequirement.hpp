@@ -15,6 +15,7 @@ class PeerRequirement {
   public:
     // From the signature of the running service, taken once: the program that
     // runs does not change, even when a newer one is installed over its file.
+    // A check reads the whole program file, so it is not done before it is needed.
     static PeerRequirement fromOwnSignature();
     explicit PeerRequirement(std::optional<platform::codesign::Identity> team = std::nullopt);
 
