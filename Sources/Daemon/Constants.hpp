@@ -79,6 +79,19 @@ inline constexpr Seconds appGraceSeconds = 600s;
 // The battery counts as taking charge above this current; below it the gauge's noise.
 inline constexpr int chargingCurrentMA = 100;
 
+// macOS's own limit. It takes a while to act on a new limit and may ignore or
+// replace it; all of these run in plugged-in time from the last write.
+inline constexpr int nativeLowestStep = 80;          // the smart-charge client's lowest value
+inline constexpr int nativeRestingBand = 5;          // macOS charges again this far below its limit
+inline constexpr Seconds nativeSettle = 30s;         // before a drifted limit is written again
+inline constexpr Seconds nativeNudge = 90s;          // re-send while a new limit is not confirmed
+inline constexpr Seconds nativeRefusal = 600s;       // a limit never held this long is refused
+inline constexpr Seconds nativeBeforePatience = 60s; // reading the user's own limit before giving up
+// The battery current that tells the published state: above the first it
+// charges; at or below the second macOS is holding or has not begun.
+inline constexpr int nativeChargingMA = 150;
+inline constexpr int nativeStillMA = 50;
+
 // Patient detection on a locked macOS: macOS may need a while after boot
 // before its own charge limit reports support.
 inline constexpr Seconds recentBoot = 300s;

@@ -76,6 +76,24 @@ inline bool gStrayCutLogged = false; // an adapter cut found set that the state 
 inline bool gGateReclosed = false;   // this tick found the gate open in a hold and closed it again
 inline bool gDischargeBroken = false;
 
+// macOS's own limit (percentages; 100 = macOS's limit off).
+inline std::optional<int64_t> gNativeBefore; // the user's own limit before Tovrin took over; in stats.json
+inline std::optional<WallTime> gNativeBeforeSince; // when reading it first failed
+inline std::optional<int> gNativeWritten;          // the target last written; nothing after a hand-back
+inline bool gNativeIdle = false;                   // handed back while the limiter is off
+inline std::optional<int> gNativeHeldTarget;       // the target the mirror was last seen to hold
+inline WallTime gNativeAttemptAt =
+    distantPast;                               // start of the attempt to make macOS hold it (plugged-in time)
+inline WallTime gNativeNudgedAt = distantPast; // its last quiet re-send
+inline std::optional<int> gNativeRefused;      // the highest target below 80 macOS would not hold
+inline bool gNativeOffStepRefused = false;     // macOS would not hold a target off the client's steps
+inline std::optional<int> gNativeFloor;        // 80 while the configured limit lies below what macOS holds
+inline std::optional<int> gNativeHoldAt;       // where a battery plugged in above the limit is held
+inline std::optional<int> gNativeHotAt;        // the percentage frozen by a heat pause
+inline bool gNativeNoMirrorLogged = false;
+inline bool gNativeDriftRewritten = false;
+inline bool gNativeOverrideLogged = false;
+
 // Files.
 inline std::string gLastStatus;
 inline WallTime gLastStatusTime = distantPast;
@@ -83,7 +101,6 @@ inline std::string gDaemonPath; // own executable, links resolved; empty when un
 inline double gProtectedSeconds = 0;
 inline double gStatsSince = 0; // seconds since 1970
 inline WallTime gLastStatsTick = distantPast;
-inline std::optional<int64_t> gNativeBefore; // the user's own macOS limit before the service took over, 100 = off
 inline bool gPurged = false;
 inline std::unique_ptr<ConfigWatch> gConfigSource; // nothing while no watch is armed
 

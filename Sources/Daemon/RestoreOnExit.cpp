@@ -4,7 +4,7 @@
 #include "Globals.hpp"
 #include "Links/ControllerLink.hpp"
 #include "LogFile.hpp"
-#include "Seams.hpp"
+#include "Native/HandBack.hpp"
 #include "Sleep/SleepWake.hpp"
 #include "Stats.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "Constants.hpp"
 #include "Globals.hpp"
-#include "PowerUI.hpp"
+#include "Native/PowerUI.hpp"
 #include "Shared/Battery/SmartBattery.hpp"
 #include "Shared/Battery/SystemLock.hpp"
 

@@ -6,7 +6,6 @@ void readCalibration() {}
 std::vector<std::string> handBackLockedSystem() {
     return {};
 }
-void handBackNative() {}
 void checkAppPresence() {}
 void watchApp(uv_loop_t*) {}
 // Until the self-tests are in, say so rather than fail in silence.

@@ -19,9 +19,6 @@ void readCalibration();
 // On a locked macOS: what a previous run left set, handed back; the lines to log.
 std::vector<std::string> handBackLockedSystem();
 
-// macOS's own limit handed back to the user's choice.
-void handBackNative();
-
 // The application bundle's presence check and watch.
 void checkAppPresence();
 void watchApp(uv_loop_t* loop);

@@ -110,9 +110,9 @@ ServiceFacts currentFacts() {
     facts.daemonVersion = std::string(constants::daemonVersion);
     facts.startedAt = daemonStartedAt;
     facts.gateVerified = gGateVerified;
-    // The native floor and the calibration state join here when the native
-    // limit policy and the calibration sequence are built; until then there is
-    // no floor and calibration is idle.
+    facts.nativeFloor = gNativeFloor;
+    // The calibration state joins here when the calibration sequence is
+    // built; until then calibration is idle.
     return facts;
 }
 

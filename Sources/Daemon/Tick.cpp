@@ -6,6 +6,7 @@
 #include "Light/MagSafeLight.hpp"
 #include "Links/ControllerLink.hpp"
 #include "LogFile.hpp"
+#include "Native/DriveNative.hpp"
 #include "OneShotRequests.hpp"
 #include "Policy.hpp"
 #include "PowerState.hpp"
@@ -152,8 +153,11 @@ void evaluate() {
         writeStats();
     }
 
-    // On macOS's own limit the native policy decides and verifies instead.
-    if (!native && controllerUp) {
+    // On macOS's own limit the native policy decides and verifies instead;
+    // it too needs the controller, which mirrors macOS's limit.
+    if (controllerUp && native) {
+        driveNative(cfg, pct, band.upper, topUp, cal, gThermalPaused);
+    } else if (controllerUp) {
         applyState(policy::decide({.enabled = cfg.enabled,
                                    .cal = cal,
                                    .hot = gThermalPaused,

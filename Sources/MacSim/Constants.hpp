@@ -33,6 +33,7 @@ inline constexpr auto stopConfirmWait = 1000ms;    // a stopped client shows it 
 inline constexpr Seconds adapterFlapPeriod = 20s;
 inline constexpr Seconds driftDelay = 3s; // firmware puts a drifting key back after this
 inline constexpr std::size_t writeLogLimit = 20000;
+inline constexpr std::size_t nativeCallLogLimit = 20000; // calls on macOS's own limit kept for `calls`
 inline constexpr int healthPercent = 96; // full-charge capacity of a young battery, of its design capacity
 inline constexpr double latestWakeDate = 1e11;     // about the year 5000: beyond any wake anyone schedules
 inline constexpr std::size_t maxPrefsDomains = 32; // a client cannot grow the preferences without bound

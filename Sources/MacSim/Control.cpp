@@ -146,6 +146,21 @@ int listWrites(bool json) {
     return 0;
 }
 
+int listNativeCalls(bool json) {
+    auto reply = ask({{"op", "calls"}});
+    if (!reply) return 1;
+    for (const auto& c : (*reply)["calls"]) {
+        if (json) {
+            std::printf("%s\n", c.dump().c_str());
+            continue;
+        }
+        std::printf("%s  %-17s %s -> %s  pid %d\n", clockText(c["time"].get<double>()).c_str(),
+                    c["op"].get<std::string>().c_str(), c["request"].dump().c_str(),
+                    c["answer"].dump().c_str(), c["pid"].get<int>());
+    }
+    return 0;
+}
+
 } // namespace
 
 int control(const std::string& command, const std::vector<std::string>& args) {
@@ -181,6 +196,7 @@ int control(const std::string& command, const std::vector<std::string>& args) {
     }
     if (command == "key" && args.size() == 2) return writeKey(args[0], args[1]);
     if (command == "writes") return listWrites(flag("--json"));
+    if (command == "calls") return listNativeCalls(flag("--json"));
     if (command == "sleep") {
         auto reply = ask({{"op", "sleep"}}, limits::sleepReplyWait);
         if (!reply) return 1;

@@ -37,6 +37,16 @@ struct WriteRecord {
     int pid = 0;
 };
 
+// A call on macOS's own limit (the smart-charge client, the preferences, the
+// notification), as a client made it.
+struct NativeCall {
+    double time = 0; // wall time, seconds since 1970
+    std::string op;
+    Json request; // the request's fields but "op"
+    Json answer;  // the reply's "value", null when it has none
+    int pid = 0;
+};
+
 struct ScheduledWake {
     double date = 0;
     std::string id;
@@ -79,6 +89,8 @@ class Machine {
     bool fault(const std::string& name) const { return faults_.count(name) != 0; }
     Json status() const;
     Json writeLog(std::optional<int> since) const;
+    void recordNativeCall(NativeCall call);
+    Json nativeCallLog(std::optional<int> since) const;
     std::optional<Bytes> key(const std::string& name) const { return controller_.value(name); }
 
     // Sleep, wake and scheduled wakes.
@@ -133,6 +145,8 @@ class Machine {
     uint32_t nextConnection_ = 1;
     std::deque<WriteRecord> writes_;
     std::size_t writesDropped_ = 0;
+    std::deque<NativeCall> nativeCalls_;
+    std::size_t nativeCallsDropped_ = 0;
     std::vector<ScheduledWake> wakes_;
     bool sleeping_ = false;
     bool adapterAtSleep_ = false;

@@ -48,6 +48,7 @@ constexpr Knob knobs[] = {
     {"native-refuse-set", 0, 1, "setting macOS's limit fails (1) or works (0)"},
     {"native-floor", 0, 100, "macOS never holds a limit below this"},
     {"native-steps-only", 0, 1, "macOS holds only multiples of 5, rounding down (1)"},
+    {"native-sync-fails", 0, 1, "synchronising macOS's limit preferences fails (1) or works (0)"},
     {"charge-to-full-until", 0, 1e9, "macOS charges to full for this many seconds from now; 0 ends it"},
     {"ac-wake", 0, 1, "plugging or unplugging the adapter wakes a sleeping Mac darkly (1) or not (0)"},
     {"dark-wake-seconds", 0, 1e6, "a maintenance wake goes back to sleep after this long; 0: stays awake"},
@@ -93,6 +94,8 @@ std::optional<std::string> Machine::set(const std::string& what, const Json& val
         native_.knobs.floor = static_cast<int>(*v);
     } else if (what == "native-steps-only") {
         native_.knobs.stepsOnly = *v != 0;
+    } else if (what == "native-sync-fails") {
+        native_.knobs.syncFails = *v != 0;
     } else if (what == "ac-wake") {
         acWake_ = *v != 0;
     } else if (what == "dark-wake-seconds") {
@@ -192,6 +195,31 @@ Json Machine::writeLog(std::optional<int> since) const {
                         {"bytes", platform::hex::encode(w.bytes)},
                         {"accepted", w.accepted},
                         {"pid", w.pid}});
+    }
+    return list;
+}
+
+void Machine::recordNativeCall(NativeCall call) {
+    nativeCalls_.push_back(std::move(call));
+    if (nativeCalls_.size() > limits::nativeCallLogLimit) {
+        nativeCalls_.pop_front();
+        ++nativeCallsDropped_;
+    }
+}
+
+Json Machine::nativeCallLog(std::optional<int> since) const {
+    Json list = Json::array();
+    std::size_t first = since && *since > 0 ? static_cast<std::size_t>(*since) : 0;
+    for (std::size_t i = 0; i < nativeCalls_.size(); ++i) {
+        std::size_t index = nativeCallsDropped_ + i;
+        if (index < first) continue;
+        const auto& c = nativeCalls_[i];
+        list.push_back({{"index", index},
+                        {"time", c.time},
+                        {"op", c.op},
+                        {"request", c.request},
+                        {"answer", c.answer},
+                        {"pid", c.pid}});
     }
     return list;
 }

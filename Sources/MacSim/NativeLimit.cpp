@@ -83,6 +83,7 @@ void NativeLimit::remove(const std::string& domain, const std::string& key) {
 }
 
 bool NativeLimit::synchronize(const std::string& domain) {
+    if (knobs.syncFails) return false;
     auto it = values_.find(domain);
     stored_[domain] = it == values_.end() ? Json::object() : it->second;
     return true;

@@ -25,6 +25,7 @@ struct NativeKnobs {
     bool refuseSet = false;        // set-limit fails
     int floor = 0;                 // macOS holds at least this (80: it keeps 80 when asked for 70)
     bool stepsOnly = false;        // only multiples of 5 are held; others round down
+    bool syncFails = false;        // synchronising the domain fails: nothing reaches disk
 };
 
 class NativeLimit {

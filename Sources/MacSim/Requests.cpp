@@ -47,7 +47,7 @@ std::optional<Json> smcRequest(Machine& m, const std::string& op, const Json& r,
     return reply;
 }
 
-std::optional<Json> nativeRequest(Machine& m, const std::string& op, const Json& r) {
+std::optional<Json> nativeAnswer(Machine& m, const std::string& op, const Json& r) {
     auto& native = m.native();
     double now = m.clock().wallSeconds();
     if (op == "powerui.available") return done({{"available", native.available()}});
@@ -80,6 +80,18 @@ std::optional<Json> nativeRequest(Machine& m, const std::string& op, const Json&
     return done();
 }
 
+// Every call is kept in the call log, so that a test sees what a client asked of macOS.
+std::optional<Json> nativeRequest(Machine& m, const std::string& op, const Json& r, const Peer& peer) {
+    auto reply = nativeAnswer(m, op, r);
+    Json request = r;
+    request.erase("op");
+    Json answer = nullptr;
+    for (const char* field : {"value", "available"})
+        if (reply && reply->contains(field)) answer = reply->at(field);
+    m.recordNativeCall({m.clock().wallSeconds(), op, std::move(request), std::move(answer), peer.pid});
+    return reply;
+}
+
 std::optional<Json> controlRequest(Machine& m, const std::string& op, const Json& r) {
     if (op == "status") {
         m.advance();
@@ -106,6 +118,11 @@ std::optional<Json> controlRequest(Machine& m, const std::string& op, const Json
     if (op == "writes") {
         auto since = unsignedField(r, "since", INT32_MAX);
         return done({{"writes", m.writeLog(since ? std::optional(static_cast<int>(*since)) : std::nullopt)}});
+    }
+    if (op == "calls") {
+        auto since = unsignedField(r, "since", INT32_MAX);
+        return done(
+            {{"calls", m.nativeCallLog(since ? std::optional(static_cast<int>(*since)) : std::nullopt)}});
     }
     if (op == "fault") {
         auto name = textField(r, "name", 64);
@@ -191,7 +208,7 @@ std::optional<Json> machineRequest(Machine& m, const std::string& op, const Json
             "powerui.available", "powerui.supported", "powerui.enabled", "powerui.limit", "powerui.setLimit",
             "prefs.get",         "prefs.set",         "prefs.remove",    "prefs.sync",    "notify.post"};
         for (const char* k : known)
-            if (op == k) return nativeRequest(m, op, r);
+            if (op == k) return nativeRequest(m, op, r, peer);
         return std::nullopt;
     }
     return controlRequest(m, op, r);

@@ -56,6 +56,7 @@ void usage() {
         "set`)\n"
         "       macsim key NAME [HEX]        read a controller key as hex, or write it as a client would\n"
         "       macsim writes [--json]       the controller's write log\n"
+        "       macsim calls [--json]        the calls made on macOS's own limit\n"
         "       macsim sleep | wake [--dark]\n"
         "       macsim fault NAME [on|off]   (see `macsim fault`)\n"
         "       macsim register BUNDLE [PLIST]   register a bundle's launch daemon (default com.tovrin.daemon.plist)\n"

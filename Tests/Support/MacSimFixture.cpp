@@ -188,6 +188,10 @@ Json MacSim::writes() {
     return request({{"op", "writes"}}).value("writes", Json::array());
 }
 
+Json MacSim::calls() {
+    return request({{"op", "calls"}}).value("calls", Json::array());
+}
+
 Json MacSim::sleep() {
     return request({{"op", "sleep"}}, 300s);
 }

@@ -74,6 +74,7 @@ class MacSim {
     std::optional<std::string> key(const std::string& name);
     Json status(); // the `macsim status --json` object
     Json writes(); // the controller's write log, oldest first
+    Json calls();  // the calls made on macOS's own limit, oldest first
     Json sleep();  // the reply: {"ok", "acks": [...]} once asleep
     bool wake(bool dark = false) { return ok({{"op", "wake"}, {"dark", dark}}); }
 

@@ -3,6 +3,7 @@
 #include "Daemon/Constants.hpp"
 #include "Daemon/Globals.hpp"
 #include "Daemon/LogFile.hpp"
+#include "Daemon/Native/HandBack.hpp"
 #include "Daemon/Seams.hpp"
 #include "Daemon/ServiceLoop.hpp"
 #include "Daemon/Settings.hpp"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Daemon/CalDrive.hpp"
+#include "Daemon/Settings.hpp"
+#include "Platform/Clock.hpp"
+
+#include <optional>
+
+// The policy tick on macOS's own limit: turns the tick's situation into one
+// target, writes it, checks through the mirror ("bfG0") that macOS holds it,
+// learns what macOS refuses, and publishes the state the battery current
+// shows. `upper` is the clamped limit, 100 during a top-up.
+void driveNative(const Settings& cfg, int pct, int upper, bool topUp, std::optional<CalDrive> calDrive,
+                 bool hot);
+
+// After a wake: the attempt to make macOS hold its target starts again, so
+// that the time asleep never counts toward a refusal.
+void restartNativeAttempt(platform::clock::WallTime now);
