@@ -94,6 +94,9 @@ void evaluate() {
     if (gSleepPendingSince) {
         if (now - *gSleepPendingSince < constants::sleepPendingLimit) return;
         gSleepPendingSince.reset();
+        // The Mac may have slept, and a timer can run before the wake's
+        // message: the night must not count toward a refusal of macOS's limit.
+        restartNativeAttempt(now);
     }
 
     Settings cfg = settingsOrDefaults();

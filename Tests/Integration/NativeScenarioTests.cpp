@@ -9,6 +9,7 @@ namespace {
 
 using tovrin::test::Json;
 using tovrin::test::MacSim;
+using namespace std::chrono_literals;
 
 constexpr double speed = 600; // a simulated minute in 0.1 s
 
@@ -133,6 +134,28 @@ TEST(NativeScenario, ALimitMacOSWillNotHoldIsLearnedInPluggedInTime) {
     EXPECT_NE(ChargeService::log().find("macOS limit \u2192 80%\n"), std::string::npos);
     ASSERT_TRUE(service.waitForLog("limit verified: macOS holds 80% (bfG0)")) << service.diagnosis();
     EXPECT_EQ(ChargeService::count(ChargeService::log(), refusal), 1);
+}
+
+TEST(NativeScenario, TheNightDoesNotCountTowardARefusal) {
+    // Low enough that the night's charge never takes it past the limit.
+    MacSim mac("native-limit", speed, {"--percent", "30"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.set("native-floor", 80));
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 70}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog("macOS limit \u2192 70%\n")) << service.diagnosis();
+    EXPECT_TRUE(service.runFor(300));
+
+    ASSERT_TRUE(mac.sleep().value("ok", false));
+    const double asleep = mac.status()["time"];
+    ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m.value("time", 0.0) >= asleep + 1200; }, 30s));
+    const double woke = mac.status()["time"];
+    ASSERT_TRUE(mac.wake());
+
+    const std::string refusal = "macOS won't hold 70% on this Mac";
+    ASSERT_TRUE(service.waitForLog(refusal)) << service.diagnosis();
+    EXPECT_GT(loggedAt(refusal) - woke, 300); // about 600 s from the wake
 }
 
 TEST(NativeScenario, TopUpSwitchesMacOSLimitOff) {

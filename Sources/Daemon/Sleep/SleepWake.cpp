@@ -3,6 +3,7 @@
 #include "Daemon/Constants.hpp"
 #include "Daemon/Globals.hpp"
 #include "Daemon/LogFile.hpp"
+#include "Daemon/Native/DriveNative.hpp"
 #include "Daemon/PowerEvents.hpp"
 #include "Daemon/PowerState.hpp"
 #include "Daemon/Tick.hpp"
@@ -45,7 +46,7 @@ void systemPowerCallback(uint32_t type, long long message, std::optional<uint32_
         gSleepPendingSince.reset();
         gCutSince.reset(); // a forced discharge is judged afresh from the wake
         cancelScheduledWake();
-        // The native limit's attempt and nudge clocks restart here once that policy is in.
+        restartNativeAttempt(platform::clock::now()); // the night never counts toward a refusal
         evaluate();
         break;
     default:
