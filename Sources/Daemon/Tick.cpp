@@ -86,7 +86,11 @@ bool isPassive() {
 
 void evaluate() {
     const bool native = gGate && gGate->mechanism == ChargeGate::Mechanism::nativeLimit;
-    if (isPassive()) return;
+    if (isPassive()) {
+        // The light goes back to macOS with everything else, once.
+        if (gMode != LedMode::system) handBackLight();
+        return;
+    }
     // A locked system is only observed; that pass belongs to the locked mode.
     if (gSystemLocked) return;
 

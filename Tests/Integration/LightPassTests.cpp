@@ -111,24 +111,29 @@ TEST_F(LightPass, TheBlinkTimerLivesExactlyWhileBlinking) {
 }
 
 TEST_F(LightPass, APassiveServiceHandsTheLightBackAndNeverBlinksAgain) {
-    gMode = LedMode::blink;
-    showLightMode(LedMode::blink);
-    ledTick();
-    ASSERT_EQ(mac.key("ACLC"), "03");
-
     for (bool* passive : {&gDormant, &gReleased}) {
         gMode = LedMode::blink;
         showLightMode(LedMode::blink);
-        *passive = true;
-        handBackLight();
-        EXPECT_FALSE(gBlinkTimer);
-        EXPECT_EQ(mac.key("ACLC"), "00");
-        // A step already on its way, or a stray sync, changes nothing.
-        gMode = LedMode::blink;
         gLastBlink = distantPast;
         ledTick();
+        ASSERT_TRUE(gBlinkTimer);
+        ASSERT_NE(mac.key("ACLC"), "00");
+
+        // The next step finds the service passive.
+        *passive = true;
+        ledTick();
+        EXPECT_FALSE(gBlinkTimer);
+        EXPECT_EQ(gMode, LedMode::system);
+        EXPECT_EQ(mac.key("ACLC"), "00");
+
+        // Nothing starts it again while passive.
+        gMode = LedMode::blink;
+        gLastBlink = distantPast;
         syncBlinkTimer();
         EXPECT_FALSE(gBlinkTimer);
+        const auto writes = lightWrites().size();
+        ledTick();
+        EXPECT_EQ(lightWrites().size(), writes + 1); // the hand-back said again, nothing green
         EXPECT_EQ(mac.key("ACLC"), "00");
         *passive = false;
     }

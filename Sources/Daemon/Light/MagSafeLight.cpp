@@ -50,11 +50,8 @@ void syncBlinkTimer() {
 }
 
 void ledTick() {
-    // A service that went passive has handed the light back: it never blinks again.
-    if (isPassive()) {
-        gBlinkTimer.reset();
-        return;
-    }
+    // A service that went passive hands the light back and never blinks again.
+    if (isPassive()) return handBackLight();
     if (!gLedSupported || gMode != LedMode::blink) return;
     const auto now = platform::clock::now();
     if (!blinkStepDue(now - gLastBlink, gBlinkSeconds)) return;
