@@ -3,7 +3,10 @@
 #include "ChargeService.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -66,6 +69,23 @@ TEST(LightScenario, TheLightTellsTheState) {
     ASSERT_TRUE(service.waitForState("discharge")) << service.diagnosis();
     EXPECT_TRUE(mac.waitFor([&](const Json&) { return blinking(mac, service.pid(), before); }))
         << service.diagnosis();
+
+    // Each change of state went into the history at once, with the battery's temperature and power.
+    std::vector<Json> samples;
+    for (const auto& day : std::filesystem::directory_iterator(service.dataDir() / "history")) {
+        std::ifstream in(day.path());
+        for (std::string line; std::getline(in, line);)
+            samples.push_back(Json::parse(line, nullptr, false));
+    }
+    ASSERT_FALSE(samples.empty());
+    std::set<std::string> states;
+    for (const auto& sample : samples) {
+        ASSERT_TRUE(sample.is_object());
+        states.insert(sample.value("s", ""));
+        EXPECT_EQ(sample["ct"], 300) << sample.dump();
+        EXPECT_TRUE(sample["wt"].is_number_integer()) << sample.dump();
+    }
+    EXPECT_EQ(states, (std::set<std::string>{"allow", "hold", "discharge"}));
 }
 
 // Simulated seconds between the light's changes once it blinks.
