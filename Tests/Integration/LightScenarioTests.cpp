@@ -128,7 +128,10 @@ TEST(LightScenario, BlinkCadence) {
 }
 
 TEST(LightScenario, MacOSTakingTheLightBackIsSaidOnceWhileItIsRewrittenEachTick) {
-    MacSim mac("single-key", 600, {"--percent", "80"});
+    // Slow enough that macOS takes the light back (3 s after each write) well
+    // before the next heartbeat reads it; a tick that found the light still
+    // green would rightly start a new episode with its own line.
+    MacSim mac("single-key", 60, {"--percent", "80"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_TRUE(mac.fault("light-takeback"));
     ChargeService service(mac);
