@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Models/Registration.hpp"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// The charge service as a registered system component: its registration
+// status, the steps that register, repair and remove it, and the older
+// service a person installed by hand in /Library/LaunchDaemons.
+class ChargeService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int status READ statusValue NOTIFY statusChanged)
+    Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
+    Q_PROPERTY(bool installed READ installed NOTIFY statusChanged)
+    Q_PROPERTY(bool needsMigration READ needsMigration NOTIFY statusChanged)
+
+  public:
+    using Status = registration::Status;
+    enum class Removal { removed, cancelled, failed };
+
+    explicit ChargeService(QObject* parent = nullptr);
+
+    Status status() const { return status_; }
+    int statusValue() const { return static_cast<int>(status_); }
+    const std::optional<std::string>& lastError() const { return lastError_; }
+    QString lastErrorText() const;
+
+    bool installed() const;
+    bool needsMigration() const;
+
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void install();
+    Q_INVOKABLE void remove();
+
+    static bool legacyDefinitionExists();
+    static std::optional<std::string> manualInstaller();
+    static std::optional<std::string> manualUninstaller();
+
+  signals:
+    void statusChanged();
+    void lastErrorChanged();
+
+  protected:
+    void setLastError(std::optional<std::string> text);
+    static std::string explain(const registration::Error& error);
+    // The user's sentence in the interface language, from its English text.
+    static std::string text(const char* english);
+
+  private:
+    Status status_ = Status::notRegistered;
+    std::optional<std::string> lastError_;
+};
+
+} // namespace app
