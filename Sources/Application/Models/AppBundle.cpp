@@ -25,10 +25,13 @@ std::string resolved(const std::filesystem::path& p) {
 
 std::string path() {
     if (testingPath()) return resolved(*testingPath());
-    return resolved(std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "..");
+    return resolved(std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." /
+                    "..");
 }
 
-void setPathForTesting(const std::string& bundle) { testingPath() = bundle; }
+void setPathForTesting(const std::string& bundle) {
+    testingPath() = bundle;
+}
 
 std::string macPath() {
     const std::string root = resolved(platform::sysroot());
@@ -37,7 +40,9 @@ std::string macPath() {
     return own.substr(root.size());
 }
 
-std::string daemonPath() { return resolved(std::filesystem::path(path()) / "Contents/MacOS/tovrin-daemon"); }
+std::string daemonPath() {
+    return resolved(std::filesystem::path(path()) / "Contents/MacOS/tovrin-daemon");
+}
 
 std::optional<std::string> info(const std::string& key) {
     QFile file(QString::fromStdString(path() + "/Contents/Info.plist"));

@@ -8,7 +8,9 @@
 namespace app {
 namespace {
 
-template <typename T> QVariant variant(const std::optional<T>& v) { return v ? QVariant::fromValue(*v) : QVariant(); }
+template <typename T> QVariant variant(const std::optional<T>& v) {
+    return v ? QVariant::fromValue(*v) : QVariant();
+}
 
 } // namespace
 
@@ -23,7 +25,8 @@ BatteryMonitor::~BatteryMonitor() = default;
 
 void BatteryMonitor::refresh() {
     std::optional<BatterySnapshot> sources;
-    if (const auto descriptions = platform::power::sourceDescriptions()) sources = fromPowerSources(*descriptions);
+    if (const auto descriptions = platform::power::sourceDescriptions())
+        sources = fromPowerSources(*descriptions);
     std::optional<BatteryFigures> figures;
     if (const auto properties = SmartBattery::properties()) figures = fromRegistry(*properties);
 
@@ -52,10 +55,20 @@ void BatteryMonitor::watchPowerSources() {
     });
 }
 
-QVariant BatteryMonitor::cycleCount() const { return variant(snapshot_.figures.cycleCount); }
-QVariant BatteryMonitor::healthPercent() const { return variant(snapshot_.figures.healthPercent); }
-QVariant BatteryMonitor::temperatureCelsius() const { return variant(snapshot_.figures.temperatureCelsius); }
-QVariant BatteryMonitor::powerWatts() const { return variant(snapshot_.figures.powerWatts); }
-QVariant BatteryMonitor::adapterWatts() const { return variant(snapshot_.figures.adapterWatts); }
+QVariant BatteryMonitor::cycleCount() const {
+    return variant(snapshot_.figures.cycleCount);
+}
+QVariant BatteryMonitor::healthPercent() const {
+    return variant(snapshot_.figures.healthPercent);
+}
+QVariant BatteryMonitor::temperatureCelsius() const {
+    return variant(snapshot_.figures.temperatureCelsius);
+}
+QVariant BatteryMonitor::powerWatts() const {
+    return variant(snapshot_.figures.powerWatts);
+}
+QVariant BatteryMonitor::adapterWatts() const {
+    return variant(snapshot_.figures.adapterWatts);
+}
 
 } // namespace app

@@ -38,16 +38,18 @@ ChargeSettings::~ChargeSettings() {
     pushWatcher_.waitForFinished();
 }
 
-std::string ChargeSettings::ownDaemonPath() { return bundle::daemonPath(); }
+std::string ChargeSettings::ownDaemonPath() {
+    return bundle::daemonPath();
+}
 
 // Settings.
 
-#define TOVRIN_SETTER(Name, field, Type)                                                                               \
-    void ChargeSettings::Name(Type v) {                                                                                \
-        if (values_.field == v) return;                                                                                \
-        values_.field = v;                                                                                             \
-        emit field##Changed();                                                                                         \
-        derivedMayHaveChanged();                                                                                       \
+#define TOVRIN_SETTER(Name, field, Type)                                                                     \
+    void ChargeSettings::Name(Type v) {                                                                      \
+        if (values_.field == v) return;                                                                      \
+        values_.field = v;                                                                                   \
+        emit field##Changed();                                                                               \
+        derivedMayHaveChanged();                                                                             \
     }
 TOVRIN_SETTER(setEnabled, enabled, bool)
 TOVRIN_SETTER(setLimit, limit, int)
@@ -104,9 +106,8 @@ void ChargeSettings::save(const nlohmann::json& extra) {
 void ChargeSettings::startNextPush() {
     if (running_ || queue_.empty()) return;
     running_ = true;
-    pushWatcher_.setFuture(QtConcurrent::run([pusher = pusher_, payload = queue_.front().payload] {
-        return pusher(payload);
-    }));
+    pushWatcher_.setFuture(
+        QtConcurrent::run([pusher = pusher_, payload = queue_.front().payload] { return pusher(payload); }));
 }
 
 void ChargeSettings::pushDone(const Push& push, const std::optional<std::string>& result) {
@@ -147,7 +148,9 @@ void ChargeSettings::endLive() {
     if (--liveWatchers_ == 0) retime();
 }
 
-double ChargeSettings::pollPeriod() const { return liveWatchers_ < 1 ? slowPoll : livePoll; }
+double ChargeSettings::pollPeriod() const {
+    return liveWatchers_ < 1 ? slowPoll : livePoll;
+}
 
 void ChargeSettings::retime() {
     timer_.start(timerInterval(pollPeriod()));
@@ -175,10 +178,18 @@ ServiceFacts ChargeSettings::facts() const {
     return f;
 }
 
-ServiceState ChargeSettings::serviceState() const { return app::serviceState(facts()); }
-bool ChargeSettings::serviceFromElsewhere() const { return app::serviceFromElsewhere(facts()); }
-bool ChargeSettings::serviceOutdated() const { return app::serviceOutdated(facts()); }
-std::optional<QString> ChargeSettings::daemonUptime() const { return uptimeText(identity_.startedAt, macNow()); }
+ServiceState ChargeSettings::serviceState() const {
+    return app::serviceState(facts());
+}
+bool ChargeSettings::serviceFromElsewhere() const {
+    return app::serviceFromElsewhere(facts());
+}
+bool ChargeSettings::serviceOutdated() const {
+    return app::serviceOutdated(facts());
+}
+std::optional<QString> ChargeSettings::daemonUptime() const {
+    return uptimeText(identity_.startedAt, macNow());
+}
 
 void ChargeSettings::derivedMayHaveChanged() {
     if (const auto s = serviceState(); s != lastServiceState_) {
@@ -198,23 +209,46 @@ void ChargeSettings::derivedMayHaveChanged() {
 // QML views of the optional values.
 
 namespace {
-template <typename T> QVariant variant(const std::optional<T>& v) { return v ? QVariant::fromValue(*v) : QVariant(); }
-QVariant variant(const std::optional<std::string>& v) { return v ? QVariant(QString::fromStdString(*v)) : QVariant(); }
+template <typename T> QVariant variant(const std::optional<T>& v) {
+    return v ? QVariant::fromValue(*v) : QVariant();
+}
+QVariant variant(const std::optional<std::string>& v) {
+    return v ? QVariant(QString::fromStdString(*v)) : QVariant();
+}
 } // namespace
 
-QVariant ChargeSettings::statusTempValue() const { return variant(readings_.temp); }
-QVariant ChargeSettings::statusSinceValue() const { return variant(readings_.since); }
-QVariant ChargeSettings::chargeModeValue() const { return variant(readings_.chargeMode); }
-QVariant ChargeSettings::gateVerifiedValue() const { return variant(gateVerified_); }
-QVariant ChargeSettings::nativeFloorValue() const { return variant(readings_.nativeFloor); }
-QVariant ChargeSettings::daemonVersionValue() const { return variant(identity_.daemonVersion); }
-QVariant ChargeSettings::daemonStartedAtValue() const { return variant(identity_.startedAt); }
-QVariant ChargeSettings::daemonPathValue() const { return variant(identity_.daemonPath); }
-QVariant ChargeSettings::daemonUptimeValue() const { return variant(daemonUptime()); }
+QVariant ChargeSettings::statusTempValue() const {
+    return variant(readings_.temp);
+}
+QVariant ChargeSettings::statusSinceValue() const {
+    return variant(readings_.since);
+}
+QVariant ChargeSettings::chargeModeValue() const {
+    return variant(readings_.chargeMode);
+}
+QVariant ChargeSettings::gateVerifiedValue() const {
+    return variant(gateVerified_);
+}
+QVariant ChargeSettings::nativeFloorValue() const {
+    return variant(readings_.nativeFloor);
+}
+QVariant ChargeSettings::daemonVersionValue() const {
+    return variant(identity_.daemonVersion);
+}
+QVariant ChargeSettings::daemonStartedAtValue() const {
+    return variant(identity_.startedAt);
+}
+QVariant ChargeSettings::daemonPathValue() const {
+    return variant(identity_.daemonPath);
+}
+QVariant ChargeSettings::daemonUptimeValue() const {
+    return variant(daemonUptime());
+}
 
 QStringList ChargeSettings::smcKeysList() const {
     QStringList list;
-    for (const auto& key : readings_.smcKeys) list << QString::fromStdString(key);
+    for (const auto& key : readings_.smcKeys)
+        list << QString::fromStdString(key);
     return list;
 }
 

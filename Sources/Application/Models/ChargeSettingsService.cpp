@@ -1,8 +1,7 @@
 // The model's view of the charge service as a registered component, and the
 // flows that repair it.
-#include "Models/ChargeSettings.hpp"
-
 #include "Models/AppBundle.hpp"
+#include "Models/ChargeSettings.hpp"
 
 namespace app {
 

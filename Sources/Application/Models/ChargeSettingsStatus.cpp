@@ -1,6 +1,5 @@
 // The status mirror: status.json into the model's status fields.
 #include "Models/ChargeSettings.hpp"
-
 #include "Models/MacTime.hpp"
 #include "Models/SharedFile.hpp"
 

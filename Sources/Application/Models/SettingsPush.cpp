@@ -11,7 +11,8 @@ namespace app {
 // temporary file and rename.
 std::optional<std::string> pushSettings(const nlohmann::json& payload) {
     auto config = readJsonObject(configMacPath).value_or(nlohmann::json::object());
-    for (const auto& [key, value] : payload.items()) config[key] = value;
+    for (const auto& [key, value] : payload.items())
+        config[key] = value;
     if (platform::writeFileAtomically(platform::systemPath(configMacPath), config.dump()))
         return std::nullopt;
     return "The charge service isn\u2019t reachable.";

@@ -24,16 +24,19 @@ TEST(BatterySnapshot, ThePercentageAndThePowerSource) {
     }
 
     const Json ups = {{"Type", "UPS"}, {"Current Capacity", 10}};
-    const Json battery = {{"Type", "InternalBattery"},         {"Current Capacity", 90},
-                          {"Is Charging", true},              {"Power Source State", "AC Power"}};
+    const Json battery = {{"Type", "InternalBattery"},
+                          {"Current Capacity", 90},
+                          {"Is Charging", true},
+                          {"Power Source State", "AC Power"}};
     const auto s = app::fromPowerSources({ups, "junk", battery});
     ASSERT_TRUE(s);
     EXPECT_EQ(s->percentage, 90);
     EXPECT_TRUE(s->isCharging);
     EXPECT_TRUE(s->isPluggedIn);
     EXPECT_FALSE(app::fromPowerSources({ups}));
-    EXPECT_FALSE(app::fromPowerSources({{{"Type", "InternalBattery"}, {"Power Source State", "Battery Power"}}})
-                     ->isPluggedIn);
+    EXPECT_FALSE(
+        app::fromPowerSources({{{"Type", "InternalBattery"}, {"Power Source State", "Battery Power"}}})
+            ->isPluggedIn);
 }
 
 TEST(BatterySnapshot, RegistryFigures) {
@@ -41,7 +44,8 @@ TEST(BatterySnapshot, RegistryFigures) {
         int temperature;
         std::optional<double> celsius;
     };
-    const Case cases[] = {{3000, 26.85}, {3731, 99.95}, {2532, -19.95}, {3732, std::nullopt}, {2531, std::nullopt}};
+    const Case cases[] = {
+        {3000, 26.85}, {3731, 99.95}, {2532, -19.95}, {3732, std::nullopt}, {2531, std::nullopt}};
     for (const auto& c : cases) {
         const auto f = app::fromRegistry({{"Temperature", c.temperature}});
         ASSERT_EQ(f.temperatureCelsius.has_value(), c.celsius.has_value()) << c.temperature;
@@ -54,7 +58,8 @@ TEST(BatterySnapshot, RegistryFigures) {
     EXPECT_EQ(app::fromRegistry({{"CycleCount", 312}}).cycleCount, 312);
     EXPECT_FALSE(app::fromRegistry({{"CycleCount", 31.2}}).cycleCount);
     EXPECT_EQ(app::fromRegistry({{"AppleRawMaxCapacity", 4500}, {"DesignCapacity", 5000}}).healthPercent, 90);
-    EXPECT_EQ(app::fromRegistry({{"NominalChargeCapacity", 4975}, {"DesignCapacity", 5000}}).healthPercent, 100);
+    EXPECT_EQ(app::fromRegistry({{"NominalChargeCapacity", 4975}, {"DesignCapacity", 5000}}).healthPercent,
+              100);
     EXPECT_FALSE(app::fromRegistry({{"AppleRawMaxCapacity", 4500}, {"DesignCapacity", 100}}).healthPercent);
 }
 

@@ -34,7 +34,8 @@ TEST(ServiceState, TheFirstRuleThatHoldsWins) {
         {[](auto&) {}, ServiceState::running, "all well"},
         {[](auto& f) { f.needsApproval = true, f.installed = false; }, ServiceState::awaitingApproval,
          "approval before installation"},
-        {[](auto& f) { f.installed = false, f.state = "stale"; }, ServiceState::notInstalled, "not installed"},
+        {[](auto& f) { f.installed = false, f.state = "stale"; }, ServiceState::notInstalled,
+         "not installed"},
         {[](auto& f) { f.needsMigration = true, f.daemonVersion = "0.1"; }, ServiceState::needsMigration,
          "migration before the version"},
         {[](auto& f) { f.daemonPath = other, f.daemonVersion = "0.1"; }, ServiceState::otherCopy,
@@ -43,7 +44,8 @@ TEST(ServiceState, TheFirstRuleThatHoldsWins) {
          ServiceState::otherCopyOutside, "this copy outside Applications"},
         {[](auto& f) { f.daemonPath = ""; }, ServiceState::running, "an empty path is no other copy"},
         {[](auto& f) { f.daemonPath = std::nullopt; }, ServiceState::running, "no path"},
-        {[](auto& f) { f.daemonVersion = "1.3", f.state = "stale"; }, ServiceState::outdated, "outdated before stale"},
+        {[](auto& f) { f.daemonVersion = "1.3", f.state = "stale"; }, ServiceState::outdated,
+         "outdated before stale"},
         {[](auto& f) { f.daemonVersion = "1.1"; }, ServiceState::outdated, "a newer app"},
         {[](auto& f) { f.daemonVersion = "1.2.0"; }, ServiceState::running, "1.2 is 1.2.0"},
         {[](auto& f) { f.daemonVersion = "1.2-beta"; }, ServiceState::running, "a suffix never outdates"},
@@ -66,15 +68,22 @@ TEST(ServiceState, VersionsCompareByNumbers) {
         int expected;
     };
     const Case cases[] = {
-        {"1.2", "1.2.0", 0},   {"0.9.9", "1.0", -1}, {"1.0.1", "1.0", 1}, {"1.10", "1.9", 1},
-        {"2", "1.99", 1},      {"1.x", "1.0", 0},    {"", "0", 0},        {"1.02", "1.2", 0},
+        {"1.2", "1.2.0", 0},
+        {"0.9.9", "1.0", -1},
+        {"1.0.1", "1.0", 1},
+        {"1.10", "1.9", 1},
+        {"2", "1.99", 1},
+        {"1.x", "1.0", 0},
+        {"", "0", 0},
+        {"1.02", "1.2", 0},
         {"99999999999999999999999.1", "99999999999999999999998.9", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(app::version::compare(c.a, c.b), c.expected) << c.a << " vs " << c.b;
         EXPECT_EQ(app::version::compare(c.b, c.a), -c.expected) << c.b << " vs " << c.a;
     }
-    for (const char* plain : {"1", "1.2", "0.9.9", "10.0.01"}) EXPECT_TRUE(app::version::isPlain(plain)) << plain;
+    for (const char* plain : {"1", "1.2", "0.9.9", "10.0.01"})
+        EXPECT_TRUE(app::version::isPlain(plain)) << plain;
     for (const char* odd : {"", "?", "1.", ".1", "1..2", "1.2-beta", "1.2 ", "\xd9\xa1.2"})
         EXPECT_FALSE(app::version::isPlain(odd)) << odd;
 }
@@ -87,9 +96,11 @@ TEST(ServiceState, UptimeWords) {
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {start, 59, "0 min"},   {start, 3599, "59 min"}, {start, 3600, "1 h"},
-        {start, 86399, "23 h"}, {start, 90000, "1 d"},   {start, 0, std::nullopt},
-        {start, -10, std::nullopt}, {std::nullopt, 10, std::nullopt}, {-1e300, 0, std::nullopt},
+        {start, 59, "0 min"},       {start, 3599, "59 min"},
+        {start, 3600, "1 h"},       {start, 86399, "23 h"},
+        {start, 90000, "1 d"},      {start, 0, std::nullopt},
+        {start, -10, std::nullopt}, {std::nullopt, 10, std::nullopt},
+        {-1e300, 0, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(app::uptimeText(c.startedAt, start + c.elapsed), c.expected) << c.elapsed;

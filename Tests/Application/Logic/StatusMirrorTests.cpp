@@ -9,8 +9,12 @@ namespace {
 constexpr double now = 1'800'000'000;
 
 Json status(Json fields) {
-    Json s = {{"ts", now}, {"state", "hold"}, {"pct", 80},       {"daemonVersion", "0.9.9"},
-              {"startedAt", now - 100},         {"daemonPath", "/Applications/Tovrin.app/Contents/MacOS/tovrin-daemon"},
+    Json s = {{"ts", now},
+              {"state", "hold"},
+              {"pct", 80},
+              {"daemonVersion", "0.9.9"},
+              {"startedAt", now - 100},
+              {"daemonPath", "/Applications/Tovrin.app/Contents/MacOS/tovrin-daemon"},
               {"gateVerified", true}};
     for (const auto& [key, value] : fields.items()) {
         if (value.is_null())
@@ -29,9 +33,9 @@ TEST(StatusMirror, FreshnessStaleStateAndWhatAStaleFileStillShows) {
         const char* state;
     };
     const Case cases[] = {
-        {now, "hold"},        {now - 60, "hold"},  {now - 61, "stale"},
-        {now + 30, "hold"},   {now + 60, "hold"},  {now + 61, "stale"}, // a clock set forward must not keep it alive
-        {nullptr, "stale"},   {"1800000000", "stale"},
+        {now, "hold"},      {now - 60, "hold"},      {now - 61, "stale"}, {now + 30, "hold"},
+        {now + 60, "hold"}, {now + 61, "stale"}, // a clock set forward must not keep it alive
+        {nullptr, "stale"}, {"1800000000", "stale"},
     };
     for (const auto& c : cases) {
         const auto m = app::mirrorStatus(status({{"ts", c.ts}}), now, true);
@@ -46,7 +50,8 @@ TEST(StatusMirror, FreshnessStaleStateAndWhatAStaleFileStillShows) {
 TEST(StatusMirror, StateAndIdentity) {
     auto m = app::mirrorStatus(status({{"state", nullptr}}), now, true);
     EXPECT_EQ(m.state, "unknown");
-    EXPECT_EQ(m.identity.daemonVersion, "0.9.9") << "an unknown state from a fresh file still names the service";
+    EXPECT_EQ(m.identity.daemonVersion, "0.9.9")
+        << "an unknown state from a fresh file still names the service";
     EXPECT_EQ(m.identity.startedAt, now - 100);
 
     m = app::mirrorStatus(status({{"state", 7}}), now, true);
@@ -74,9 +79,14 @@ TEST(StatusMirror, ReadingsByTheirTypes) {
         {{{"smcKeys", {"CHTE", 3}}}, [](auto& r) { return r.smcKeys.empty(); }, "keys with a number"},
         {{{"smcKeys", {"CH0B", "CH0C"}}}, [](auto& r) { return r.smcKeys.size() == 2; }, "keys"},
         {{{"ledSupported", "no"}, {"dischargeSupported", nullptr}},
-         [](auto& r) { return r.ledSupported && r.dischargeSupported; }, "supported defaults"},
-        {{{"temp", 31.5}, {"since", 5}}, [](auto& r) { return r.temp == 31.5 && r.since == 5.0; }, "temp, since"},
-        {{{"temp", "hot"}, {"chargeMode", 1}}, [](auto& r) { return !r.temp && !r.chargeMode; }, "wrong types"},
+         [](auto& r) { return r.ledSupported && r.dischargeSupported; },
+         "supported defaults"},
+        {{{"temp", 31.5}, {"since", 5}},
+         [](auto& r) { return r.temp == 31.5 && r.since == 5.0; },
+         "temp, since"},
+        {{{"temp", "hot"}, {"chargeMode", 1}},
+         [](auto& r) { return !r.temp && !r.chargeMode; },
+         "wrong types"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(c.holds(app::mirrorStatus(status(c.fields), now, true).readings)) << c.what;

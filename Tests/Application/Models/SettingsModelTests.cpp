@@ -7,8 +7,8 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 using Json = nlohmann::json;
@@ -17,14 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path dataDir() { return ChargeService::dataDir(); }
+fs::path dataDir() {
+    return ChargeService::dataDir();
+}
 
 void writeFile(const std::string& name, const std::string& bytes) {
     fs::create_directories(dataDir());
     std::ofstream(dataDir() / name, std::ios::trunc | std::ios::binary) << bytes;
 }
 
-double now() { return app::macNow(); }
+double now() {
+    return app::macNow();
+}
 
 } // namespace
 
@@ -60,7 +64,8 @@ TEST(SettingsModel, LoadTakesWhatIsUsableAndBadFilesChangeNothing) {
 TEST(SettingsModel, TheMirrorFollowsStatusJsonAndKeepsTheLastGoodReadings) {
     tovrin::test::systemRoot();
     QtLoop loop;
-    writeFile("status.json", Json{{"ts", now()}, {"state", "hold"}, {"pct", 77}, {"gateVerified", true}}.dump());
+    writeFile("status.json",
+              Json{{"ts", now()}, {"state", "hold"}, {"pct", 77}, {"gateVerified", true}}.dump());
     app::ChargeSettings settings;
     EXPECT_EQ(settings.state(), "hold");
     EXPECT_EQ(settings.statusPct(), 77);

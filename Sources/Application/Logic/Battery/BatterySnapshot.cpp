@@ -39,7 +39,8 @@ std::optional<BatterySnapshot> fromPowerSources(const std::vector<nlohmann::json
         if (!max)
             s.percentage = roundedPercent(static_cast<double>(current), 100.0).value_or(0);
         else if (*max >= 1)
-            s.percentage = roundedPercent(static_cast<double>(current), static_cast<double>(*max)).value_or(0);
+            s.percentage =
+                roundedPercent(static_cast<double>(current), static_cast<double>(*max)).value_or(0);
         else
             s.percentage = clampedInt(current).value_or(0);
         const auto& charging = member(d, "Is Charging");
@@ -58,7 +59,8 @@ BatteryFigures fromRegistry(const nlohmann::json& properties) {
         if (celsius > -20.0 && celsius < 100.0) f.temperatureCelsius = celsius;
     }
     f.powerWatts = SmartBattery::watts(properties);
-    if (const auto w = clampedInt(integer(member(member(properties, "AdapterDetails"), "Watts"))); w && *w >= 1)
+    if (const auto w = clampedInt(integer(member(member(properties, "AdapterDetails"), "Watts")));
+        w && *w >= 1)
         f.adapterWatts = w;
     auto capacity = SmartBattery::mAh(properties, "AppleRawMaxCapacity");
     if (!capacity) capacity = SmartBattery::mAh(properties, "NominalChargeCapacity");
@@ -75,6 +77,8 @@ BatterySnapshot nextSnapshot(const BatterySnapshot& last, const std::optional<Ba
     return next;
 }
 
-bool pluggedIn(bool pluggedKnown, bool wasPlugged, bool isPlugged) { return pluggedKnown && !wasPlugged && isPlugged; }
+bool pluggedIn(bool pluggedKnown, bool wasPlugged, bool isPlugged) {
+    return pluggedKnown && !wasPlugged && isPlugged;
+}
 
 } // namespace app

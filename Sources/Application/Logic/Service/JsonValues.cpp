@@ -21,7 +21,8 @@ std::optional<int64_t> truncatedInteger(const nlohmann::json& value) {
 
 std::optional<int> truncatedInt(const nlohmann::json& value) {
     const auto v = truncatedInteger(value);
-    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return std::nullopt;
     return static_cast<int>(*v);
 }
 

@@ -7,7 +7,9 @@
 
 namespace app {
 
-bool inApplicationsFolder(const std::string& bundleMacPath) { return bundleMacPath.starts_with("/Applications/"); }
+bool inApplicationsFolder(const std::string& bundleMacPath) {
+    return bundleMacPath.starts_with("/Applications/");
+}
 
 bool serviceFromElsewhere(const ServiceFacts& f) {
     return f.installed && !f.needsMigration && f.daemonPath && !f.daemonPath->empty() &&
@@ -24,14 +26,17 @@ ServiceState serviceState(const ServiceFacts& f) {
     if (!f.installed) return ServiceState::notInstalled;
     if (f.needsMigration) return ServiceState::needsMigration;
     if (serviceFromElsewhere(f))
-        return inApplicationsFolder(f.bundleMacPath) ? ServiceState::otherCopy : ServiceState::otherCopyOutside;
+        return inApplicationsFolder(f.bundleMacPath) ? ServiceState::otherCopy
+                                                     : ServiceState::otherCopyOutside;
     if (serviceOutdated(f)) return ServiceState::outdated;
     if (f.state == "stale") return ServiceState::stale;
     if (f.state == "unknown") return ServiceState::unknown;
     return ServiceState::running;
 }
 
-int heldLimit(int limit, std::optional<int> nativeFloor) { return std::max(limit, nativeFloor.value_or(0)); }
+int heldLimit(int limit, std::optional<int> nativeFloor) {
+    return std::max(limit, nativeFloor.value_or(0));
+}
 
 std::optional<QString> uptimeText(std::optional<double> startedAt, double now) {
     if (!startedAt) return std::nullopt;

@@ -35,16 +35,17 @@ SettingsValues takeConfig(const nlohmann::json& config, SettingsValues values) {
 
 nlohmann::json settingsPayload(const SettingsValues& values, const nlohmann::json& extra) {
     nlohmann::json payload = {
-        {"enabled", values.enabled},       {"limit", values.limit},
-        {"discharge", values.discharge},   {"led", values.led},
+        {"enabled", values.enabled},           {"limit", values.limit},
+        {"discharge", values.discharge},       {"led", values.led},
         {"blinkSeconds", values.blinkSeconds}, {"thermal", values.thermal},
         {"thermalLimit", values.thermalLimit}, {"topUp", values.topUp},
-        {"topUpHours", values.topUpHours}, {"hysteresis", values.hysteresis},
-        {"history", values.history},       {"historyDays", values.historyDays},
+        {"topUpHours", values.topUpHours},     {"hysteresis", values.hysteresis},
+        {"history", values.history},           {"historyDays", values.historyDays},
         {"calibrate", values.calibrate},
     };
     if (extra.is_object())
-        for (const auto& [key, value] : extra.items()) payload[key] = value;
+        for (const auto& [key, value] : extra.items())
+            payload[key] = value;
     return payload;
 }
 

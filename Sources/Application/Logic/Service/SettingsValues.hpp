@@ -31,6 +31,7 @@ SettingsValues takeConfig(const nlohmann::json& config, SettingsValues values);
 
 // The push: the thirteen keys with `values`, then every entry of `extra` laid
 // over them (an extra "limit" replaces the field's).
-nlohmann::json settingsPayload(const SettingsValues& values, const nlohmann::json& extra = nlohmann::json::object());
+nlohmann::json settingsPayload(const SettingsValues& values,
+                               const nlohmann::json& extra = nlohmann::json::object());
 
 } // namespace app

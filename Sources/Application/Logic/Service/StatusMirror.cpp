@@ -49,7 +49,8 @@ StatusReadings readings(const nlohmann::json& status) {
     r.smcKeys = strings(member(status, "smcKeys"));
     r.chargeMode = text(status, "chargeMode");
     // A floor with a fraction is not a floor the service writes.
-    if (const auto& floor = member(status, "nativeFloor"); floor.is_number_integer() || floor.is_number_unsigned())
+    if (const auto& floor = member(status, "nativeFloor");
+        floor.is_number_integer() || floor.is_number_unsigned())
         r.nativeFloor = truncatedInt(floor);
     return r;
 }

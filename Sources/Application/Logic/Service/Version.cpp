@@ -10,7 +10,8 @@ std::vector<std::string_view> parts(std::string_view version) {
     std::vector<std::string_view> list;
     for (std::size_t start = 0;;) {
         const auto dot = version.find('.', start);
-        list.push_back(version.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        list.push_back(
+            version.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos) return list;
         start = dot + 1;
     }
