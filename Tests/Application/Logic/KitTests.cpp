@@ -1,0 +1,37 @@
+#include "Logic/Kit/Flame.hpp"
+#include "Logic/Kit/Typeface.hpp"
+
+#include <gtest/gtest.h>
+
+namespace Typeface = app::Typeface;
+namespace Flame = app::Flame;
+
+TEST(Typeface, WeightPicksTheFace) {
+    const struct {
+        int weight;
+        const char* face;
+    } cases[] = {
+        {100, "Urbanist-Light"},    {200, "Urbanist-Light"}, {300, "Urbanist-Light"},   {400, "Urbanist-Regular"},
+        {450, "Urbanist-Regular"},  {500, "Urbanist-Medium"}, {600, "Urbanist-SemiBold"}, {700, "Urbanist-Bold"},
+        {800, "Urbanist-Bold"},     {900, "Urbanist-Bold"},  {0, "Urbanist-Regular"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Typeface::faceName(Typeface::faceFor(c.weight)), c.face) << c.weight;
+}
+
+TEST(Typeface, OnlyUrbanistFilesAreFaces) {
+    EXPECT_TRUE(Typeface::isFaceFile("Urbanist-SemiBold.ttf"));
+    EXPECT_FALSE(Typeface::isFaceFile("Inter-Regular.ttf"));
+    EXPECT_FALSE(Typeface::isFaceFile("urbanist-Bold.ttf"));
+    EXPECT_FALSE(Typeface::isFaceFile("Urbanist-Bold.otf"));
+}
+
+TEST(Flame, OutlinesMapTheGridIntoTheRectangle) {
+    EXPECT_EQ(Flame::place({12, 2}, {0, 0, 24, 24}), (Flame::Point{12, 2}));
+    EXPECT_EQ(Flame::place({12, 22}, {10, 20, 48, 72}), (Flame::Point{34, 86}));
+    EXPECT_EQ(Flame::svgPath(Flame::outer(), {0, 0, 24, 24}),
+              "M 12 2 C 13.5 6 18.5 8 18.5 13.5 C 18.5 18.4 15.6 22 12 22 C 8.4 22 5.5 18.7 5.5 14.5 "
+              "C 5.5 11.5 7.5 10.5 9 8.5 C 11.5 6 10.7 5 12 2 Z");
+    EXPECT_EQ(Flame::svgPath(Flame::inner(), {0, 0, 48, 48}),
+              "M 25 22 C 29 26 30 30 30 34 C 30 38 25 38.4 22 37 C 19.6 35.6 20 31 22 28 "
+              "C 23.2 25.6 23.2 24 25 22 Z");
+}

@@ -1,0 +1,54 @@
+#include "Logic/Panel/PanelFooter.hpp"
+#include "Logic/Panel/ReadingTiles.hpp"
+
+#include <gtest/gtest.h>
+
+using app::AttentionDot;
+using app::CheckupLevel;
+
+TEST(ReadingTiles, ValuesAndFallbacks) {
+    app::TileFacts full;
+    full.healthPercent = 93;
+    full.batteryTemperature = 31.44;
+    full.statusTemperature = 40.0;
+    full.cycleCount = 1234;
+    full.today = app::TodayAtFull{48, "1h 35"};
+    const auto tiles = app::readingTiles(full);
+    ASSERT_EQ(tiles.size(), 4u);
+    const QString titles[] = {"Health", "Temperature", "Cycles", "At 100% today"};
+    const QString values[] = {"93%", "31.4 °C", "1234", "1h 35"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(tiles[i].title, titles[i]);
+        EXPECT_EQ(tiles[i].value, values[i]);
+        EXPECT_EQ(tiles[i].accent, i == 0);
+    }
+
+    app::TileFacts empty;
+    for (const auto& tile : app::readingTiles(empty)) EXPECT_EQ(tile.value, "—") << tile.title.toStdString();
+    EXPECT_TRUE(app::readingTiles(empty)[0].accent); // health is accented even when missing
+
+    app::TileFacts fromStatus;
+    fromStatus.statusTemperature = 38.25;
+    fromStatus.today = app::TodayAtFull{1, "0 min"};
+    const auto partial = app::readingTiles(fromStatus);
+    EXPECT_EQ(partial[1].value, "38.3 °C");
+    EXPECT_EQ(partial[3].value, "—"); // one sample is not a day read yet
+}
+
+TEST(PanelFooter, WordAndDotFollowTheLevel) {
+    const struct {
+        CheckupLevel level;
+        QString word;
+        AttentionDot dot;
+    } cases[] = {
+        {CheckupLevel::ok, "Service running", AttentionDot::none},
+        {CheckupLevel::off, "Service running", AttentionDot::none},
+        {CheckupLevel::todo, "One thing to do", AttentionDot::todo},
+        {CheckupLevel::broken, "One thing to do", AttentionDot::broken},
+    };
+    for (const auto& c : cases) {
+        const auto footer = app::footerWord(c.level, "One thing to do");
+        EXPECT_EQ(footer.word, c.word);
+        EXPECT_EQ(footer.dot, c.dot);
+    }
+}
