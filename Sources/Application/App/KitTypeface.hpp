@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+// `Typeface` in QML: every text face of the interface, by size in points and
+// weight. The faces are the Urbanist files registered at start.
+class KitTypeface : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Registers every "Urbanist-*.ttf" in the directory for this process.
+    // Files that fail are passed over: text then falls back to another face.
+    static void registerFaces(const QString& resourcesDirectory);
+
+    // The page text face, fixed at `size` points.
+    Q_INVOKABLE static QFont words(qreal size, int weight, qreal tracking = 0);
+    // Figures where the platform has a rounded system face: ours is the same family.
+    Q_INVOKABLE static QFont figures(qreal size, int weight, qreal tracking = 0);
+    // The system's monospaced face.
+    Q_INVOKABLE static QFont mono(qreal size);
+};

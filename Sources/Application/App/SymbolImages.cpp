@@ -1,0 +1,33 @@
+#include "App/SymbolImages.hpp"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtDebug>
+
+SymbolImages::SymbolImages() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage SymbolImages::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    const qsizetype mark = id.indexOf(QLatin1Char('?'));
+    const QString name = id.left(mark);
+    const QColor colour(mark < 0 ? QStringLiteral("black") : id.mid(mark + 1));
+    const QSize side = requestedSize.isValid() ? requestedSize : QSize(24, 24);
+
+    QImage image(side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (size) *size = side;
+
+    QFile file(QStringLiteral(":/symbols/") + name + QStringLiteral(".svg"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("symbol %s is not in the symbol table", qPrintable(name));
+        return image;
+    }
+    // The set's paths carry no fill of their own: paint them in the colour asked.
+    QByteArray svg = file.readAll();
+    svg.replace("<path ", "<path fill=\"" + colour.name(QColor::HexRgb).toLatin1() + "\" ");
+    QSvgRenderer renderer(svg);
+    QPainter painter(&image);
+    painter.setOpacity(colour.alphaF());
+    renderer.render(&painter, QRectF(QPointF(0, 0), side));
+    return image;
+}

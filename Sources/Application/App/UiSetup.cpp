@@ -1,0 +1,34 @@
+#include "App/UiSetup.hpp"
+
+#include "App/KitFlame.hpp"
+#include "App/KitTypeface.hpp"
+#include "App/PanelRules.hpp"
+#include "App/ShadowImages.hpp"
+#include "App/SymbolImages.hpp"
+
+#include <QQmlEngine>
+
+namespace ui {
+
+namespace {
+
+template <typename T> void singleton(const char* name) {
+    qmlRegisterSingletonType<T>("Tovrin.Bridge", 1, 0, name, [](QQmlEngine*, QJSEngine*) -> QObject* {
+        return new T;
+    });
+}
+
+} // namespace
+
+void registerTypes() {
+    singleton<KitTypeface>("Typeface");
+    singleton<KitFlame>("Flame");
+    singleton<PanelRules>("PanelRules");
+}
+
+void install(QQmlEngine& engine) {
+    engine.addImageProvider(QStringLiteral("symbol"), new SymbolImages);
+    engine.addImageProvider(QStringLiteral("shadow"), new ShadowImages);
+}
+
+} // namespace ui

@@ -1,0 +1,13 @@
+#pragma once
+
+class QQmlEngine;
+
+// What every QML engine of the application needs: the C++ helpers under
+// `import Tovrin.Bridge` and the symbol and shadow images. The kit lives at
+// "qrc:/kit", the panel at "qrc:/panel".
+namespace ui {
+
+void registerTypes(); // once, before the first engine
+void install(QQmlEngine& engine);
+
+} // namespace ui

@@ -1,0 +1,70 @@
+import QtQuick
+import Tovrin.Bridge
+
+// A card whose header opens and closes its content. It opens by itself when it
+// comes into view with `startsOpen`; clicks toggle it, animated.
+Surface {
+    id: root
+    property string title
+    property bool startsOpen: false
+    property bool open: false
+    default property alias content: rows.data
+
+    width: parent ? parent.width : implicitWidth
+    radius: 20
+    fill: Ember.screen
+
+    onVisibleChanged: if (visible && startsOpen) open = true
+    Component.onCompleted: if (startsOpen) open = true
+
+    Item {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        implicitHeight: column.implicitHeight
+        implicitWidth: column.implicitWidth
+        clip: true
+        height: column.implicitHeight
+        Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+
+        Column {
+            id: column
+            width: parent.width
+
+            Item {
+                objectName: "disclosureHeader"
+                width: parent.width
+                implicitHeight: header.implicitHeight + 30
+                Row {
+                    id: header
+                    x: 18
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 9
+                    Symbol {
+                        name: "chevron.right"
+                        size: 11
+                        color: Ember.text3
+                        anchors.verticalCenter: parent.verticalCenter
+                        rotation: root.open ? 90 : 0
+                        Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+                    }
+                    PlainText {
+                        text: root.title
+                        font: Typeface.words(14, Font.DemiBold)
+                        color: Ember.text2
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                TapHandler { onTapped: root.open = !root.open }
+            }
+            RowDivider {
+                visible: root.open
+                width: parent.width
+            }
+            Column {
+                id: rows
+                visible: root.open
+                width: parent.width
+            }
+        }
+    }
+}

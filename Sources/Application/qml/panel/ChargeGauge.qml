@@ -1,0 +1,162 @@
+import QtQuick
+import Tovrin.Bridge
+import "../kit"
+
+// The limit control: the charge as a warm fill, the limit as an upright knob,
+// a hatched band over 80 … 100 %. Press or drag anywhere on the bar; the
+// limit follows the pointer (`moved`) and `ended` reports the change once.
+Column {
+    id: gauge
+    property int charge: 0
+    property real limit: 80
+    property bool dragging: false
+    signal moved(int limit)
+    signal ended()
+
+    spacing: 4
+    opacity: enabled ? 1 : 0.5
+
+    function step(by) {
+        if (!enabled) return
+        moved(PanelRules.stepped(limit, by))
+        ended()
+    }
+
+    Item {
+        id: area
+        objectName: "gaugeArea"
+        width: gauge.width
+        height: 30
+        readonly property var bar: PanelRules.gauge(width, gauge.charge, gauge.limit)
+
+        Canvas {
+            id: bar
+            width: parent.width
+            height: 14
+            anchors.verticalCenter: parent.verticalCenter
+            renderStrategy: Canvas.Immediate
+            readonly property var geometry: area.bar
+            readonly property var colours: [Ember.track, Ember.zone, Ember.ember, Ember.gradientStart,
+                                             Ember.gradientEnd]
+            onGeometryChanged: requestPaint()
+            onColoursChanged: requestPaint()
+            onWidthChanged: requestPaint()
+            onPaint: {
+                const ctx = getContext("2d")
+                const w = width, h = height
+                ctx.reset()
+                if (w <= 0) return
+                ctx.beginPath()
+                ctx.roundedRect(0, 0, w, h, h / 2, h / 2)
+                ctx.clip()
+                ctx.fillStyle = Ember.track
+                ctx.fillRect(0, 0, w, h)
+                // The 80 … 100 % band: 45° lines rising to the right, every 6.
+                ctx.save()
+                const bandX = w * 0.8, bandW = w * 0.2
+                ctx.beginPath()
+                ctx.rect(bandX, 0, bandW, h)
+                ctx.clip()
+                ctx.beginPath()
+                for (let x = -h; x < bandW; x += 6) {
+                    ctx.moveTo(bandX + x, h)
+                    ctx.lineTo(bandX + x + h, 0)
+                }
+                ctx.strokeStyle = Ember.zone
+                ctx.lineWidth = 2
+                ctx.stroke()
+                ctx.restore()
+                const g = geometry
+                if (g.fill > 0) {
+                    const gradient = ctx.createLinearGradient(0, 0, g.fill, 0)
+                    gradient.addColorStop(0, Ember.gradientStart)
+                    gradient.addColorStop(1, Ember.gradientEnd)
+                    ctx.fillStyle = gradient
+                    ctx.fillRect(0, 0, g.fill, h)
+                }
+                if (g.overWidth > 0) {
+                    ctx.fillStyle = Qt.rgba(Ember.ember.r, Ember.ember.g, Ember.ember.b, 0.4)
+                    ctx.fillRect(g.overStart, 0, g.overWidth, h)
+                }
+            }
+        }
+        Item {
+            id: knob
+            objectName: "gaugeKnob"
+            x: area.bar.knobX
+            width: 8
+            height: 26
+            anchors.verticalCenter: parent.verticalCenter
+            scale: gauge.dragging ? 1.08 : 1
+            Behavior on scale { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+            Shadow {
+                radius: 4
+                blur: 2
+                offsetY: 1
+                color: Qt.rgba(Ember.shade.r, Ember.shade.g, Ember.shade.b, Ember.shade.a * 0.4)
+            }
+            // The outline is stroked on the edge, half outside the 8 × 26 body.
+            Rectangle {
+                x: -1
+                y: -1
+                width: parent.width + 2
+                height: parent.height + 2
+                radius: 5
+                color: Ember.text
+                border.width: 2
+                border.color: Ember.screen
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            function follow(x) {
+                if (!gauge.enabled) return
+                const limit = PanelRules.limitAt(x, width)
+                if (limit < 0) return
+                gauge.dragging = true
+                gauge.moved(limit)
+            }
+            function end() {
+                gauge.dragging = false
+                if (gauge.enabled) gauge.ended()
+            }
+            onPressed: (mouse) => follow(mouse.x)
+            onPositionChanged: (mouse) => follow(mouse.x)
+            onReleased: end()
+            onCanceled: end()
+        }
+        Help { text: qsTr("macOS: 80 to 100%, in steps of 5") }
+
+        activeFocusOnTab: true
+        Keys.onRightPressed: gauge.step(+1)
+        Keys.onUpPressed: gauge.step(+1)
+        Keys.onLeftPressed: gauge.step(-1)
+        Keys.onDownPressed: gauge.step(-1)
+        Accessible.role: Accessible.Slider
+        Accessible.name: qsTr("Charge limit")
+        Accessible.description: PanelRules.limitText(gauge.limit)
+        Accessible.onIncreaseAction: gauge.step(+1)
+        Accessible.onDecreaseAction: gauge.step(-1)
+    }
+    // The scale: 0 at the leading edge, 100 at the trailing one, the others
+    // with equal gaps between them.
+    Row {
+        id: scale
+        readonly property real labelsWidth: {
+            let sum = 0
+            for (let i = 0; i < labels.count; ++i) sum += labels.itemAt(i) ? labels.itemAt(i).implicitWidth : 0
+            return sum
+        }
+        spacing: Math.max(0, (gauge.width - labelsWidth) / 5)
+        Repeater {
+            id: labels
+            model: [0, 20, 40, 60, 80, 100]
+            PlainText {
+                required property int modelData
+                text: String(modelData)
+                font: Typeface.figures(10.5, Font.Medium)
+                color: Ember.text3
+            }
+        }
+    }
+}

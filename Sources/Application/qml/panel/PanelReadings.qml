@@ -1,0 +1,77 @@
+import QtQuick
+import Tovrin.Bridge
+import "../kit"
+
+// The reading tiles, two rows of two, with hairlines between them and around.
+Item {
+    id: root
+    property var tiles: []
+
+    implicitHeight: rows.implicitHeight
+
+    Column {
+        id: rows
+        width: root.width
+        Repeater {
+            model: Math.ceil(root.tiles.length / 2)
+            Column {
+                id: tileRow
+                required property int index
+                width: rows.width
+                RowDivider {
+                    visible: tileRow.index > 0
+                    width: parent.width
+                }
+                Row {
+                    id: cells
+                    readonly property var members: root.tiles.slice(tileRow.index * 2, tileRow.index * 2 + 2)
+                    width: parent.width
+                    Repeater {
+                        model: cells.members
+                        Row {
+                            id: cell
+                            required property var modelData
+                            required property int index
+                            readonly property real share: (cells.width - (cells.members.length - 1))
+                                                          / cells.members.length
+                            height: tile.implicitHeight
+                            Rectangle {
+                                visible: cell.index > 0
+                                width: 1
+                                height: parent.height
+                                color: Ember.hair
+                            }
+                            Column {
+                                id: tile
+                                width: cell.share
+                                topPadding: 9
+                                bottomPadding: 9
+                                leftPadding: 12
+                                rightPadding: 12
+                                spacing: 1
+                                PlainText {
+                                    text: cell.modelData.title
+                                    font: Typeface.words(12.5, Font.DemiBold)
+                                    color: Ember.text3
+                                }
+                                PlainText {
+                                    objectName: "tileValue"
+                                    text: cell.modelData.value
+                                    font: Typeface.figures(19, Font.DemiBold)
+                                    color: cell.modelData.accent ? Ember.mintText : Ember.text
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 14
+        color: "transparent"
+        border.width: 1
+        border.color: Ember.hair
+    }
+}

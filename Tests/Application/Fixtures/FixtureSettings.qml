@@ -1,0 +1,36 @@
+import QtQuick
+
+// The settings model's face as the panel binds it, with counters for what the
+// panel asks of it. Defaults: a running service holding 80 % while plugged in.
+QtObject {
+    property int limit: 80
+    property bool enabled: true
+    property bool discharge: false
+    property int thermalLimit: 40
+    property bool topUp: false
+
+    property string serviceState: "running"
+    property string state: "hold"
+    property int statusPct: 80
+    property bool statusPlugged: true
+    property bool statusHot: false
+    property var statusTemp: 31.2
+    property bool statusTopUp: false
+    property bool dischargeFailed: false
+    property var gateVerified: true
+    property var nativeFloor: null
+    property bool calibrating: false
+    property bool canReachService: true
+    readonly property int heldLimit: nativeFloor !== null && nativeFloor > limit ? nativeFloor : limit
+
+    property int loads: 0
+    property int refreshes: 0
+    property int liveWatchers: 0
+    property var saves: []
+
+    function load() { loads++ }
+    function refreshStatus() { refreshes++ }
+    function beginLive() { liveWatchers++ }
+    function endLive() { if (liveWatchers > 0) liveWatchers-- }
+    function save(extra) { saves = saves.concat([{ limit: limit, topUp: topUp, extra: extra }]) }
+}

@@ -1,0 +1,31 @@
+.pragma library
+
+// The panel's review fixtures: each changes the defaults of the fixture models.
+var panel = {
+    "charging": { settings: { state: "allow", statusPct: 64, limit: 80 },
+                  battery: { percentage: 64, isPluggedIn: true } },
+    "holding": { settings: {}, battery: {} },
+    "discharging": { settings: { state: "discharge", statusPct: 91, limit: 75, discharge: true },
+                     battery: { percentage: 91 } },
+    "heat-pause": { settings: { statusHot: true, statusTemp: 41.5, state: "allow", statusPct: 57 },
+                    battery: { percentage: 57, temperatureCelsius: 41.5 } },
+    "top-up": { settings: { statusTopUp: true, topUp: true, state: "allow", statusPct: 93 },
+                battery: { percentage: 93 } },
+    "unreachable": { settings: { serviceState: "notInstalled", canReachService: false, state: "unknown",
+                                 statusPct: 0, gateVerified: null, statusTemp: null },
+                     battery: { percentage: 72, isPluggedIn: false, healthPercent: null, temperatureCelsius: null,
+                                cycleCount: null } },
+    "native-floor": { settings: { limit: 70, nativeFloor: 80, state: "allow", statusPct: 85 },
+                      battery: { percentage: 85 }, lock: { macOSMajor: 27, usesNative: true } },
+}
+
+function apply(target, changes) {
+    for (var key in changes) target[key] = changes[key]
+}
+
+function snapshot(base, changes) {
+    var out = {}
+    for (var key in base) out[key] = base[key]
+    for (var change in changes) out[change] = changes[change]
+    return out
+}

@@ -1,0 +1,91 @@
+// Renders the kit and the panel from fixture models, light and dark, into
+// PNG files for review: screens <output directory>. Offscreen, software
+// renderer, two device pixels per point.
+#include "App/KitFlame.hpp"
+#include "App/KitTypeface.hpp"
+#include "App/UiSetup.hpp"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+struct Scene {
+    const char* file;
+    const char* fixture;
+};
+
+const Scene scenes[] = {
+    {"KitScene.qml", "palette"},       {"KitScene.qml", "surfaces"},       {"KitScene.qml", "controls"},
+    {"PanelScene.qml", "charging"},    {"PanelScene.qml", "holding"},      {"PanelScene.qml", "discharging"},
+    {"PanelScene.qml", "heat-pause"},  {"PanelScene.qml", "top-up"},       {"PanelScene.qml", "unreachable"},
+    {"PanelScene.qml", "native-floor"},
+};
+
+bool render(const Scene& scene, bool dark, const QDir& out) {
+    QQuickView view;
+    ui::install(*view.engine());
+    view.setColor(Qt::transparent);
+    view.setResizeMode(QQuickView::SizeViewToRootObject);
+    view.setInitialProperties({{"dark", dark}, {"fixture", QString::fromLatin1(scene.fixture)}});
+    view.setSource(QUrl(QStringLiteral("qrc:/screens/") + QString::fromLatin1(scene.file)));
+    if (view.status() != QQuickView::Ready) {
+        for (const auto& error : view.errors()) std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        return false;
+    }
+    view.show();
+    // Two frames, each bounded: canvases paint once the first frame made them available.
+    for (int frame = 0; frame < 2; ++frame) {
+        QEventLoop loop;
+        QObject::connect(&view, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        view.update();
+        loop.exec();
+    }
+    const QImage image = view.grabWindow();
+    const QString name = (QString::fromLatin1(scene.file).startsWith(QLatin1String("Kit")) ? QStringLiteral("kit-")
+                                                                                          : QStringLiteral("panel-")) +
+                         QString::fromLatin1(scene.fixture) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) +
+                         QStringLiteral(".png");
+    if (image.isNull() || !image.save(out.filePath(name))) {
+        std::fprintf(stderr, "screens: could not draw %s\n", qPrintable(name));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "2");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: screens OUTPUT_DIRECTORY\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!out.mkpath(QStringLiteral("."))) return 1;
+
+    KitTypeface::registerFaces(QStringLiteral(TOVRIN_BUNDLE_RESOURCES));
+    ui::registerTypes();
+
+    bool ok = true;
+    for (const auto& scene : scenes)
+        for (bool dark : {false, true}) ok = render(scene, dark, out) && ok;
+    // The tray glyph at the tray's sizes, for a light and a dark tray.
+    for (int side : {16, 22, 24, 32, 48})
+        for (bool dark : {false, true})
+            ok = KitFlame::glyph(side * 2, dark ? QColor(0xEE, 0xF0, 0xF2) : QColor(0x14, 0x17, 0x1A))
+                     .save(out.filePath(QStringLiteral("tray-glyph-%1-%2.png").arg(side).arg(dark ? "dark" : "light"))) &&
+                 ok;
+    std::printf("screens: %s\n", ok ? "drawn" : "some failed");
+    return ok ? 0 : 1;
+}
