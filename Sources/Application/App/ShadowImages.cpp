@@ -8,7 +8,7 @@
 namespace {
 
 // One separable pass of a Gaussian with the given sigma over the alpha plane.
-void blurPass(std::vector<float>& plane, int side, float sigma, bool horizontal) {
+void blurPass(std::vector<float>& plane, int width, int height, float sigma, bool horizontal) {
     const int reach = std::max(1, int(std::ceil(sigma * 3)));
     std::vector<float> kernel(std::size_t(reach * 2 + 1));
     float total = 0;
@@ -16,16 +16,16 @@ void blurPass(std::vector<float>& plane, int side, float sigma, bool horizontal)
         total += kernel[std::size_t(i + reach)] = std::exp(-float(i * i) / (2 * sigma * sigma));
     for (float& k : kernel) k /= total;
     std::vector<float> out(plane.size(), 0);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             float sum = 0;
             for (int i = -reach; i <= reach; ++i) {
                 const int sx = horizontal ? x + i : x;
                 const int sy = horizontal ? y : y + i;
-                if (sx < 0 || sy < 0 || sx >= side || sy >= side) continue;
-                sum += plane[std::size_t(sy * side + sx)] * kernel[std::size_t(i + reach)];
+                if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+                sum += plane[std::size_t(sy * width + sx)] * kernel[std::size_t(i + reach)];
             }
-            out[std::size_t(y * side + x)] = sum;
+            out[std::size_t(y * width + x)] = sum;
         }
     plane.swap(out);
 }
@@ -43,29 +43,34 @@ QImage ShadowImages::requestImage(const QString& id, QSize* size, const QSize&) 
     // corner patch holds the corner's radius plus the blur on both sides.
     const int pad = int(std::ceil(blur * 1.5));
     const int corner = std::clamp(radius, 0, 256) + pad * 2;
-    const int side = corner * 2 + 1;
+    // A shape's own size when given (too small for a nine-patch), else the patch.
+    const int shapeWidth = parts.size() > 4 ? std::clamp(parts.value(3).toInt(), 1, 4096) : corner * 2 + 1 - 2 * pad;
+    const int shapeHeight = parts.size() > 4 ? std::clamp(parts.value(4).toInt(), 1, 4096) : shapeWidth;
+    const int width = shapeWidth + 2 * pad;
+    const int height = shapeHeight + 2 * pad;
 
-    QImage mask(side, side, QImage::Format_ARGB32_Premultiplied);
+    QImage mask(width, height, QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     {
         QPainter painter(&mask);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(pad, pad, side - 2 * pad, side - 2 * pad), radius, radius);
+        const qreal r = std::min<qreal>(radius, std::min(shapeWidth, shapeHeight) / 2.0);
+        painter.drawRoundedRect(QRectF(pad, pad, shapeWidth, shapeHeight), r, r);
     }
-    std::vector<float> plane(std::size_t(side * side));
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) plane[std::size_t(y * side + x)] = float(qAlpha(mask.pixel(x, y))) / 255;
+    std::vector<float> plane(std::size_t(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) plane[std::size_t(y * width + x)] = float(qAlpha(mask.pixel(x, y))) / 255;
     if (blur > 0) {
         const float sigma = float(blur) / 2;
-        blurPass(plane, side, sigma, true);
-        blurPass(plane, side, sigma, false);
+        blurPass(plane, width, height, sigma, true);
+        blurPass(plane, width, height, sigma, false);
     }
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const float a = plane[std::size_t(y * side + x)] * float(colour.alphaF());
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float a = plane[std::size_t(y * width + x)] * float(colour.alphaF());
             image.setPixel(x, y, qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), int(a * 255 + 0.5f))));
         }
     if (size) *size = image.size();

@@ -2,7 +2,7 @@
 
 #include <QQuickImageProvider>
 
-// "image://shadow/<radius>/<blur>/<colour>": a rounded rectangle's soft
+// "image://shadow/<radius>/<blur>/<colour>[/<width>/<height>]": a rounded rectangle's soft
 // shadow as a nine-patch, blurred once here instead of by an effect at each
 // frame (the software renderer has no effects).
 class ShadowImages : public QQuickImageProvider {

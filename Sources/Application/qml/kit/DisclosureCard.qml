@@ -3,7 +3,7 @@ import Tovrin.Bridge
 
 // A card whose header opens and closes its content. It opens by itself when it
 // comes into view with `startsOpen`; clicks toggle it, animated.
-Surface {
+Item {
     id: root
     property string title
     property bool startsOpen: false
@@ -11,20 +11,32 @@ Surface {
     default property alias content: rows.data
 
     width: parent ? parent.width : implicitWidth
-    radius: 20
-    fill: Ember.screen
+    implicitWidth: surface.implicitWidth
+    implicitHeight: surface.height + 18
 
-    onVisibleChanged: if (visible && startsOpen) open = true
+    // Opening on appearance is not animated; only a click animates.
+    property bool animated: false
+    onVisibleChanged: if (visible && startsOpen) { animated = false; open = true }
     Component.onCompleted: if (startsOpen) open = true
 
+    Surface {
+    id: surface
+    width: root.width
+    height: body.height
+    radius: 20
+    fill: Ember.screen
     Item {
+        id: body
         anchors.left: parent.left
         anchors.right: parent.right
         implicitHeight: column.implicitHeight
         implicitWidth: column.implicitWidth
         clip: true
         height: column.implicitHeight
-        Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+        Behavior on height {
+            enabled: root.animated
+            NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
+        }
 
         Column {
             id: column
@@ -45,7 +57,10 @@ Surface {
                         color: Ember.text3
                         anchors.verticalCenter: parent.verticalCenter
                         rotation: root.open ? 90 : 0
-                        Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+                        Behavior on rotation {
+                            enabled: root.animated
+                            NumberAnimation { duration: 200; easing.type: Easing.OutQuad }
+                        }
                     }
                     PlainText {
                         text: root.title
@@ -54,7 +69,12 @@ Surface {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
-                TapHandler { onTapped: root.open = !root.open }
+                TapHandler {
+                    onTapped: {
+                        root.animated = true
+                        root.open = !root.open
+                    }
+                }
             }
             RowDivider {
                 visible: root.open
@@ -67,4 +87,5 @@ Surface {
             }
         }
     }
+}
 }

@@ -2,7 +2,7 @@ import QtQuick
 import Tovrin.Bridge
 
 // A callout: a tinted symbol beside an optional title and the note's text.
-Surface {
+Item {
     id: root
     property string icon
     property color tint: Ember.text2
@@ -12,10 +12,17 @@ Surface {
     property color background: Ember.screen
 
     width: parent ? parent.width : implicitWidth
-    radius: 20
-    fill: background
+    implicitHeight: surface.height + 18
 
+    Surface {
+    id: surface
+    width: root.width
+    height: note.implicitHeight
+    radius: 20
+    fill: root.background
     Item {
+        id: note
+        width: parent.width
         implicitHeight: Math.max(symbol.height + 1, texts.implicitHeight) + 32
         implicitWidth: 16 + symbol.width + 11 + texts.implicitWidth + 16
         Symbol {
@@ -50,4 +57,5 @@ Surface {
             }
         }
     }
+}
 }
