@@ -7,7 +7,6 @@
 #include "Logic/Panel/ReadingTiles.hpp"
 #include "Logic/Panel/TopUpWords.hpp"
 
-#include <array>
 
 namespace {
 
@@ -19,18 +18,11 @@ template <typename T> std::optional<T> optional(const QVariantMap& map, const ch
     return value.value<T>();
 }
 
+// The settings model publishes its service state as the enumeration's value.
 app::ServiceState serviceState(const QVariant& value) {
-    static const std::array<const char*, 9> names{"notInstalled", "awaitingApproval", "needsMigration",
-                                                   "otherCopy",    "otherCopyOutside", "outdated",
-                                                   "stale",        "unknown",          "running"};
-    if (value.typeId() == QMetaType::QString) {
-        const QString name = value.toString();
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (name == QLatin1String(names[i])) return app::ServiceState(i);
-        return app::ServiceState::running;
-    }
     const int index = value.toInt();
-    return index >= 0 && index < int(names.size()) ? app::ServiceState(index) : app::ServiceState::running;
+    return index >= 0 && index <= int(app::ServiceState::running) ? app::ServiceState(index)
+                                                                   : app::ServiceState::running;
 }
 
 QString toneName(app::Tone tone) {
@@ -61,7 +53,8 @@ QVariantMap PanelRules::state(const QVariantMap& m) {
     f.statusHot = m.value("statusHot").toBool();
     f.statusTemp = optional<double>(m, "statusTemp");
     f.statusTopUp = m.value("statusTopUp").toBool();
-    f.calibrating = m.value("calibrating").toBool();
+    const QString phase = m.value("calPhase").toString();
+    f.calibrating = !phase.isEmpty() && phase != QLatin1String("idle");
     f.enabled = m.value("enabled", true).toBool();
     f.state = m.value("state").toString();
     f.discharge = m.value("discharge").toBool();

@@ -1,7 +1,10 @@
 import QtQuick
 
-// The battery reader's face: one snapshot.
+// The battery reader's face: one reading.
 QtObject {
-    property var snapshot: ({ percentage: 80, isPluggedIn: true, cycleCount: 212, healthPercent: 93,
-                              temperatureCelsius: 31.4 })
+    property int percentage: 80
+    property bool isPluggedIn: true
+    property var cycleCount: 212
+    property var healthPercent: 93
+    property var temperatureCelsius: 31.4
 }

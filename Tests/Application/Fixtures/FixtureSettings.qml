@@ -9,7 +9,7 @@ QtObject {
     property int thermalLimit: 40
     property bool topUp: false
 
-    property string serviceState: "running"
+    property int serviceState: 8 // running
     property string state: "hold"
     property int statusPct: 80
     property bool statusPlugged: true
@@ -19,7 +19,7 @@ QtObject {
     property bool dischargeFailed: false
     property var gateVerified: true
     property var nativeFloor: null
-    property bool calibrating: false
+    property var cal: ({ phase: "idle" })
     property bool canReachService: true
     readonly property int heldLimit: nativeFloor !== null && nativeFloor > limit ? nativeFloor : limit
 

@@ -11,7 +11,7 @@ var panel = {
                     battery: { percentage: 57, temperatureCelsius: 41.5 } },
     "top-up": { settings: { statusTopUp: true, topUp: true, state: "allow", statusPct: 93 },
                 battery: { percentage: 93 } },
-    "unreachable": { settings: { serviceState: "notInstalled", canReachService: false, state: "unknown",
+    "unreachable": { settings: { serviceState: 0 /* not installed */, canReachService: false, state: "unknown",
                                  statusPct: 0, gateVerified: null, statusTemp: null },
                      battery: { percentage: 72, isPluggedIn: false, healthPercent: null, temperatureCelsius: null,
                                 cycleCount: null } },
@@ -23,9 +23,3 @@ function apply(target, changes) {
     for (var key in changes) target[key] = changes[key]
 }
 
-function snapshot(base, changes) {
-    var out = {}
-    for (var key in base) out[key] = base[key]
-    for (var change in changes) out[change] = changes[change]
-    return out
-}

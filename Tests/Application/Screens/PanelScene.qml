@@ -14,21 +14,21 @@ Item {
     implicitHeight: content.implicitHeight
     Binding { target: Ember; property: "dark"; value: root.dark }
 
-    FixtureSettings { id: settings }
-    FixtureBattery { id: battery }
-    FixtureLock { id: lock }
+    FixtureSettings { id: fixtureSettings }
+    FixtureBattery { id: fixtureBattery }
+    FixtureLock { id: fixtureLock }
     Component.onCompleted: {
         const scene = Scenes.panel[fixture]
-        Scenes.apply(settings, scene.settings)
-        battery.snapshot = Scenes.snapshot(battery.snapshot, scene.battery)
-        if (scene.lock) Scenes.apply(lock, scene.lock)
+        Scenes.apply(fixtureSettings, scene.settings)
+        Scenes.apply(fixtureBattery, scene.battery)
+        if (scene.lock) Scenes.apply(fixtureLock, scene.lock)
     }
 
     MenuContent {
         id: content
-        battery: battery
-        settings: settings
-        lock: lock
+        battery: fixtureBattery
+        settings: fixtureSettings
+        lock: fixtureLock
         appVersion: "0.9.9"
     }
 }

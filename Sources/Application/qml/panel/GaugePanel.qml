@@ -16,16 +16,15 @@ Rectangle {
     signal openSection(string section)
     signal quit()
 
-    readonly property var snapshot: battery.snapshot
-    readonly property int charge: PanelRules.shownCharge(settings.statusPct, snapshot ? snapshot.percentage : 0)
+    readonly property int charge: PanelRules.shownCharge(settings.statusPct, battery.percentage)
     readonly property var state: PanelRules.state({
         lockActive: lock.active, macOSMajor: lock.macOSMajor, usesNative: lock.usesNative,
         serviceState: settings.serviceState, gateVerified: settings.gateVerified,
         statusHot: settings.statusHot, statusTemp: settings.statusTemp, statusTopUp: settings.statusTopUp,
-        calibrating: settings.calibrating, enabled: settings.enabled, state: settings.state,
+        calPhase: settings.cal ? settings.cal.phase : "", enabled: settings.enabled, state: settings.state,
         discharge: settings.discharge, dischargeFailed: settings.dischargeFailed,
         statusPlugged: settings.statusPlugged, nativeFloor: settings.nativeFloor, limit: settings.limit,
-        heldLimit: settings.heldLimit, batteryPlugged: snapshot ? snapshot.isPluggedIn : false,
+        heldLimit: settings.heldLimit, batteryPlugged: battery.isPluggedIn,
         charge: charge
     })
     readonly property bool canChange: settings.canReachService && !lock.active
@@ -141,10 +140,10 @@ Rectangle {
         PanelReadings {
             width: parent.width
             tiles: PanelRules.tiles({
-                healthPercent: panel.snapshot ? panel.snapshot.healthPercent : null,
-                batteryTemperature: panel.snapshot ? panel.snapshot.temperatureCelsius : null,
+                healthPercent: panel.battery.healthPercent,
+                batteryTemperature: panel.battery.temperatureCelsius,
                 statusTemperature: panel.settings.statusTemp,
-                cycleCount: panel.snapshot ? panel.snapshot.cycleCount : null,
+                cycleCount: panel.battery.cycleCount,
                 todaySamples: panel.history ? panel.history.todaySamples : null,
                 todayAtFull: panel.history ? panel.history.todayAtFull : ""
             })

@@ -1,0 +1,24 @@
+// The kit's and the panel's behaviour, offscreen: Qt Quick Test over the QML
+// in this directory, with the helpers every engine of the application gets.
+#include "App/UiSetup.hpp"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtQuickTest>
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void applicationAvailable() { ui::registerTypes(); }
+    void qmlEngineAvailable(QQmlEngine* engine) { ui::install(*engine); }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "tovrin_qml", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "QmlTests.moc"

@@ -1,0 +1,63 @@
+import QtQuick
+import QtTest
+import "qrc:/kit"
+
+// The kit's controls report clicks only while enabled; the palette's alphas.
+TestCase {
+    id: test
+    name: "Kit"
+    width: 400
+    height: 300
+    when: windowShown
+    visible: true
+
+    Component { id: toggleComponent; EmberToggle {} }
+    Component {
+        id: segmentedComponent
+        EmberSegmented {
+            options: [{ value: 1, label: "Day" }, { value: 7, label: "Week" }]
+            selection: 7
+        }
+    }
+    SignalSpy { id: flips; signalName: "flipped" }
+    SignalSpy { id: picks; signalName: "picked" }
+
+    function test_switchAsksForTheOtherValueOnlyWhenEnabled() {
+        const toggle = createTemporaryObject(toggleComponent, test, { isOn: false })
+        flips.target = toggle
+        mouseClick(toggle)
+        compare(flips.count, 1)
+        compare(flips.signalArguments[0][0], true)
+        compare(toggle.isOn, false) // the value is the caller's
+        toggle.enabled = false
+        mouseClick(toggle)
+        compare(flips.count, 1)
+    }
+
+    function test_segmentReportsEvenWhenAlreadySelectedAndNotWhenDisabled() {
+        const control = createTemporaryObject(segmentedComponent, test)
+        picks.target = control
+        mouseClick(findChild(control, "segment:7"))
+        compare(picks.count, 1)
+        compare(picks.signalArguments[0][0], 7)
+        control.enabled = false
+        compare(control.opacity, 0.5)
+        mouseClick(findChild(control, "segment:1"))
+        compare(picks.count, 1)
+    }
+
+    function test_paletteFollowsTheAppearance() {
+        Ember.dark = false
+        fuzzyCompare(Ember.ring.a, 0.06, 0.005)
+        compare(Ember.shade.a.toFixed(2), "0.30")
+        compare(Ember.tile, Ember.well)
+        Ember.dark = true
+        fuzzyCompare(Ember.ring.a, 0.07, 0.005)
+        compare(Ember.ring.r, 1)
+        fuzzyCompare(Ember.shade.a, 0.7, 0.005)
+        compare(Ember.shade.r, 0)
+        compare(Ember.track, Qt.color("#2E3338"))
+        compare(Ember.card, Ember.screen)
+        Ember.dark = false
+    }
+}
