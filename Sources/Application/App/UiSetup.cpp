@@ -1,5 +1,6 @@
 #include "App/UiSetup.hpp"
 
+#include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/PanelRules.hpp"
@@ -20,7 +21,15 @@ template <typename T> void singleton(const char* name) {
 
 } // namespace
 
-void registerTypes() {
+void registerTypes(KitAppearance& appearance) {
+    static KitAppearance* shared = nullptr;
+    shared = &appearance;
+    // One appearance for every engine; none of them owns it.
+    qmlRegisterSingletonType<KitAppearance>("Tovrin.Bridge", 1, 0, "Appearance",
+                                            [](QQmlEngine*, QJSEngine*) -> QObject* {
+                                                QJSEngine::setObjectOwnership(shared, QJSEngine::CppOwnership);
+                                                return shared;
+                                            });
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");

@@ -1,5 +1,6 @@
 #pragma once
 
+class KitAppearance;
 class QQmlEngine;
 
 // What every QML engine of the application needs: the C++ helpers under
@@ -7,7 +8,7 @@ class QQmlEngine;
 // "qrc:/kit", the panel at "qrc:/panel".
 namespace ui {
 
-void registerTypes(); // once, before the first engine
+void registerTypes(KitAppearance& appearance); // once, before the first engine
 void install(QQmlEngine& engine);
 
 } // namespace ui

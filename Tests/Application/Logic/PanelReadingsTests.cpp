@@ -1,3 +1,4 @@
+#include "Logic/Panel/DropDownPlace.hpp"
 #include "Logic/Panel/PanelFooter.hpp"
 #include "Logic/Panel/ReadingTiles.hpp"
 
@@ -51,4 +52,21 @@ TEST(PanelFooter, WordAndDotFollowTheLevel) {
         EXPECT_EQ(footer.word, c.word);
         EXPECT_EQ(footer.dot, c.dot);
     }
+}
+
+TEST(DropDownPlace, UnderTheIconOnTheScreenOrTopRight) {
+    const app::ScreenRect screen{0, 0, 1920, 1080};
+    const struct {
+        const char* name;
+        std::optional<app::ScreenRect> icon;
+        app::ScreenPoint origin;
+    } cases[] = {
+        {"no geometry: top right", std::nullopt, {1920 - 340 - 4, 4}},
+        {"empty geometry counts as none", app::ScreenRect{0, 0, 0, 0}, {1920 - 340 - 4, 4}},
+        {"centred under the icon", app::ScreenRect{1000, 0, 24, 24}, {1012 - 170, 28}},
+        {"kept on the screen at the right", app::ScreenRect{1900, 0, 20, 24}, {1920 - 340, 28}},
+        {"kept on the screen at the left", app::ScreenRect{0, 0, 24, 24}, {0, 28}},
+        {"above a tray at the bottom", app::ScreenRect{1000, 1056, 24, 24}, {1012 - 170, 1056 - 400 - 4}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::dropDownOrigin(c.icon, screen, 340, 400), c.origin) << c.name;
 }

@@ -1,15 +1,21 @@
 // The kit's and the panel's behaviour, offscreen: Qt Quick Test over the QML
 // in this directory, with the helpers every engine of the application gets.
+#include "App/KitAppearance.hpp"
 #include "App/UiSetup.hpp"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtQuickTest>
+#include <memory>
 
 class Setup : public QObject {
     Q_OBJECT
+    std::unique_ptr<KitAppearance> appearance; // made once the application exists
 public slots:
-    void applicationAvailable() { ui::registerTypes(); }
+    void applicationAvailable() {
+        appearance = std::make_unique<KitAppearance>();
+        ui::registerTypes(*appearance);
+    }
     void qmlEngineAvailable(QQmlEngine* engine) { ui::install(*engine); }
 };
 

@@ -1,6 +1,7 @@
 // Renders the kit and the panel from fixture models, light and dark, into
 // PNG files for review: screens <output directory>. Offscreen, software
 // renderer, two device pixels per point.
+#include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
@@ -15,6 +16,13 @@
 #include <cstdio>
 
 namespace {
+
+// A warning while drawing (a binding that fails, a missing symbol) fails the run.
+int warnings = 0;
+void countWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("XDG_RUNTIME_DIR"))) ++warnings;
+    qt_message_output(type, context, message);
+}
 
 struct Scene {
     const char* file;
@@ -67,6 +75,7 @@ int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", "2");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(countWarnings);
     if (argc < 2) {
         std::fprintf(stderr, "usage: screens OUTPUT_DIRECTORY\n");
         return 2;
@@ -75,7 +84,8 @@ int main(int argc, char** argv) {
     if (!out.mkpath(QStringLiteral("."))) return 1;
 
     KitTypeface::registerFaces(QStringLiteral(TOVRIN_BUNDLE_RESOURCES));
-    ui::registerTypes();
+    KitAppearance appearance;
+    ui::registerTypes(appearance);
 
     bool ok = true;
     for (const auto& scene : scenes)
@@ -86,6 +96,7 @@ int main(int argc, char** argv) {
             ok = KitFlame::glyph(side * 2, dark ? QColor(0xEE, 0xF0, 0xF2) : QColor(0x14, 0x17, 0x1A))
                      .save(out.filePath(QStringLiteral("tray-glyph-%1-%2.png").arg(side).arg(dark ? "dark" : "light"))) &&
                  ok;
-    std::printf("screens: %s\n", ok ? "drawn" : "some failed");
+    ok = ok && warnings == 0;
+    std::printf("screens: %s\n", ok ? "drawn" : "some failed or warned");
     return ok ? 0 : 1;
 }

@@ -1,10 +1,11 @@
 pragma Singleton
 import QtQuick
+import Tovrin.Bridge
 
-// The palette. Colours with two values follow `dark`, which the application
-// sets from the desktop's appearance (and the screens program per picture).
+// The palette. Colours with two values follow `dark`: the desktop's
+// appearance, unless set (the screens program draws both).
 QtObject {
-    property bool dark: false
+    property bool dark: Appearance.dark
 
     function pick(light, darkValue) { return dark ? darkValue : light }
 

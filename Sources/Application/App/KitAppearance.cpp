@@ -1,0 +1,24 @@
+#include "App/KitAppearance.hpp"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+
+KitAppearance::KitAppearance(QObject* parent) : QObject(parent) {
+    dark_ = isDark(QGuiApplication::palette().color(QPalette::Window));
+    qApp->installEventFilter(this);
+}
+
+bool KitAppearance::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) follow();
+    return QObject::eventFilter(watched, event);
+}
+
+void KitAppearance::follow() {
+    const bool dark = isDark(QGuiApplication::palette().color(QPalette::Window));
+    if (dark == dark_) return;
+    dark_ = dark;
+    emit darkChanged();
+}
+
+QColor KitAppearance::glyphColour() const { return dark_ ? QColor(0xEE, 0xF0, 0xF2) : QColor(0x14, 0x17, 0x1A); }

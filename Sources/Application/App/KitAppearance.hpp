@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+
+// Light or dark: the palette's appearance, which follows the desktop's own
+// (its window colour), and the tray glyph's colour that goes with it.
+class KitAppearance : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
+public:
+    explicit KitAppearance(QObject* parent = nullptr);
+    bool dark() const { return dark_; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The glyph's ink: the palette's text colour of the appearance.
+    QColor glyphColour() const;
+
+    static bool isDark(const QColor& windowColour) { return windowColour.lightness() < 128; }
+
+signals:
+    void darkChanged();
+
+private:
+    void follow();
+    bool dark_ = false;
+};

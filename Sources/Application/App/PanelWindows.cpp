@@ -1,0 +1,81 @@
+#include "App/PanelWindows.hpp"
+
+#include "App/KitAppearance.hpp"
+#include "Logic/Panel/DropDownPlace.hpp"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <cstdio>
+
+namespace {
+
+// The panel's surface colour, behind the review window's margins.
+QColor screenColour(const KitAppearance& appearance) {
+    return appearance.dark() ? QColor(0x17, 0x19, 0x1C) : QColor(0xF7, 0xF8, 0xF8);
+}
+
+// A click on the tray icon that closed the open panel (the click outside it)
+// must not open it again at once.
+constexpr qint64 reopenGraceMs = 300;
+
+} // namespace
+
+PanelWindows::PanelWindows(QQmlEngine& engine, const KitAppearance& appearance, QVariantMap models)
+    : engine_(engine), appearance_(appearance), models_(std::move(models)) {}
+
+PanelWindows::~PanelWindows() = default;
+
+std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
+    auto view = std::make_unique<QQuickView>(&engine_, nullptr);
+    view->setInitialProperties(models_);
+    view->setSource(QUrl(QStringLiteral("qrc:/panel/MenuContent.qml")));
+    if (view->status() != QQuickView::Ready) {
+        for (const auto& error : view->errors()) std::fprintf(stderr, "Tovrin: %s\n", qPrintable(error.toString()));
+        return view;
+    }
+    connect(view->rootObject(), SIGNAL(quit()), this, SIGNAL(quitRequested()));
+    QQuickView* raw = view.get();
+    const auto paint = [this, raw] { raw->setColor(screenColour(appearance_)); };
+    paint();
+    connect(&appearance_, &KitAppearance::darkChanged, raw, paint);
+    if (review) {
+        view->setTitle(QStringLiteral("Panel (review)"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(360, 420);
+    } else {
+        view->setFlags(Qt::Popup | Qt::FramelessWindowHint);
+        view->setResizeMode(QQuickView::SizeViewToRootObject);
+        connect(raw, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible) sinceHidden_.start();
+        });
+    }
+    return view;
+}
+
+void PanelWindows::toggleDropDown(const QRect& icon) {
+    if (!dropDown_) dropDown_ = makeView(false);
+    if (dropDown_->isVisible()) {
+        dropDown_->hide();
+        return;
+    }
+    if (sinceHidden_.isValid() && sinceHidden_.elapsed() < reopenGraceMs) return;
+    const QScreen* screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    std::optional<app::ScreenRect> iconRect;
+    if (icon.isValid()) iconRect = app::ScreenRect{icon.x(), icon.y(), icon.width(), icon.height()};
+    const auto origin = app::dropDownOrigin(iconRect, {area.x(), area.y(), area.width(), area.height()},
+                                            dropDown_->width(), dropDown_->height());
+    dropDown_->setPosition(origin.x, origin.y);
+    dropDown_->show();
+    dropDown_->requestActivate();
+}
+
+void PanelWindows::showReview() {
+    if (!review_) review_ = makeView(true);
+    review_->show();
+    review_->raise();
+    review_->requestActivate();
+}

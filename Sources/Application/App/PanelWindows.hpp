@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QRect>
+#include <QVariantMap>
+#include <memory>
+
+class KitAppearance;
+class QQmlEngine;
+class QQuickView;
+
+// The panel's two hosts: the frameless drop-down under the tray icon, closed
+// by a click outside it, and the ordinary review window of "--panel". Each is
+// built on first use and kept; while hidden it draws nothing.
+class PanelWindows : public QObject {
+    Q_OBJECT
+public:
+    PanelWindows(QQmlEngine& engine, const KitAppearance& appearance, QVariantMap models);
+    ~PanelWindows() override;
+
+    // The tray icon's click: drops the panel, or closes it when it is open.
+    void toggleDropDown(const QRect& iconGeometry);
+    void showReview();
+
+signals:
+    void quitRequested();
+
+private:
+    std::unique_ptr<QQuickView> makeView(bool review);
+
+    QQmlEngine& engine_;
+    const KitAppearance& appearance_;
+    QVariantMap models_;
+    std::unique_ptr<QQuickView> dropDown_;
+    std::unique_ptr<QQuickView> review_;
+    QElapsedTimer sinceHidden_;
+};

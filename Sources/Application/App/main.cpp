@@ -1,0 +1,78 @@
+// Tovrin, the tray application: a flame in the tray whose click drops the
+// panel. The models live for the whole process; the windows only while shown.
+#include "App/KitAppearance.hpp"
+#include "App/KitFlame.hpp"
+#include "App/KitTypeface.hpp"
+#include "App/LockFacts.hpp"
+#include "App/PanelWindows.hpp"
+#include "App/UiSetup.hpp"
+#include "Models/BatteryMonitor.hpp"
+#include "Models/ChargeSettings.hpp"
+
+#include <QApplication>
+#include <QIcon>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSystemTrayIcon>
+#include <cstdio>
+
+namespace {
+
+// The glyph at the sizes trays ask for, at one and two device pixels a point.
+QIcon trayIcon(const QColor& ink) {
+    QIcon icon;
+    for (int side : {16, 22, 24, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(KitFlame::glyph(side, ink)));
+    return icon;
+}
+
+bool hasArgument(const QStringList& arguments, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (arguments.contains(QLatin1String(name))) return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // No GPU is needed for a few small surfaces; the software renderer also
+    // draws nothing at all while no window is shown.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("Tovrin"));
+    QApplication::setApplicationVersion(QStringLiteral(TOVRIN_VERSION));
+    // The faces first, before any model or view exists.
+    KitTypeface::registerFaces(QApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+
+    KitAppearance appearance;
+    ui::registerTypes(appearance);
+    QQmlEngine engine;
+    ui::install(engine);
+
+    app::BatteryMonitor battery;
+    app::ChargeSettings settings;
+    LockFacts lock;
+    PanelWindows panels(engine, appearance,
+                        {{"battery", QVariant::fromValue(static_cast<QObject*>(&battery))},
+                         {"settings", QVariant::fromValue(static_cast<QObject*>(&settings))},
+                         {"lock", QVariant::fromValue(static_cast<QObject*>(&lock))},
+                         {"appVersion", QApplication::applicationVersion()}});
+    QObject::connect(&panels, &PanelWindows::quitRequested, &application, &QApplication::quit);
+
+    QSystemTrayIcon tray(trayIcon(appearance.glyphColour()));
+    tray.setToolTip(QStringLiteral("Tovrin"));
+    QObject::connect(&appearance, &KitAppearance::darkChanged, &tray,
+                     [&] { tray.setIcon(trayIcon(appearance.glyphColour())); });
+    QObject::connect(&tray, &QSystemTrayIcon::activated, &panels, [&](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            panels.toggleDropDown(tray.geometry());
+    });
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        tray.show();
+    else
+        std::fprintf(stderr, "Tovrin: no system tray here; the panel opens with --panel\n");
+
+    if (hasArgument(QApplication::arguments(), {"--panel", "--panneau"})) panels.showReview();
+    settings.refreshStatus();
+    return application.exec();
+}
