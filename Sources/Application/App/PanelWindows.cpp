@@ -4,6 +4,7 @@
 #include "Logic/Panel/DropDownPlace.hpp"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -47,8 +48,13 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
     } else {
         view->setFlags(Qt::Popup | Qt::FramelessWindowHint);
         view->setResizeMode(QQuickView::SizeViewToRootObject);
+        view->installEventFilter(this);
         connect(raw, &QWindow::visibleChanged, this, [this](bool visible) {
             if (!visible) sinceHidden_.start();
+        });
+        // Another window taking the focus closes the panel, as a click outside does.
+        connect(raw, &QWindow::activeChanged, this, [raw] {
+            if (!raw->isActive() && raw->isVisible()) raw->hide();
         });
     }
     return view;
@@ -71,6 +77,20 @@ void PanelWindows::toggleDropDown(const QRect& icon) {
     dropDown_->setPosition(origin.x, origin.y);
     dropDown_->show();
     dropDown_->requestActivate();
+    dropDown_->setMouseGrabEnabled(true);
+}
+
+bool PanelWindows::eventFilter(QObject* watched, QEvent* event) {
+    // The panel holds the pointer while open, so a press anywhere else comes
+    // here first: it closes the panel and goes no further.
+    if (dropDown_ && watched == dropDown_.get() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (!QRectF(QPointF(0, 0), dropDown_->size()).contains(press->position())) {
+            dropDown_->hide();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PanelWindows::showReview() {

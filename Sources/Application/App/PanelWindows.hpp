@@ -22,6 +22,7 @@ public:
     // The tray icon's click: drops the panel, or closes it when it is open.
     void toggleDropDown(const QRect& iconGeometry);
     void showReview();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void quitRequested();
