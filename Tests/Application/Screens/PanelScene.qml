@@ -10,8 +10,8 @@ Item {
     property bool dark: false
     property string fixture: "holding"
 
-    implicitWidth: content.implicitWidth
-    implicitHeight: content.implicitHeight
+    implicitWidth: content.item ? content.item.implicitWidth : 0
+    implicitHeight: content.item ? content.item.implicitHeight : 0
     Binding { target: Ember; property: "dark"; value: root.dark }
 
     FixtureSettings { id: fixtureSettings }
@@ -22,13 +22,17 @@ Item {
         Scenes.apply(fixtureSettings, scene.settings)
         Scenes.apply(fixtureBattery, scene.battery)
         if (scene.lock) Scenes.apply(fixtureLock, scene.lock)
+        content.active = true // built over the fixture, so nothing animates into place
     }
 
-    MenuContent {
+    Loader {
         id: content
-        battery: fixtureBattery
-        settings: fixtureSettings
-        lock: fixtureLock
-        appVersion: "0.9.9"
+        active: false
+        sourceComponent: MenuContent {
+            battery: fixtureBattery
+            settings: fixtureSettings
+            lock: fixtureLock
+            appVersion: "0.9.9"
+        }
     }
 }

@@ -35,12 +35,18 @@ Column {
             height: 14
             anchors.verticalCenter: parent.verticalCenter
             renderStrategy: Canvas.Immediate
-            readonly property var geometry: area.bar
-            readonly property var colours: [Ember.track, Ember.zone, Ember.ember, Ember.gradientStart,
-                                             Ember.gradientEnd]
-            onGeometryChanged: requestPaint()
-            onColoursChanged: requestPaint()
+            // Repainted only when a figure or the appearance really changes.
+            readonly property real fill: area.bar.fill
+            readonly property real overStart: area.bar.overStart
+            readonly property real overWidth: area.bar.overWidth
+            onFillChanged: requestPaint()
+            onOverStartChanged: requestPaint()
+            onOverWidthChanged: requestPaint()
             onWidthChanged: requestPaint()
+            Connections {
+                target: Ember
+                function onDarkChanged() { bar.requestPaint() }
+            }
             onPaint: {
                 const ctx = getContext("2d")
                 const w = width, h = height
@@ -66,17 +72,16 @@ Column {
                 ctx.lineWidth = 2
                 ctx.stroke()
                 ctx.restore()
-                const g = geometry
-                if (g.fill > 0) {
-                    const gradient = ctx.createLinearGradient(0, 0, g.fill, 0)
+                if (fill > 0) {
+                    const gradient = ctx.createLinearGradient(0, 0, fill, 0)
                     gradient.addColorStop(0, Ember.gradientStart)
                     gradient.addColorStop(1, Ember.gradientEnd)
                     ctx.fillStyle = gradient
-                    ctx.fillRect(0, 0, g.fill, h)
+                    ctx.fillRect(0, 0, fill, h)
                 }
-                if (g.overWidth > 0) {
+                if (overWidth > 0) {
                     ctx.fillStyle = Qt.rgba(Ember.ember.r, Ember.ember.g, Ember.ember.b, 0.4)
-                    ctx.fillRect(g.overStart, 0, g.overWidth, h)
+                    ctx.fillRect(overStart, 0, overWidth, h)
                 }
             }
         }
