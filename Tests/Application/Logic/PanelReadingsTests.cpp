@@ -1,5 +1,6 @@
 #include "Logic/Panel/DropDownPlace.hpp"
 #include "Logic/Panel/PanelFooter.hpp"
+#include "Logic/Panel/PanelStatus.hpp"
 #include "Logic/Panel/ReadingTiles.hpp"
 
 #include <gtest/gtest.h>
@@ -69,4 +70,19 @@ TEST(DropDownPlace, UnderTheIconOnTheScreenOrTopRight) {
         {"above a tray at the bottom", app::ScreenRect{1000, 1056, 24, 24}, {1012 - 170, 1056 - 400 - 4}},
     };
     for (const auto& c : cases) EXPECT_EQ(app::dropDownOrigin(c.icon, screen, 340, 400), c.origin) << c.name;
+}
+
+TEST(PanelStatus, TargetFollowsTheCalibrationStepThenTopUpThenTheLimit) {
+    using Phase = app::CalibrationStatus::Phase;
+    const struct {
+        Phase phase;
+        bool topUp;
+        int target;
+    } cases[] = {
+        {Phase::fill, false, 100},  {Phase::refill, false, 100}, {Phase::soak, false, 100},
+        {Phase::drain, true, 15},   {Phase::restore, true, 80},  {Phase::idle, true, 100},
+        {Phase::idle, false, 80},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::PanelStatus::target(c.phase, 15, c.topUp, 80), c.target) << app::name(c.phase);
 }
