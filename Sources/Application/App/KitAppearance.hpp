@@ -8,7 +8,7 @@
 class KitAppearance : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
-public:
+  public:
     explicit KitAppearance(QObject* parent = nullptr);
     bool dark() const { return dark_; }
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -18,10 +18,10 @@ public:
 
     static bool isDark(const QColor& windowColour) { return windowColour.lightness() < 128; }
 
-signals:
+  signals:
     void darkChanged();
 
-private:
+  private:
     void follow();
     bool dark_ = false;
 };

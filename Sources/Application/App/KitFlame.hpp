@@ -10,7 +10,7 @@
 // tray glyph, the outer flame with the inner one cut out of it.
 class KitFlame : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     Q_INVOKABLE static QString outer(qreal width, qreal height);

@@ -34,7 +34,9 @@ QFont KitTypeface::words(qreal size, int weight, qreal tracking) {
     return font;
 }
 
-QFont KitTypeface::figures(qreal size, int weight, qreal tracking) { return words(size, weight, tracking); }
+QFont KitTypeface::figures(qreal size, int weight, qreal tracking) {
+    return words(size, weight, tracking);
+}
 
 QFont KitTypeface::mono(qreal size) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -8,7 +8,7 @@
 // weight. The faces are the Urbanist files registered at start.
 class KitTypeface : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     // Registers every "Urbanist-*.ttf" in the directory for this process.

@@ -9,7 +9,7 @@ class LockFacts : public QObject {
     Q_PROPERTY(bool active READ active CONSTANT)
     Q_PROPERTY(int macOSMajor READ macOSMajor CONSTANT)
     Q_PROPERTY(bool usesNative READ usesNative CONSTANT)
-public:
+  public:
     using QObject::QObject;
     bool active() const;
     int macOSMajor() const;

@@ -7,10 +7,11 @@
 #include "Logic/Panel/ReadingTiles.hpp"
 #include "Logic/Panel/TopUpWords.hpp"
 
-
 namespace {
 
-bool present(const QVariant& value) { return value.isValid() && !value.isNull(); }
+bool present(const QVariant& value) {
+    return value.isValid() && !value.isNull();
+}
 
 template <typename T> std::optional<T> optional(const QVariantMap& map, const char* key) {
     const QVariant value = map.value(QLatin1String(key));
@@ -22,7 +23,7 @@ template <typename T> std::optional<T> optional(const QVariantMap& map, const ch
 app::ServiceState serviceState(const QVariant& value) {
     const int index = value.toInt();
     return index >= 0 && index <= int(app::ServiceState::running) ? app::ServiceState(index)
-                                                                   : app::ServiceState::running;
+                                                                  : app::ServiceState::running;
 }
 
 QString toneName(app::Tone tone) {
@@ -69,18 +70,27 @@ QVariantMap PanelRules::state(const QVariantMap& m) {
     return {{"text", state.text}, {"tone", toneName(state.tone)}, {"help", state.help.value_or(QString())}};
 }
 
-int PanelRules::shownCharge(int statusPct, int batteryPct) { return app::shownCharge(statusPct, batteryPct); }
+int PanelRules::shownCharge(int statusPct, int batteryPct) {
+    return app::shownCharge(statusPct, batteryPct);
+}
 
 QVariantMap PanelRules::gauge(double width, double charge, double limit) {
     const auto bar = app::Gauge::bar(width, charge, limit);
-    return {{"fill", bar.fill}, {"overStart", bar.overStart}, {"overWidth", bar.overWidth}, {"knobX", bar.knobX}};
+    return {
+        {"fill", bar.fill}, {"overStart", bar.overStart}, {"overWidth", bar.overWidth}, {"knobX", bar.knobX}};
 }
 
-int PanelRules::limitAt(double x, double width) { return app::Gauge::limitAt(x, width).value_or(-1); }
+int PanelRules::limitAt(double x, double width) {
+    return app::Gauge::limitAt(x, width).value_or(-1);
+}
 
-int PanelRules::stepped(double limit, int step) { return app::Gauge::stepped(limit, step); }
+int PanelRules::stepped(double limit, int step) {
+    return app::Gauge::stepped(limit, step);
+}
 
-QString PanelRules::limitText(double limit) { return app::Fmt::percent(app::Gauge::wholePercent(limit)); }
+QString PanelRules::limitText(double limit) {
+    return app::Fmt::percent(app::Gauge::wholePercent(limit));
+}
 
 QVariantList PanelRules::tiles(const QVariantMap& m) {
     app::TileFacts f;
@@ -108,6 +118,10 @@ QVariantMap PanelRules::footer(const QString& level, const QString& summary) {
     return {{"word", word.word}, {"dot", QString::fromLatin1(dot)}};
 }
 
-QString PanelRules::topUpCaption() { return app::topUpCaption(); }
+QString PanelRules::topUpCaption() {
+    return app::topUpCaption();
+}
 
-QString PanelRules::topUpTooltip(bool running, int limit) { return app::topUpTooltip(running, limit); }
+QString PanelRules::topUpTooltip(bool running, int limit) {
+    return app::topUpTooltip(running, limit);
+}

@@ -8,7 +8,7 @@
 // QML binds from the models (so every change of a model re-evaluates them).
 class PanelRules : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     // {text, tone, help} of the state line; tone is "held", "moving", "idle", "todo" or "broken".

@@ -33,7 +33,8 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
     view->setInitialProperties(models_);
     view->setSource(QUrl(QStringLiteral("qrc:/panel/MenuContent.qml")));
     if (view->status() != QQuickView::Ready) {
-        for (const auto& error : view->errors()) std::fprintf(stderr, "Tovrin: %s\n", qPrintable(error.toString()));
+        for (const auto& error : view->errors())
+            std::fprintf(stderr, "Tovrin: %s\n", qPrintable(error.toString()));
         return view;
     }
     connect(view->rootObject(), SIGNAL(quit()), this, SIGNAL(quitRequested()));

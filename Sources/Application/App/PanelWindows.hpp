@@ -15,7 +15,7 @@ class QQuickView;
 // built on first use and kept; while hidden it draws nothing.
 class PanelWindows : public QObject {
     Q_OBJECT
-public:
+  public:
     PanelWindows(QQmlEngine& engine, const KitAppearance& appearance, QVariantMap models);
     ~PanelWindows() override;
 
@@ -24,10 +24,10 @@ public:
     void showReview();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-signals:
+  signals:
     void quitRequested();
 
-private:
+  private:
     std::unique_ptr<QQuickView> makeView(bool review);
 
     QQmlEngine& engine_;

@@ -14,7 +14,8 @@ void blurPass(std::vector<float>& plane, int width, int height, float sigma, boo
     float total = 0;
     for (int i = -reach; i <= reach; ++i)
         total += kernel[std::size_t(i + reach)] = std::exp(-float(i * i) / (2 * sigma * sigma));
-    for (float& k : kernel) k /= total;
+    for (float& k : kernel)
+        k /= total;
     std::vector<float> out(plane.size(), 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -44,7 +45,8 @@ QImage ShadowImages::requestImage(const QString& id, QSize* size, const QSize&) 
     const int pad = int(std::ceil(blur * 1.5));
     const int corner = std::clamp(radius, 0, 256) + pad * 2;
     // A shape's own size when given (too small for a nine-patch), else the patch.
-    const int shapeWidth = parts.size() > 4 ? std::clamp(parts.value(3).toInt(), 1, 4096) : corner * 2 + 1 - 2 * pad;
+    const int shapeWidth =
+        parts.size() > 4 ? std::clamp(parts.value(3).toInt(), 1, 4096) : corner * 2 + 1 - 2 * pad;
     const int shapeHeight = parts.size() > 4 ? std::clamp(parts.value(4).toInt(), 1, 4096) : shapeWidth;
     const int width = shapeWidth + 2 * pad;
     const int height = shapeHeight + 2 * pad;
@@ -61,7 +63,8 @@ QImage ShadowImages::requestImage(const QString& id, QSize* size, const QSize&) 
     }
     std::vector<float> plane(std::size_t(width * height));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) plane[std::size_t(y * width + x)] = float(qAlpha(mask.pixel(x, y))) / 255;
+        for (int x = 0; x < width; ++x)
+            plane[std::size_t(y * width + x)] = float(qAlpha(mask.pixel(x, y))) / 255;
     if (blur > 0) {
         const float sigma = float(blur) / 2;
         blurPass(plane, width, height, sigma, true);
@@ -71,7 +74,8 @@ QImage ShadowImages::requestImage(const QString& id, QSize* size, const QSize&) 
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float a = plane[std::size_t(y * width + x)] * float(colour.alphaF());
-            image.setPixel(x, y, qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), int(a * 255 + 0.5f))));
+            image.setPixel(
+                x, y, qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), int(a * 255 + 0.5f))));
         }
     if (size) *size = image.size();
     return image;

@@ -6,7 +6,7 @@
 // shadow as a nine-patch, blurred once here instead of by an effect at each
 // frame (the software renderer has no effects).
 class ShadowImages : public QQuickImageProvider {
-public:
+  public:
     ShadowImages();
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 };

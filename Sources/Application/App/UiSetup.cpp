@@ -14,9 +14,8 @@ namespace ui {
 namespace {
 
 template <typename T> void singleton(const char* name) {
-    qmlRegisterSingletonType<T>("Tovrin.Bridge", 1, 0, name, [](QQmlEngine*, QJSEngine*) -> QObject* {
-        return new T;
-    });
+    qmlRegisterSingletonType<T>("Tovrin.Bridge", 1, 0, name,
+                                [](QQmlEngine*, QJSEngine*) -> QObject* { return new T; });
 }
 
 } // namespace
@@ -25,11 +24,11 @@ void registerTypes(KitAppearance& appearance) {
     static KitAppearance* shared = nullptr;
     shared = &appearance;
     // One appearance for every engine; none of them owns it.
-    qmlRegisterSingletonType<KitAppearance>("Tovrin.Bridge", 1, 0, "Appearance",
-                                            [](QQmlEngine*, QJSEngine*) -> QObject* {
-                                                QJSEngine::setObjectOwnership(shared, QJSEngine::CppOwnership);
-                                                return shared;
-                                            });
+    qmlRegisterSingletonType<KitAppearance>(
+        "Tovrin.Bridge", 1, 0, "Appearance", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            QJSEngine::setObjectOwnership(shared, QJSEngine::CppOwnership);
+            return shared;
+        });
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");

@@ -21,7 +21,8 @@ namespace {
 // The glyph at the sizes trays ask for, at one and two device pixels a point.
 QIcon trayIcon(const QColor& ink) {
     QIcon icon;
-    for (int side : {16, 22, 24, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(KitFlame::glyph(side, ink)));
+    for (int side : {16, 22, 24, 32, 48, 64})
+        icon.addPixmap(QPixmap::fromImage(KitFlame::glyph(side, ink)));
     return icon;
 }
 
@@ -63,10 +64,11 @@ int main(int argc, char** argv) {
     tray.setToolTip(QStringLiteral("Tovrin"));
     QObject::connect(&appearance, &KitAppearance::darkChanged, &tray,
                      [&] { tray.setIcon(trayIcon(appearance.glyphColour())); });
-    QObject::connect(&tray, &QSystemTrayIcon::activated, &panels, [&](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            panels.toggleDropDown(tray.geometry());
-    });
+    QObject::connect(&tray, &QSystemTrayIcon::activated, &panels,
+                     [&](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+                             panels.toggleDropDown(tray.geometry());
+                     });
     if (QSystemTrayIcon::isSystemTrayAvailable())
         tray.show();
     else

@@ -11,11 +11,13 @@ TEST(Typeface, WeightPicksTheFace) {
         int weight;
         const char* face;
     } cases[] = {
-        {100, "Urbanist-Light"},    {200, "Urbanist-Light"}, {300, "Urbanist-Light"},   {400, "Urbanist-Regular"},
-        {450, "Urbanist-Regular"},  {500, "Urbanist-Medium"}, {600, "Urbanist-SemiBold"}, {700, "Urbanist-Bold"},
-        {800, "Urbanist-Bold"},     {900, "Urbanist-Bold"},  {0, "Urbanist-Regular"},
+        {100, "Urbanist-Light"},    {200, "Urbanist-Light"},   {300, "Urbanist-Light"},
+        {400, "Urbanist-Regular"},  {450, "Urbanist-Regular"}, {500, "Urbanist-Medium"},
+        {600, "Urbanist-SemiBold"}, {700, "Urbanist-Bold"},    {800, "Urbanist-Bold"},
+        {900, "Urbanist-Bold"},     {0, "Urbanist-Regular"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Typeface::faceName(Typeface::faceFor(c.weight)), c.face) << c.weight;
+    for (const auto& c : cases)
+        EXPECT_EQ(Typeface::faceName(Typeface::faceFor(c.weight)), c.face) << c.weight;
 }
 
 TEST(Typeface, OnlyUrbanistFilesAreFaces) {

@@ -26,7 +26,8 @@ TEST(ReadingTiles, ValuesAndFallbacks) {
     }
 
     app::TileFacts empty;
-    for (const auto& tile : app::readingTiles(empty)) EXPECT_EQ(tile.value, "—") << tile.title.toStdString();
+    for (const auto& tile : app::readingTiles(empty))
+        EXPECT_EQ(tile.value, "—") << tile.title.toStdString();
     EXPECT_TRUE(app::readingTiles(empty)[0].accent); // health is accented even when missing
 
     app::TileFacts fromStatus;
@@ -69,7 +70,8 @@ TEST(DropDownPlace, UnderTheIconOnTheScreenOrTopRight) {
         {"kept on the screen at the left", app::ScreenRect{0, 0, 24, 24}, {0, 28}},
         {"above a tray at the bottom", app::ScreenRect{1000, 1056, 24, 24}, {1012 - 170, 1056 - 400 - 4}},
     };
-    for (const auto& c : cases) EXPECT_EQ(app::dropDownOrigin(c.icon, screen, 340, 400), c.origin) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(app::dropDownOrigin(c.icon, screen, 340, 400), c.origin) << c.name;
 }
 
 TEST(PanelStatus, TargetFollowsTheCalibrationStepThenTopUpThenTheLimit) {
@@ -79,8 +81,8 @@ TEST(PanelStatus, TargetFollowsTheCalibrationStepThenTopUpThenTheLimit) {
         bool topUp;
         int target;
     } cases[] = {
-        {Phase::fill, false, 100},  {Phase::refill, false, 100}, {Phase::soak, false, 100},
-        {Phase::drain, true, 15},   {Phase::restore, true, 80},  {Phase::idle, true, 100},
+        {Phase::fill, false, 100}, {Phase::refill, false, 100}, {Phase::soak, false, 100},
+        {Phase::drain, true, 15},  {Phase::restore, true, 80},  {Phase::idle, true, 100},
         {Phase::idle, false, 80},
     };
     for (const auto& c : cases)

@@ -49,12 +49,13 @@ TEST(PanelState, RulesApplyInOrder) {
          "Service stopped", Tone::broken},
         {"approval before install", with([](auto& f) { f.serviceState = ServiceState::awaitingApproval; }),
          "Service to allow", Tone::todo},
-        {"not installed", with([](auto& f) { f.serviceState = ServiceState::notInstalled; }), "Service to install",
-         Tone::todo},
+        {"not installed", with([](auto& f) { f.serviceState = ServiceState::notInstalled; }),
+         "Service to install", Tone::todo},
         {"other states go on", with([](auto& f) { f.serviceState = ServiceState::outdated; }), "Held at 80%",
          Tone::held},
         {"gate failed", with([](auto& f) { f.gateVerified = false; }), "Limit not working", Tone::broken},
-        {"gate not yet tested", with([](auto& f) { f.gateVerified = std::nullopt; }), "Held at 80%", Tone::held},
+        {"gate not yet tested", with([](auto& f) { f.gateVerified = std::nullopt; }), "Held at 80%",
+         Tone::held},
         {"hot wins over top-up", with([](auto& f) {
              f.statusHot = true;
              f.statusTemp = 41.5;

@@ -11,7 +11,7 @@
 class Setup : public QObject {
     Q_OBJECT
     std::unique_ptr<KitAppearance> appearance; // made once the application exists
-public slots:
+  public slots:
     void applicationAvailable() {
         appearance = std::make_unique<KitAppearance>();
         ui::registerTypes(*appearance);

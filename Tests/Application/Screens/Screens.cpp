@@ -20,7 +20,8 @@ namespace {
 // A warning while drawing (a binding that fails, a missing symbol) fails the run.
 int warnings = 0;
 void countWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("XDG_RUNTIME_DIR"))) ++warnings;
+    if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        ++warnings;
     qt_message_output(type, context, message);
 }
 
@@ -30,9 +31,9 @@ struct Scene {
 };
 
 const Scene scenes[] = {
-    {"KitScene.qml", "palette"},       {"KitScene.qml", "surfaces"},       {"KitScene.qml", "controls"},
-    {"PanelScene.qml", "charging"},    {"PanelScene.qml", "holding"},      {"PanelScene.qml", "discharging"},
-    {"PanelScene.qml", "heat-pause"},  {"PanelScene.qml", "top-up"},       {"PanelScene.qml", "unreachable"},
+    {"KitScene.qml", "palette"},        {"KitScene.qml", "surfaces"},  {"KitScene.qml", "controls"},
+    {"PanelScene.qml", "charging"},     {"PanelScene.qml", "holding"}, {"PanelScene.qml", "discharging"},
+    {"PanelScene.qml", "heat-pause"},   {"PanelScene.qml", "top-up"},  {"PanelScene.qml", "unreachable"},
     {"PanelScene.qml", "native-floor"},
 };
 
@@ -44,7 +45,8 @@ bool render(const Scene& scene, bool dark, const QDir& out) {
     view.setInitialProperties({{"dark", dark}, {"fixture", QString::fromLatin1(scene.fixture)}});
     view.setSource(QUrl(QStringLiteral("qrc:/screens/") + QString::fromLatin1(scene.file)));
     if (view.status() != QQuickView::Ready) {
-        for (const auto& error : view.errors()) std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        for (const auto& error : view.errors())
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
         return false;
     }
     view.show();
@@ -57,10 +59,11 @@ bool render(const Scene& scene, bool dark, const QDir& out) {
         loop.exec();
     }
     const QImage image = view.grabWindow();
-    const QString name = (QString::fromLatin1(scene.file).startsWith(QLatin1String("Kit")) ? QStringLiteral("kit-")
-                                                                                          : QStringLiteral("panel-")) +
-                         QString::fromLatin1(scene.fixture) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) +
-                         QStringLiteral(".png");
+    const QString name =
+        (QString::fromLatin1(scene.file).startsWith(QLatin1String("Kit")) ? QStringLiteral("kit-")
+                                                                          : QStringLiteral("panel-")) +
+        QString::fromLatin1(scene.fixture) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) +
+        QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {
         std::fprintf(stderr, "screens: could not draw %s\n", qPrintable(name));
         return false;
@@ -89,12 +92,14 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     for (const auto& scene : scenes)
-        for (bool dark : {false, true}) ok = render(scene, dark, out) && ok;
+        for (bool dark : {false, true})
+            ok = render(scene, dark, out) && ok;
     // The tray glyph at the tray's sizes, for a light and a dark tray.
     for (int side : {16, 22, 24, 32, 48})
         for (bool dark : {false, true})
             ok = KitFlame::glyph(side * 2, dark ? QColor(0xEE, 0xF0, 0xF2) : QColor(0x14, 0x17, 0x1A))
-                     .save(out.filePath(QStringLiteral("tray-glyph-%1-%2.png").arg(side).arg(dark ? "dark" : "light"))) &&
+                     .save(out.filePath(
+                         QStringLiteral("tray-glyph-%1-%2.png").arg(side).arg(dark ? "dark" : "light"))) &&
                  ok;
     ok = ok && warnings == 0;
     std::printf("screens: %s\n", ok ? "drawn" : "some failed or warned");

@@ -36,8 +36,8 @@ QString svgPath(const Outline& outline, const Rect& rect) {
     QString path = QStringLiteral("M ") + point(outline.start);
     for (int i = 0; i < outline.count; ++i) {
         const auto& s = outline.segments[static_cast<std::size_t>(i)];
-        path += QStringLiteral(" C ") + point(s.control1) + QLatin1Char(' ') + point(s.control2) + QLatin1Char(' ') +
-                point(s.end);
+        path += QStringLiteral(" C ") + point(s.control1) + QLatin1Char(' ') + point(s.control2) +
+                QLatin1Char(' ') + point(s.end);
     }
     return path + QStringLiteral(" Z");
 }

@@ -4,7 +4,8 @@
 
 namespace app {
 
-ScreenPoint dropDownOrigin(const std::optional<ScreenRect>& icon, const ScreenRect& screen, int width, int height) {
+ScreenPoint dropDownOrigin(const std::optional<ScreenRect>& icon, const ScreenRect& screen, int width,
+                           int height) {
     const int right = screen.x + screen.width;
     const int bottom = screen.y + screen.height;
     const auto keepIn = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };

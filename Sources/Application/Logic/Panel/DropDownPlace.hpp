@@ -22,6 +22,7 @@ struct ScreenPoint {
 
 inline constexpr int dropDownGap = 4; // between the icon, or the screen's edge, and the panel
 
-ScreenPoint dropDownOrigin(const std::optional<ScreenRect>& icon, const ScreenRect& screen, int width, int height);
+ScreenPoint dropDownOrigin(const std::optional<ScreenRect>& icon, const ScreenRect& screen, int width,
+                           int height);
 
 } // namespace app

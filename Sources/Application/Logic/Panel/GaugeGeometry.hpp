@@ -8,7 +8,7 @@
 // non-finite values land on the gauge's bounds, never in undefined arithmetic.
 namespace app::Gauge {
 
-inline constexpr int lowest = 20;  // the lowest limit the gauge sets
+inline constexpr int lowest = 20; // the lowest limit the gauge sets
 inline constexpr int highest = 100;
 inline constexpr double knobWidth = 8;
 inline constexpr double hatchStart = 0.8; // the band over 80 … 100 %

@@ -8,9 +8,13 @@ namespace app {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("PanelState", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("PanelState", text);
+}
 
-QString percent(int value) { return Fmt::percent(value); }
+QString percent(int value) {
+    return Fmt::percent(value);
+}
 
 PanelState line(const PanelFacts& f) {
     const int held = f.heldLimit;
@@ -29,13 +33,15 @@ PanelState line(const PanelFacts& f) {
     }
     if (f.calibrating) return {tr("Calibrating"), Tone::moving, {}};
     if (!f.enabled) return {tr("No limit"), Tone::idle, {}};
-    if (f.state == QLatin1String("discharge")) return {tr("Discharging → %1").arg(percent(held)), Tone::moving, {}};
+    if (f.state == QLatin1String("discharge"))
+        return {tr("Discharging → %1").arg(percent(held)), Tone::moving, {}};
     if (f.state == QLatin1String("hold")) {
         if (f.charge > held && f.discharge && f.dischargeFailed)
-            return {tr("Discharge not possible"), Tone::todo,
-                    tr("This charger won’t let Tovrin cut the power. Unplug and the battery comes back down to "
-                       "%1; Tovrin tries again the next time you plug in.")
-                        .arg(percent(held))};
+            return {
+                tr("Discharge not possible"), Tone::todo,
+                tr("This charger won’t let Tovrin cut the power. Unplug and the battery comes back down to "
+                   "%1; Tovrin tries again the next time you plug in.")
+                    .arg(percent(held))};
         if (f.charge > held) return {tr("Above %1").arg(percent(held)), Tone::idle, {}};
         return {tr("Held at %1").arg(percent(held)), Tone::held, {}};
     }
@@ -67,6 +73,8 @@ PanelState panelState(const PanelFacts& f) {
     return state;
 }
 
-int shownCharge(int statusPct, int batteryPct) { return statusPct >= 1 ? statusPct : batteryPct; }
+int shownCharge(int statusPct, int batteryPct) {
+    return statusPct >= 1 ? statusPct : batteryPct;
+}
 
 } // namespace app

@@ -8,7 +8,9 @@ namespace app {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("ReadingTiles", text); }
+QString tr(const char* text) {
+    return QCoreApplication::translate("ReadingTiles", text);
+}
 
 const QString missing = QStringLiteral("—");
 
@@ -19,7 +21,8 @@ std::vector<Tile> readingTiles(const TileFacts& f) {
     const bool dayRead = f.today && f.today->samples >= 2;
     return {
         {tr("Health"), f.healthPercent ? Fmt::percent(*f.healthPercent) : missing, true},
-        {tr("Temperature"), temperature ? Fmt::oneDecimal(*temperature) + QStringLiteral(" °C") : missing, false},
+        {tr("Temperature"), temperature ? Fmt::oneDecimal(*temperature) + QStringLiteral(" °C") : missing,
+         false},
         {tr("Cycles"), f.cycleCount ? QString::number(*f.cycleCount) : missing, false},
         {tr("At 100% today"), dayRead ? f.today->duration : missing, false},
     };

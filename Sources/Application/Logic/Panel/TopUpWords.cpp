@@ -4,7 +4,9 @@
 
 namespace app {
 
-QString topUpCaption() { return QCoreApplication::translate("TopUpRow", "%1% once").arg(100); }
+QString topUpCaption() {
+    return QCoreApplication::translate("TopUpRow", "%1% once").arg(100);
+}
 
 QString topUpTooltip(bool running, int limit) {
     if (running) return QCoreApplication::translate("TopUpRow", "Back to %1% when you unplug").arg(limit);
