@@ -9,6 +9,7 @@
 namespace app {
 namespace {
 
+constexpr const char* daemonPlist = "com.tovrin.daemon.plist";
 constexpr const char* legacyDefinition = "/Library/LaunchDaemons/com.tovrin.daemon.plist";
 
 } // namespace
@@ -17,7 +18,7 @@ std::string ChargeService::text(const char* english) {
     return tr(english).toStdString();
 }
 
-ChargeService::ChargeService(QObject* parent) : QObject(parent) {
+ChargeService::ChargeService(QObject* parent) : QObject(parent), daemon_(bundle::path(), daemonPlist) {
     refresh();
 }
 
@@ -32,7 +33,7 @@ void ChargeService::setLastError(std::optional<std::string> text) {
 }
 
 void ChargeService::refresh() {
-    const auto now = registration::status();
+    const auto now = daemon_.status();
     if (now == Status::enabled || now == Status::requiresApproval) setLastError(std::nullopt);
     if (now == status_) return;
     status_ = now;
@@ -60,7 +61,7 @@ bool ChargeService::needsMigration() const {
     return legacyDefinitionExists() && !manualInstaller();
 }
 
-std::string ChargeService::explain(const registration::Error& error) {
+std::string ChargeService::explain(const platform::sm::Error& error) {
     if (error.code == 2)
         return text(QT_TR_NOOP("Part of Tovrin is missing. Download it again and try once more."));
     if (error.code == 1)
@@ -78,13 +79,13 @@ void ChargeService::install() {
             "has to be removed before Tovrin can install its own.")));
         return;
     }
-    const auto error = registration::registerDaemon();
+    const auto error = daemon_.registerService();
     setLastError(error ? std::optional(explain(*error)) : std::nullopt);
     refresh();
 }
 
 void ChargeService::remove() {
-    const auto error = registration::unregisterDaemon();
+    const auto error = daemon_.unregisterService();
     setLastError(error ? std::optional(explain(*error)) : std::nullopt);
     refresh();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/Registration.hpp"
+#include "Platform/ServiceManagement.hpp"
 
 #include <QObject>
 #include <QString>
@@ -21,7 +21,7 @@ class ChargeService : public QObject {
     Q_PROPERTY(bool needsMigration READ needsMigration NOTIFY statusChanged)
 
   public:
-    using Status = registration::Status;
+    using Status = platform::sm::Status;
     enum class Removal { removed, cancelled, failed };
 
     explicit ChargeService(QObject* parent = nullptr);
@@ -48,13 +48,15 @@ class ChargeService : public QObject {
 
   protected:
     void setLastError(std::optional<std::string> text);
-    static std::string explain(const registration::Error& error);
+    static std::string explain(const platform::sm::Error& error);
     // The user's sentence in the interface language, from its English text.
     static std::string text(const char* english);
 
   private:
     Status status_ = Status::notRegistered;
     std::optional<std::string> lastError_;
+    // The bundle's launch-daemon definition as the system knows it.
+    platform::sm::DaemonService daemon_;
 };
 
 } // namespace app

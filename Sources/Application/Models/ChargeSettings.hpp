@@ -6,6 +6,7 @@
 #include "Models/ChargeService.hpp"
 #include "Models/SettingsPush.hpp"
 
+#include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QStringList>
@@ -170,6 +171,11 @@ class ChargeSettings : public QObject {
     Q_INVOKABLE void endLive();
     Q_INVOKABLE void setCalibrating(bool on);
     Q_INVOKABLE void refreshStatus();
+
+    // What the pages do to the service.
+    Q_INVOKABLE void installService();
+    // On a Mac held through macOS's own limit the service hands it back first.
+    QFuture<void> removeService();
 
     // The status poll's period in the Mac's seconds (30, or 1.5 while live).
     double pollPeriod() const;

@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace app {

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
-// How a settings push reaches the charge service. Blocking: the settings
-// model runs it off the GUI thread, one push at a time.
+// How a settings push reaches the charge service: over its message service,
+// else written into config.json, which the service watches. Blocking (at most
+// the client's time-out): the settings model runs it off the GUI thread, one
+// push at a time.
 namespace app {
 
 inline constexpr const char* configMacPath = "/Library/Application Support/Tovrin/config.json";
