@@ -19,3 +19,16 @@ endfunction()
 # The launch-daemon definition the application registers.
 configure_file("${CMAKE_SOURCE_DIR}/Resources/com.tovrin.daemon.plist"
   "${TOVRIN_BUNDLE_DIR}/Contents/Library/LaunchDaemons/com.tovrin.daemon.plist" COPYONLY)
+
+# The uninstaller removes a service that was installed by hand. A build meant
+# to be installed by hand carries the installer too, and then counts a
+# definition in /Library/LaunchDaemons as its own.
+option(TOVRIN_MANUAL_INSTALL "Build meant to be installed by hand (carries install-service.sh)" OFF)
+configure_file("${CMAKE_SOURCE_DIR}/Resources/uninstall-service.sh"
+  "${TOVRIN_BUNDLE_RESOURCES}/uninstall-service.sh" COPYONLY)
+if(TOVRIN_MANUAL_INSTALL)
+  configure_file("${CMAKE_SOURCE_DIR}/Resources/install-service.sh"
+    "${TOVRIN_BUNDLE_RESOURCES}/install-service.sh" COPYONLY)
+else()
+  file(REMOVE "${TOVRIN_BUNDLE_RESOURCES}/install-service.sh")
+endif()

@@ -47,6 +47,7 @@ inline constexpr auto sleepReplyWait = 600s;             // the control command'
 inline constexpr double anchorLimitNs = 4e18; // a carried-over clock stays inside 64-bit nanoseconds
 inline constexpr std::size_t maxRequestLine = 64 * 1024;
 inline constexpr int maxClients = 64;
+inline constexpr std::size_t maxOpenedPanes = 1024; // settings panes and applications a client opened, kept
 inline constexpr std::size_t maxUserClients = 1024; // controller connections open at once
 inline constexpr auto loopPeriod = 20ms;            // physics and events are at most this late
 inline constexpr double maxSpeed = 1e5;

@@ -238,6 +238,24 @@ int control(const std::string& command, const std::vector<std::string>& args) {
         if ((*reply)["approved"].empty()) std::printf("nothing waits for approval\n");
         return 0;
     }
+    if (command == "answer" && args.size() == 1) return simple({{"op", "admin.answer"}, {"answer", args[0]}});
+    if (command == "prompts") {
+        auto reply = ask({{"op", "admin.prompts"}});
+        if (!reply) return 1;
+        for (const auto& p : (*reply)["prompts"]) {
+            if (flag("--json")) {
+                std::printf("%s\n", p.dump().c_str());
+                continue;
+            }
+            std::string argv;
+            for (const auto& a : p["argv"])
+                argv += (argv.empty() ? "" : " ") + a.get<std::string>();
+            std::printf("%d  %-8s \"%s\"  %s\n", p["index"].get<int>(),
+                        p["answer"].is_string() ? p["answer"].get<std::string>().c_str() : "waiting",
+                        p["prompt"].get<std::string>().c_str(), argv.c_str());
+        }
+        return 0;
+    }
     if (command == "services") {
         auto reply = ask({{"op", "launch.list"}});
         if (!reply) return 1;

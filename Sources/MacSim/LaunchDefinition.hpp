@@ -27,6 +27,8 @@ struct LaunchDefinition {
     std::string standardErrorPath; // a path of the Mac; empty: none
     bool keepAlive = false;
 
+    friend bool operator==(const LaunchDefinition&, const LaunchDefinition&) = default;
+
     // The executable and its argument vector for a bundle at `bundle`.
     std::string executable(const std::string& bundle) const;
     std::vector<std::string> argv(const std::string& bundle) const;

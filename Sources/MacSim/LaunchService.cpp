@@ -21,6 +21,10 @@ namespace {
 
 constexpr std::size_t definitionCap = 64 * 1024;
 
+constexpr const char* handPlacedDir = "/Library/LaunchDaemons";
+constexpr const char* handPlacedKey = "/Library/LaunchDaemons/"; // jobs_ keys of hand-placed definitions
+constexpr auto scanEvery = std::chrono::seconds(1);              // real time: launchd sees a new file at once
+
 LaunchError missingPart() {
     return {2, "No such file or directory"};
 }
@@ -29,10 +33,9 @@ std::string definitionPath(const std::string& bundle, const std::string& plistNa
     return bundle + "/Contents/Library/LaunchDaemons/" + plistName;
 }
 
-// The definition a bundle carries; nothing when it has none that reads.
-std::optional<LaunchDefinition> readDefinition(const std::string& bundle, const std::string& plistName) {
-    if (plistName.empty() || plistName.find('/') != std::string::npos) return std::nullopt;
-    int fd = ::open(definitionPath(bundle, plistName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+// A definition file; nothing when it is not one that reads.
+std::optional<LaunchDefinition> readDefinitionFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     std::string text;
@@ -44,6 +47,12 @@ std::optional<LaunchDefinition> readDefinition(const std::string& bundle, const 
     }
     ::close(fd);
     return parseLaunchDefinition(json::parse(text, nullptr, false));
+}
+
+// The definition a bundle carries; nothing when it has none that reads.
+std::optional<LaunchDefinition> readDefinition(const std::string& bundle, const std::string& plistName) {
+    if (plistName.empty() || plistName.find('/') != std::string::npos) return std::nullopt;
+    return readDefinitionFile(definitionPath(bundle, plistName));
 }
 
 bool runnable(const std::string& path) {
@@ -96,16 +105,56 @@ std::optional<LaunchError> LaunchService::registerDaemon(const std::string& bund
 
 std::optional<LaunchError> LaunchService::unregisterDaemon(const std::string&, const std::string& plistName) {
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
-        if (it->second.plistName != plistName) continue;
-        if (it->second.pid > 0) {
-            ::kill(it->second.pid, SIGTERM);
-            stopping_.insert(it->second.pid);
-        }
-        jobs_.erase(it);
+        if (it->second.handPlaced || it->second.plistName != plistName) continue;
+        stop(it);
         save();
         break;
     }
     return std::nullopt;
+}
+
+void LaunchService::stop(std::map<std::string, Job>::iterator job) {
+    if (job->second.pid > 0) {
+        ::kill(job->second.pid, SIGTERM);
+        stopping_.insert(job->second.pid);
+    }
+    jobs_.erase(job);
+}
+
+void LaunchService::scanHandPlaced() {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastScan_ && now - *lastScan_ < scanEvery) return;
+    lastScan_ = now;
+    std::map<std::string, LaunchDefinition> found; // by file
+    std::error_code error;
+    for (fs::directory_iterator it(platform::systemPath(handPlacedDir), error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path().extension() != ".plist") continue;
+        // A hand-placed definition names its program by its absolute path.
+        auto definition = readDefinitionFile(it->path().string());
+        if (definition && definition->program.starts_with('/'))
+            found.emplace(it->path().filename().string(), *definition);
+    }
+    // Files gone or changed are unloaded; new ones loaded.
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+        auto next = std::next(it);
+        if (it->second.handPlaced) {
+            auto file = found.find(it->second.plistName);
+            if (file == found.end() || !(file->second == it->second.definition))
+                stop(it);
+            else
+                found.erase(file);
+        }
+        it = next;
+    }
+    for (auto& [file, definition] : found) {
+        const std::string key = handPlacedKey + file;
+        Job job;
+        job.plistName = file;
+        job.definition = definition;
+        job.handPlaced = true;
+        jobs_.emplace(key, std::move(job));
+    }
 }
 
 LaunchStatus LaunchService::status(const std::string& bundle, const std::string& plistName) const {
@@ -118,7 +167,7 @@ LaunchStatus LaunchService::status(const std::string& bundle, const std::string&
 std::vector<std::string> LaunchService::approve(const std::optional<std::string>& label) {
     std::vector<std::string> approved;
     for (const auto& [jobLabel, job] : jobs_) {
-        if ((label && jobLabel != *label) || approved_.count(jobLabel)) continue;
+        if (job.handPlaced || (label && jobLabel != *label) || approved_.count(jobLabel)) continue;
         approved_.insert(jobLabel);
         approved.push_back(jobLabel);
     }
@@ -129,10 +178,12 @@ std::vector<std::string> LaunchService::approve(const std::optional<std::string>
 json LaunchService::list() const {
     json jobs = json::array();
     for (const auto& [label, job] : jobs_) {
-        json entry = {{"label", label},
+        json entry = {{"label", job.definition.label},
                       {"bundle", job.bundle},
                       {"program", job.definition.executable(job.bundle)},
-                      {"status", approved_.count(label) ? "enabled" : "requiresApproval"},
+                      {"status", job.handPlaced           ? "loaded"
+                                 : approved_.count(label) ? "enabled"
+                                                          : "requiresApproval"},
                       {"pid", job.pid},
                       {"runs", job.runs}};
         if (job.lastExit) entry["lastExit"] = *job.lastExit;
@@ -144,9 +195,11 @@ json LaunchService::list() const {
 void LaunchService::tick() {
     reap();
     if (shuttingDown_) return;
+    scanHandPlaced();
     double now = uptime_();
     for (auto& [label, job] : jobs_) {
-        if (job.pid > 0 || !approved_.count(label)) continue;
+        // What /Library/LaunchDaemons holds is loaded without asking anyone.
+        if (job.pid > 0 || (!job.handPlaced && !approved_.count(label))) continue;
         if (job.runs > 0 && !job.definition.keepAlive) continue;
         // A daemon that keeps exiting is started again at most every ten seconds of the Mac's time.
         if (job.lastStart && now - *job.lastStart < throttleSeconds) continue;
@@ -250,7 +303,7 @@ void LaunchService::save() const {
     if (statePath_.empty()) return;
     json registered = json::array();
     for (const auto& [label, job] : jobs_)
-        registered.push_back({{"bundle", job.bundle}, {"plist", job.plistName}});
+        if (!job.handPlaced) registered.push_back({{"bundle", job.bundle}, {"plist", job.plistName}});
     json state = {{"registered", registered}, {"approved", approved_}};
     std::error_code error;
     fs::create_directories(fs::path(statePath_).parent_path(), error);

@@ -2,6 +2,7 @@
 
 #include "LaunchDefinition.hpp"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -15,7 +16,9 @@
 // (`macsim approve`), and the approved daemons run with keep-alive. A daemon
 // runs as the simulated Mac's own user (root on a real run), in its own
 // session, standard input and output on /dev/null and standard error appended
-// to the definition's path.
+// to the definition's path. Definitions a person placed in
+// /Library/LaunchDaemons by hand (with an absolute "Program") are loaded as
+// found, run without approval, and stopped when their file goes.
 namespace macsim {
 
 enum class LaunchStatus { notRegistered, enabled, requiresApproval, notFound };
@@ -65,9 +68,13 @@ class LaunchService {
         std::optional<double> lastStart;
         int runs = 0;
         std::optional<int> lastExit; // the exit code, or 128 + the signal
+        bool handPlaced = false;     // from /Library/LaunchDaemons; plistName is its file
     };
 
     void start(Job& job);
+    // SIGTERM to its process, and the job forgotten.
+    void stop(std::map<std::string, Job>::iterator job);
+    void scanHandPlaced();
     void reap();
     void load();
     void save() const;
@@ -78,6 +85,7 @@ class LaunchService {
     std::set<std::string> approved_;  // labels a person allowed; kept across unregistering
     std::set<pid_t> stopping_;        // unregistered daemons not yet gone
     bool shuttingDown_ = false;
+    std::optional<std::chrono::steady_clock::time_point> lastScan_;
 };
 
 } // namespace macsim

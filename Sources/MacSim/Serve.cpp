@@ -59,10 +59,13 @@ void usage() {
         "       macsim calls [--json]        the calls made on macOS's own limit\n"
         "       macsim sleep | wake [--dark]\n"
         "       macsim fault NAME [on|off]   (see `macsim fault`)\n"
-        "       macsim register BUNDLE [PLIST]   register a bundle's launch daemon (default com.tovrin.daemon.plist)\n"
+        "       macsim register BUNDLE [PLIST]   register a bundle's launch daemon (default "
+        "com.tovrin.daemon.plist)\n"
         "       macsim unregister BUNDLE [PLIST]\n"
         "       macsim approve [LABEL]       allow registered launch daemons to run, as Login Items does\n"
         "       macsim services [--json]     the launch daemons, their state and process\n"
+        "       macsim prompts [--json]      the administrator prompts applications showed\n"
+        "       macsim answer allow|cancel|fail   answer the oldest waiting administrator prompt\n"
         "The simulated Mac lives under TOVRIN_SYSROOT (\"/\" when unset).\n",
         stderr);
 }

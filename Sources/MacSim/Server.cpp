@@ -147,6 +147,7 @@ void Server::accept() {
         c.fd = fd;
         c.id = nextClientId_++;
         c.pid = cred.pid;
+        c.uid = cred.uid;
         clients_.emplace(c.id, std::move(c));
     }
 }
@@ -208,6 +209,7 @@ void Server::drop(Client& c) {
     ::close(c.fd);
     machine_.dropPeer(c.id);
     waitingFor_.erase(c.id);
+    prompts_.forget(c.id);
 }
 
 void Server::handleLine(Client& c, const std::string& line) {
@@ -234,6 +236,7 @@ void Server::handleLine(Client& c, const std::string& line) {
             auto answer = launchRequest(*op, request);
             return reply(c, answer ? *answer : failure("unknown op \"" + *op + "\""));
         }
+        if (workspaceRequest(c, *op, request)) return;
         if (*op == "wake") {
             bool dark = request.value("dark", false);
             if (auto error = wake(dark)) return reply(c, failure(*error));
@@ -270,8 +273,57 @@ std::optional<Json> Server::launchRequest(const std::string& op, const Json& req
     return std::nullopt;
 }
 
+void Server::replyTo(int clientId, const Json& message) {
+    auto it = clients_.find(clientId);
+    if (it != clients_.end() && !it->second.closing) reply(it->second, message);
+}
+
+bool Server::workspaceRequest(Client& c, const std::string& op, const Json& request) {
+    if (op == "admin.run") {
+        if (auto refusal = prompts_.ask(c.id, c.pid, request)) reply(c, failure(*refusal));
+        return true; // answered once a person has answered the prompt
+    }
+    if (op == "admin.answer") {
+        // The password a person types: only the Mac's own administrator gives it here.
+        if (c.uid != 0 && c.uid != ::geteuid()) {
+            reply(c, failure("only the simulated Mac's administrator answers the prompt"));
+            return true;
+        }
+        auto outcome = prompts_.answer(request.value("answer", std::string()));
+        if (auto* refusal = std::get_if<std::string>(&outcome)) {
+            reply(c, failure(*refusal));
+            return true;
+        }
+        reply(c, {{"ok", true}});
+        if (auto& owed = std::get<std::optional<AdminPrompts::Outcome>>(outcome))
+            replyTo(owed->clientId, owed->reply);
+        return true;
+    }
+    if (op == "admin.prompts") {
+        reply(c, {{"ok", true}, {"prompts", prompts_.list()}});
+        return true;
+    }
+    if (op == "workspace.open") {
+        auto url = textField(request, "url", 4096);
+        if (!url) {
+            reply(c, failure("missing or invalid \"url\""));
+            return true;
+        }
+        if (openedPanes_.size() < limits::maxOpenedPanes) openedPanes_.push_back(*url);
+        reply(c, {{"ok", true}});
+        return true;
+    }
+    if (op == "workspace.opened") {
+        reply(c, {{"ok", true}, {"urls", openedPanes_}});
+        return true;
+    }
+    return false;
+}
+
 void Server::tick() {
     launch_.tick();
+    for (const auto& outcome : prompts_.reap())
+        replyTo(outcome.clientId, outcome.reply);
     machine_.advance();
     if (phase_ == Phase::asleep) {
         // A scheduled wake, or the adapter coming or going, is a maintenance wake.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdminPrompts.hpp"
 #include "LaunchService.hpp"
 #include "Machine.hpp"
 
@@ -33,6 +34,7 @@ class Server {
         int fd = -1;
         int id = 0;
         int pid = 0;
+        uid_t uid = 0;
         std::string in;
         std::string out;
         std::set<std::string> topics;
@@ -63,6 +65,9 @@ class Server {
     void persist(bool force);
 
     std::optional<Json> launchRequest(const std::string& op, const Json& request);
+    // The administrator prompt and the System Settings panes opened; true when `op` was one of them.
+    bool workspaceRequest(Client& c, const std::string& op, const Json& request);
+    void replyTo(int clientId, const Json& message);
 
     void startSleep(Client& requester);
     void beginSleep(int requesterId, int requesterPid); // 0, 0: the Mac itself
@@ -84,6 +89,8 @@ class Server {
     int nextClientId_ = 1;
     std::map<int, Client> clients_; // by id
     LaunchService launch_;
+    AdminPrompts prompts_;
+    std::vector<std::string> openedPanes_;
 
     Phase phase_ = Phase::awake;
     int messageId_ = 0;

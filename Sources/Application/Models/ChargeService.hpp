@@ -2,6 +2,7 @@
 
 #include "Platform/ServiceManagement.hpp"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -19,6 +20,7 @@ class ChargeService : public QObject {
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
     Q_PROPERTY(bool installed READ installed NOTIFY statusChanged)
     Q_PROPERTY(bool needsMigration READ needsMigration NOTIFY statusChanged)
+    Q_PROPERTY(QString migrationCommand READ migrationCommandText CONSTANT)
 
   public:
     using Status = platform::sm::Status;
@@ -33,14 +35,27 @@ class ChargeService : public QObject {
 
     bool installed() const;
     bool needsMigration() const;
+    // The Terminal line that removes a hand-installed service; none without the uninstaller.
+    static std::optional<std::string> migrationCommand();
+    QString migrationCommandText() const;
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void install();
     Q_INVOKABLE void remove();
+    // Restarts an outdated service, or else registers it again.
+    QFuture<void> refreshService();
+    // Registers the service again so that it runs from this copy.
+    QFuture<void> repoint();
+    // Removes a hand-installed service with the bundle's uninstaller, as
+    // root, after the administrator prompt; the interface keeps running
+    // while the prompt is open.
+    QFuture<Removal> removeLegacy();
 
     static bool legacyDefinitionExists();
     static std::optional<std::string> manualInstaller();
     static std::optional<std::string> manualUninstaller();
+    // Where the user approves the service.
+    Q_INVOKABLE static void openLoginItems();
 
   signals:
     void statusChanged();
@@ -48,6 +63,10 @@ class ChargeService : public QObject {
 
   protected:
     void setLastError(std::optional<std::string> text);
+    // Registers the definition; lastError tells how it went.
+    void registerStep();
+    // Unregisters, then waits before registering again.
+    QFuture<void> reregister();
     static std::string explain(const platform::sm::Error& error);
     // The user's sentence in the interface language, from its English text.
     static std::string text(const char* english);

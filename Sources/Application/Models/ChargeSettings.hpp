@@ -174,8 +174,15 @@ class ChargeSettings : public QObject {
 
     // What the pages do to the service.
     Q_INVOKABLE void installService();
+    // Restarts an outdated service, else installs it.
+    QFuture<void> reinstallService();
+    // Replaces a hand-installed service: removed under the administrator
+    // prompt, then this copy's installed.
+    QFuture<void> migrateLegacyService();
     // On a Mac held through macOS's own limit the service hands it back first.
     QFuture<void> removeService();
+    // The service deletes its data and logs, then is removed.
+    QFuture<void> removeEverything();
 
     // The status poll's period in the Mac's seconds (30, or 1.5 while live).
     double pollPeriod() const;
@@ -232,6 +239,8 @@ class ChargeSettings : public QObject {
     void syncService();
     void setWriteError(std::optional<std::string> text);
     void setState(std::string state);
+    void setServiceError(std::optional<std::string> text);
+    void setMigrating(bool on);
     // Emits the derived properties' signals when their values moved.
     void derivedMayHaveChanged();
     ServiceFacts facts() const;

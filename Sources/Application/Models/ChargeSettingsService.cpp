@@ -18,10 +18,7 @@ void ChargeSettings::syncService() {
     assign(serviceNeedsApproval_, service_->status() == ChargeService::Status::requiresApproval,
            &ChargeSettings::serviceNeedsApprovalChanged);
     assign(serviceNeedsMigration_, service_->needsMigration(), &ChargeSettings::serviceNeedsMigrationChanged);
-    if (serviceError_ != service_->lastError()) {
-        serviceError_ = service_->lastError();
-        emit serviceErrorChanged();
-    }
+    setServiceError(service_->lastError());
     derivedMayHaveChanged();
 
     // Settings that could not reach a service that was not there go out now.
@@ -29,6 +26,26 @@ void ChargeSettings::syncService() {
         settingsAwaitingService_ = false;
         save(nlohmann::json::object());
     }
+
+    // One automatic repair per run each; the next sync shows how it went.
+    switch (autoRepair(facts(), triedRepoint_, triedServiceRefresh_)) {
+    case AutoRepair::repoint:
+        triedRepoint_ = true;
+        service_->repoint().then(this, [this] { syncService(); });
+        break;
+    case AutoRepair::restart:
+        triedServiceRefresh_ = true;
+        service_->refreshService();
+        break;
+    case AutoRepair::none:
+        break;
+    }
+}
+
+void ChargeSettings::setServiceError(std::optional<std::string> text) {
+    if (serviceError_ == text) return;
+    serviceError_ = std::move(text);
+    emit serviceErrorChanged();
 }
 
 } // namespace app

@@ -111,3 +111,32 @@ TEST(ServiceState, HeldLimitIsTheHigherOfTheLimitAndMacOSsFloor) {
     EXPECT_EQ(app::heldLimit(80, std::nullopt), 80);
     EXPECT_EQ(app::heldLimit(90, 85), 90);
 }
+
+TEST(ServiceState, OneAutomaticRepairEachPerRun) {
+    using app::AutoRepair;
+    struct Case {
+        std::function<void(app::ServiceFacts&)> change;
+        bool triedRepoint, triedRestart;
+        AutoRepair expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {[](auto&) {}, false, false, AutoRepair::none, "all well"},
+        {[](auto& f) { f.daemonPath = other; }, false, false, AutoRepair::repoint,
+         "taken over from Applications"},
+        {[](auto& f) { f.daemonPath = other; }, true, false, AutoRepair::none, "taken over once"},
+        {[](auto& f) { f.daemonPath = other, f.daemonVersion = "0.1"; }, true, false, AutoRepair::none,
+         "another copy's old service is not restarted"},
+        {[](auto& f) { f.daemonPath = other, f.bundleMacPath = "/Users/me/Desktop/Tovrin.app"; }, false,
+         false, AutoRepair::none, "outside Applications the user decides"},
+        {[](auto& f) { f.daemonVersion = "1.3"; }, false, false, AutoRepair::restart, "outdated"},
+        {[](auto& f) { f.daemonVersion = "1.3"; }, false, true, AutoRepair::none, "restarted once"},
+        {[](auto& f) { f.daemonVersion = "1.3", f.needsMigration = true; }, false, false, AutoRepair::none,
+         "a hand-installed one is replaced, not restarted"},
+    };
+    for (const auto& c : cases) {
+        auto f = running();
+        c.change(f);
+        EXPECT_EQ(app::autoRepair(f, c.triedRepoint, c.triedRestart), c.expected) << c.what;
+    }
+}

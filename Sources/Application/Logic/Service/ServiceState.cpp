@@ -34,6 +34,14 @@ ServiceState serviceState(const ServiceFacts& f) {
     return ServiceState::running;
 }
 
+AutoRepair autoRepair(const ServiceFacts& f, bool triedRepoint, bool triedRestart) {
+    const bool elsewhere = serviceFromElsewhere(f);
+    if (elsewhere && inApplicationsFolder(f.bundleMacPath))
+        return triedRepoint ? AutoRepair::none : AutoRepair::repoint;
+    if (serviceOutdated(f) && !elsewhere && !triedRestart) return AutoRepair::restart;
+    return AutoRepair::none;
+}
+
 int heldLimit(int limit, std::optional<int> nativeFloor) {
     return std::max(limit, nativeFloor.value_or(0));
 }

@@ -37,6 +37,12 @@ bool serviceFromElsewhere(const ServiceFacts& facts);
 bool serviceOutdated(const ServiceFacts& facts);
 ServiceState serviceState(const ServiceFacts& facts);
 
+// The one automatic repair a sync may start: this copy takes over another
+// copy's service when it lies in /Applications, else an outdated service is
+// restarted; each at most once per run.
+enum class AutoRepair { none, repoint, restart };
+AutoRepair autoRepair(const ServiceFacts& facts, bool triedRepoint, bool triedRestart);
+
 // The limit actually held: macOS's own limit may have a floor above the user's.
 int heldLimit(int limit, std::optional<int> nativeFloor);
 
