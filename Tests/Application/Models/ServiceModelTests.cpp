@@ -5,6 +5,7 @@
 #include "Integration/ChargeService.hpp"
 #include "Models/AppBundle.hpp"
 #include "Models/ChargeSettings.hpp"
+#include "Models/Diagnostics.hpp"
 #include "QtLoop.hpp"
 #include "Shared/XPC/TovrinServiceProtocol.hpp"
 
@@ -220,6 +221,8 @@ TEST(ServiceModel, InstalledApprovedRunningThenALimitThroughTheSocketHoldsTheBat
     QtLoop loop;
     app::bundle::setPathForTesting(TOVRIN_BUNDLE_DIR);
     ChargeService::writeConfig({{"limit", 90}, {"calDrain", 12}});
+    // Signed by the build's team, this program's report carries no ad-hoc note.
+    EXPECT_EQ(app::Diagnostics::versionLine(), "Tovrin 0.9.9 (1)");
     app::ChargeSettings settings;
     settings.beginLive(); // the registration is read at every poll
     EXPECT_EQ(settings.serviceState(), app::ServiceState::notInstalled);

@@ -168,6 +168,13 @@ QString byteCount(std::int64_t bytes) {
     return QCoreApplication::translate("Fmt", "%1 TB").arg(decimal(size / 1e12, 2, false));
 }
 
+QString kilobytesOrMegabytes(std::int64_t bytes) {
+    const double size = static_cast<double>(bytes);
+    if (std::fabs(size) < 1e6)
+        return QCoreApplication::translate("Fmt", "%1 KB").arg(decimal(size / 1e3, 0, false));
+    return QCoreApplication::translate("Fmt", "%1 MB").arg(decimal(size / 1e6, 1, false));
+}
+
 QString dateFromSkeleton(Instant moment, const char* skeleton) {
     return fromPattern(moment, patternFor(skeleton));
 }

@@ -39,6 +39,8 @@ QString percent(std::int64_t value);
 
 // File sizes as Finder words them: "Zero KB", "532 bytes", "14 KB", "1.2 MB".
 QString byteCount(std::int64_t bytes);
+// The same in kilobytes or megabytes only ("412 KB", "1.1 MB"), as a program's size is shown.
+QString kilobytesOrMegabytes(std::int64_t bytes);
 
 // A moment in the local time zone, from an ICU skeleton ("jm", "EEEEdMMMM")
 // localized for the interface language, or from a fixed pattern ("EEE").
