@@ -418,3 +418,35 @@ TEST(ServiceModel, AnotherCopysServiceIsTakenOverOnlyFromTheApplicationsFolder) 
     ASSERT_TRUE(runningFromHere(settings)) << daemon.diagnosis();
     EXPECT_EQ(jobs(mac).at(0)["bundle"], (tovrin::test::systemRoot() / "Applications/Tovrin.app").string());
 }
+
+TEST(ServiceModel, OnMacOSsOwnLimitTheServiceHandsItBackBeforeItIsRemoved) {
+    MacSim mac("native-limit", 60);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    QtLoop loop;
+    app::bundle::setPathForTesting(TOVRIN_BUNDLE_DIR);
+    ChargeService daemon(mac);
+    app::ChargeSettings settings;
+    settings.beginLive();
+    settings.installService();
+    ASSERT_TRUE(mac.ok({{"op", "launch.approve"}}));
+    ASSERT_TRUE(runningFromHere(settings)) << daemon.diagnosis();
+    ASSERT_TRUE(daemon.waitForLog("XPC listening on com.tovrin.daemon.xpc")) << daemon.diagnosis();
+
+    auto removal = settings.removeService();
+    ASSERT_TRUE(finished(removal));
+    EXPECT_EQ(settings.serviceState(), app::ServiceState::notInstalled);
+    const auto log = ChargeService::log();
+    EXPECT_EQ(ChargeService::count(log, "charge released by the app"), 1) << log;
+    EXPECT_TRUE(jobs(mac).empty());
+}
+
+TEST(ServiceModel, ABundleWithoutItsDefinitionIsMissingAPart) {
+    MacSim mac("single-key", 60);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    QtLoop loop;
+    fakeBundle("Broken", {});
+    app::ChargeSettings settings;
+    settings.installService();
+    EXPECT_EQ(settings.serviceError(), "Part of Tovrin is missing. Download it again and try once more.");
+    EXPECT_EQ(settings.serviceState(), app::ServiceState::notInstalled);
+}
