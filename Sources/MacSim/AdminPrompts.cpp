@@ -1,5 +1,7 @@
 #include "AdminPrompts.hpp"
 
+#include "Spawn.hpp"
+
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
@@ -20,33 +22,6 @@ bool executable(const std::string& path) {
     struct stat st {};
     return path.starts_with('/') && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
            ::access(path.c_str(), X_OK) == 0;
-}
-
-pid_t spawn(const std::vector<std::string>& arguments) {
-    std::vector<std::string> copy = arguments;
-    std::vector<char*> argv;
-    for (auto& a : copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::setsid();
-    int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execv(argv[0], argv.data());
-    _exit(127);
-}
-
-int exitCode(int status) {
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
 }
 
 nlohmann::json refused(int code, const std::string& text) {
@@ -101,7 +76,7 @@ std::variant<std::optional<AdminPrompts::Outcome>, std::string> AdminPrompts::an
     if (what == "fail")
         return Outcome{waiting->clientId, refused(authorizationDenied,
                                                   "The administrator user name or password was incorrect.")};
-    waiting->child = spawn(waiting->argv);
+    waiting->child = spawn(waiting->argv.front(), waiting->argv);
     if (waiting->child < 0) {
         waiting->child = 0;
         return Outcome{waiting->clientId, refused(1, "The program could not be started.")};

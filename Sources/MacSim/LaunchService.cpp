@@ -2,6 +2,7 @@
 
 #include "Platform/AtomicFile.hpp"
 #include "Platform/SysRoot.hpp"
+#include "Spawn.hpp"
 
 #include <csignal>
 #include <fcntl.h>
@@ -58,12 +59,6 @@ std::optional<LaunchDefinition> readDefinition(const std::string& bundle, const 
 bool runnable(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-int exitCode(int status) {
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
 }
 
 } // namespace
@@ -210,33 +205,12 @@ void LaunchService::tick() {
 
 void LaunchService::start(Job& job) {
     auto program = job.definition.executable(job.bundle);
-    auto arguments = job.definition.argv(job.bundle);
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
     std::string errPath = job.definition.standardErrorPath.empty()
                               ? std::string("/dev/null")
                               : platform::systemPath(job.definition.standardErrorPath).string();
     ++job.runs;
-    pid_t pid = ::fork();
+    pid_t pid = spawn(program, job.definition.argv(job.bundle), errPath);
     if (pid < 0) return;
-    if (pid == 0) {
-        // The daemon gets none of the simulated Mac's blocked or ignored signals, and its own session.
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::setsid();
-        int in = ::open("/dev/null", O_RDWR);
-        int err = ::open(errPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0644);
-        if (err < 0) err = in;
-        ::dup2(in, 0);
-        ::dup2(in, 1);
-        ::dup2(err, 2);
-        ::execv(program.c_str(), argv.data());
-        _exit(127);
-    }
     job.pid = pid;
 }
 

@@ -1,3 +1,4 @@
+#include "FakeService.hpp"
 #include "MacSimFixture.hpp"
 #include "Shared/XPC/ServiceClient.hpp"
 #include "Shared/XPC/WireCodec.hpp"
@@ -15,7 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace wire = TovrinServiceProtocol::wire;
 using nlohmann::json;
 using namespace std::chrono_literals;
 
@@ -30,71 +30,7 @@ std::string fileText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A stand-in for the charge service on its socket: it takes one request per
-// connection and answers with `reply`, closes at once, or never answers.
-class FakeService {
-  public:
-    enum class Mode { answer, close, silent };
-
-    explicit FakeService(Mode mode, json reply = nullptr) : mode_(mode), reply_(std::move(reply)) {
-        auto path = TovrinServiceProtocol::socketPath();
-        fs::create_directories(fs::path(path).parent_path());
-        fs::remove(path);
-        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 8);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~FakeService() {
-        ::shutdown(listener_, SHUT_RDWR);
-        thread_.join();
-        ::close(listener_);
-        for (int fd : held_)
-            ::close(fd);
-        fs::remove(TovrinServiceProtocol::socketPath());
-    }
-    // The requests received, in order.
-    std::vector<json> requests() {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-
-  private:
-    void serve() {
-        for (int fd; (fd = ::accept(listener_, nullptr, nullptr)) >= 0;) {
-            std::string buffer;
-            char chunk[4096];
-            for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) {
-                buffer.append(chunk, static_cast<size_t>(n));
-                auto decoded = wire::decode(buffer);
-                if (auto* f = std::get_if<wire::Frame>(&decoded)) {
-                    std::lock_guard lock(mutex_);
-                    requests_.push_back(f->object);
-                    break;
-                }
-            }
-            if (mode_ == Mode::answer) {
-                auto frame = wire::encode(reply_);
-                (void)::send(fd, frame->data(), frame->size(), MSG_NOSIGNAL);
-            }
-            if (mode_ == Mode::silent)
-                held_.push_back(fd);
-            else
-                ::close(fd);
-        }
-    }
-
-    Mode mode_;
-    json reply_;
-    int listener_ = -1;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<json> requests_;
-    std::vector<int> held_;
-};
+using tovrin::test::FakeService;
 
 TEST(ServiceClient, RepliesMapToTheOperationsTexts) {
     tovrin::test::systemRoot();

@@ -2,6 +2,7 @@
 
 #include "Logic/Format/Fmt.hpp"
 #include "Models/AppBundle.hpp"
+#include "Shared/Battery/SystemLock.hpp"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
@@ -118,6 +119,10 @@ Result probe(std::chrono::milliseconds limit) {
 
 QFuture<Result> run() {
     return QtConcurrent::run([] { return probe(); });
+}
+
+QString message(probe::Unsupported kind) {
+    return probe::message(kind, SystemLock::macOSMajor());
 }
 
 QString daemonSizeText() {

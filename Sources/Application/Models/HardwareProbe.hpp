@@ -21,6 +21,9 @@ QFuture<Result> run();
 // The check itself; blocks until the child has answered and ended, or the limit.
 Result probe(std::chrono::milliseconds limit = timeLimit);
 
+// The sentence for a refusal, naming this Mac's macOS version.
+QString message(probe::Unsupported kind);
+
 // The service executable's size ("412 KB"), "—" when it cannot be read.
 QString daemonSizeText();
 

@@ -2,6 +2,7 @@
 // pushes over the message service and their fallback, registration with the
 // simulated Mac's launch service. This program is signed as the application,
 // so the service serves it.
+#include "FakeService.hpp"
 #include "Integration/ChargeService.hpp"
 #include "Models/AppBundle.hpp"
 #include "Models/ChargeSettings.hpp"
@@ -12,10 +13,6 @@
 #include <QSignalSpy>
 #include <atomic>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <thread>
-#include <unistd.h>
 
 using Json = nlohmann::json;
 using tovrin::test::MacSim;
@@ -42,39 +39,6 @@ void placeLegacyDefinition() {
     fs::create_directories(dir);
     std::ofstream(dir / "com.tovrin.daemon.plist") << "not a definition anyone runs";
 }
-
-// Listens where the service would, takes every connection and never answers.
-class SilentService {
-  public:
-    SilentService() {
-        const auto path = TovrinServiceProtocol::socketPath();
-        fs::create_directories(fs::path(path).parent_path());
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        listening_ =
-            ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd_, 8) == 0;
-        thread_ = std::thread([this] {
-            for (int client; (client = ::accept(fd_, nullptr, nullptr)) >= 0;)
-                held_.push_back(client);
-        });
-    }
-    ~SilentService() {
-        ::shutdown(fd_, SHUT_RDWR);
-        thread_.join();
-        ::close(fd_);
-        for (int client : held_)
-            ::close(client);
-    }
-    bool listening() const { return listening_; }
-
-  private:
-    int fd_ = -1;
-    bool listening_ = false;
-    std::vector<int> held_;
-    std::thread thread_;
-};
 
 bool pushed(app::ChargeSettings& settings) {
     return QtLoop::waitUntil([&] { return !settings.pushPending(); }, pushBound);
@@ -164,6 +128,10 @@ TEST(ServiceModel, WithTheServiceStoppedThePushFallsBackToTheFile) {
     settings.save(Json::object());
     ASSERT_TRUE(pushed(settings));
     EXPECT_EQ(settings.writeError(), std::nullopt) << "the next push that lands clears it";
+
+    // No launch service at all: nothing can be registered, and the page says why.
+    settings.service()->install();
+    EXPECT_EQ(settings.service()->lastError(), "The launch service isn’t available.");
 }
 
 TEST(ServiceModel, AServiceThatNeverAnswersIsGivenUpAndTheFileTakesThePush) {
@@ -171,8 +139,8 @@ TEST(ServiceModel, AServiceThatNeverAnswersIsGivenUpAndTheFileTakesThePush) {
     QtLoop loop;
     fakeBundle("Manual", {"install-service.sh"});
     placeLegacyDefinition();
-    SilentService silent;
-    ASSERT_TRUE(silent.listening());
+    // Listens where the service would, takes every connection and never answers.
+    tovrin::test::FakeService silent(tovrin::test::FakeService::Mode::silent);
     app::ChargeSettings settings;
 
     settings.setLimit(66);
