@@ -113,5 +113,5 @@ bool ConfigWatch::active() const {
 
 void watchConfig(uv_loop_t* loop, std::function<void()> onChange) {
     gConfigSource.reset();
-    gConfigSource = ConfigWatch::arm(loop, platform::systemPath(gConfigPath).string(), std::move(onChange));
+    gConfigSource = ConfigWatch::arm(loop, platform::systemPath(gConfigPath), std::move(onChange));
 }

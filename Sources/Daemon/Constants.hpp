@@ -55,6 +55,9 @@ inline constexpr Seconds gateFailureGrace = 120s;
 inline constexpr int dischargeFloorMA = -100; // a cut adapter shows at least this much drain
 inline constexpr Seconds dischargeFailureGrace = 60s;
 
+// The launch daemon's label: launchd runs one service of that name.
+inline constexpr std::string_view launchdLabel = "com.tovrin.daemon";
+
 // Sleep and wake.
 inline constexpr uint32_t capabilityGraphics = 2; // full-wake bit of "System Capabilities"
 inline constexpr std::string_view wakeEventID = "com.tovrin.daemon";

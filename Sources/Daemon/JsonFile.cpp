@@ -4,19 +4,17 @@
 #include "Files/NoFollow.hpp"
 #include "LogFile.hpp"
 #include "Platform/AtomicFile.hpp"
+#include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using nlohmann::json;
 
 JsonRead readJsonFile(std::string_view macPath, std::size_t limit) {
     // Only a regular file is read, never through a link, and without blocking:
     // a pipe or a device put at the path must not stall the service.
-    Fd fd(nofollow::open(platform::systemPath(macPath).string(), O_RDONLY | O_NONBLOCK));
+    Fd fd(nofollow::open(platform::systemPath(macPath), O_RDONLY | O_NONBLOCK));
     struct stat st {};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     std::string text;
@@ -42,7 +40,7 @@ bool writeJsonObject(std::string_view macPath, const json& object) {
     // nlohmann's objects keep their keys sorted. A string that is not UTF-8 (a
     // path, say) is written with replacement characters instead of failing.
     std::string bytes = object.dump(-1, ' ', false, json::error_handler_t::replace);
-    const std::string path = platform::systemPath(macPath).string();
+    const std::string path = platform::systemPath(macPath);
     const bool written = platform::writeFileAtomically(path, bytes);
     // A directory replaced by a link is not written through; said once, until a write goes through again.
     static bool linkSaid = false;

@@ -4,13 +4,14 @@
 #include "Files/NoFollow.hpp"
 #include "Globals.hpp"
 #include "Platform/Clock.hpp"
+#include "Platform/Directories.hpp"
 #include "Platform/SysRoot.hpp"
+#include "Platform/UtcStamp.hpp"
+#include "Platform/WriteAll.hpp"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,26 +56,6 @@ std::string reasonFor(const std::string& path, int error) {
     return path + ": " + std::strerror(error);
 }
 
-void createDirectories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string prefix = path.substr(0, slash);
-        // What it creates gets its mode whatever the umask; what exists stays as it is.
-        if (!prefix.empty() && ::mkdir(prefix.c_str(), directoryMode) == 0)
-            ::chmod(prefix.c_str(), directoryMode);
-        if (slash == std::string::npos) break;
-    }
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 std::string octal(unsigned mode) {
     char text[16];
     std::snprintf(text, sizeof text, "%o", mode);
@@ -94,14 +75,9 @@ void log(std::string_view message) {
 namespace LogFile {
 
 std::string line(double secondsSince1970, std::string_view message) {
-    std::time_t seconds =
-        std::isfinite(secondsSince1970) ? static_cast<std::time_t>(std::floor(secondsSince1970)) : 0;
-    std::tm utc{};
-    char stamp[32] = "1970-01-01T00:00:00Z";
-    if (::gmtime_r(&seconds, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::string text;
-    text.reserve(message.size() + 24);
-    text.append(stamp).append("  ").append(message).append("\n");
+    std::string text = platform::utcStamp(secondsSince1970, "%Y-%m-%dT%H:%M:%SZ");
+    text.reserve(text.size() + message.size() + 3);
+    text.append("  ").append(message).append("\n");
     return text;
 }
 
@@ -112,7 +88,7 @@ std::string directory() {
 std::optional<int> open() {
     State& s = state();
     if (s.handle) return s.handle.get();
-    createDirectories(s.directory);
+    platform::makeDirectories(s.directory, directoryMode);
     // A root service never writes through a link someone planted in place of
     // its log directory or file, nor waits on a pipe put there: only a regular
     // file in the directory itself is kept.
@@ -154,7 +130,7 @@ void append(std::string_view line) {
         fd = open();
         if (!fd) return;
     }
-    if (!writeAll(*fd, line)) sayWhySilent(std::string("writing failed: ") + std::strerror(errno));
+    if (!platform::writeAll(*fd, line)) sayWhySilent(std::string("writing failed: ") + std::strerror(errno));
     s.written += line.size();
 }
 

@@ -6,6 +6,7 @@
 #include "History/HistoryRecorder.hpp"
 #include "LogFile.hpp"
 #include "Message/Listener.hpp"
+#include "Platform/SingleInstance.hpp"
 #include "Platform/SysRoot.hpp"
 #include "PowerEvents.hpp"
 #include "RestoreOnExit.hpp"
@@ -19,6 +20,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,21 +42,13 @@ void logEach(std::string_view prefix, const std::vector<std::string>& lines) {
 
 } // namespace
 
-void makeDirectories(const std::filesystem::path& path) {
-    std::filesystem::path built;
-    for (const auto& part : path) {
-        built /= part;
-        if (::mkdir(built.c_str(), 0755) == 0) ::chmod(built.c_str(), 0755); // past the umask
-    }
-}
-
 std::string ownExecutablePath() {
     char buffer[executablePathCapacity];
     ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return {};
-    std::error_code error;
-    auto resolved = std::filesystem::canonical(std::string(buffer, static_cast<std::size_t>(length)), error);
-    return error ? std::string() : resolved.string();
+    buffer[length] = '\0';
+    char resolved[PATH_MAX];
+    return ::realpath(buffer, resolved) ? std::string(resolved) : std::string();
 }
 
 void initialiseProcessState() {
@@ -113,6 +107,10 @@ std::optional<std::string> bundleToWatch(const std::optional<std::string>& appOp
 int runService() {
     if (geteuid() != 0) {
         fatal("tovrin-daemon has to run as root (sudo).");
+        return 1;
+    }
+    if (!platform::claimSingleInstance(constants::launchdLabel)) {
+        fatal("tovrin-daemon is already running.");
         return 1;
     }
     if (smc::SMCOpen(gConn) != platform::kIOReturnSuccess) {

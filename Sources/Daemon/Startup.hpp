@@ -14,9 +14,6 @@
 // statistics epoch, this executable's path.
 void initialiseProcessState();
 
-// Every missing directory on the way made with mode 0755; failures are ignored.
-void makeDirectories(const std::filesystem::path& path);
-
 // This executable's path with symbolic links resolved; empty when unknown.
 std::string ownExecutablePath();
 

@@ -4,13 +4,12 @@
 #include "Machine.hpp"
 #include "Platform/Clock.hpp"
 #include "Platform/MacSimClient.hpp"
+#include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
 #include "Server.hpp"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace macsim {
 
@@ -25,13 +24,6 @@ bool parseNumber(const std::string& text, double low, double high, double& out) 
         return false;
     out = v;
     return true;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // An anchor left by an earlier run of this boot whose times stay far inside
@@ -108,15 +100,15 @@ int serve(const std::vector<std::string>& args) {
     // that its clients never see the clock go back.
     auto wall = std::chrono::time_point_cast<clk::WallTime::duration>(std::chrono::system_clock::now());
     clk::Seconds uptime{0};
-    if (auto previous = clk::decode(readFile(clk::anchorFile())); previous && plausible(*previous)) {
+    if (auto previous = clk::decode(platform::readRegularFile(clk::anchorFile()).value_or("")); previous && plausible(*previous)) {
         long long real = clk::realMonotonicNs();
         wall = std::max(wall, previous->wallAt(real));
         uptime = previous->uptimeAt(real);
     }
     SimClock clock(speed, wall, uptime);
     Machine machine(*profile, options, clock);
-    std::string statePath = platform::systemPath("/var/db/macsim/state.json").string();
-    machine.load(Json::parse(readFile(statePath), nullptr, false));
+    std::string statePath = platform::systemPath("/var/db/macsim/state.json");
+    machine.load(Json::parse(platform::readRegularFile(statePath).value_or(""), nullptr, false));
 
     Server server(machine, platform::macsim::socketPath(), statePath);
     if (auto error = server.listen()) {

@@ -2,16 +2,17 @@
 
 #include "Constants.hpp"
 #include "Platform/AtomicFile.hpp"
+#include "Platform/Directories.hpp"
 #include "Requests.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -19,9 +20,16 @@ namespace macsim {
 
 namespace {
 
+constexpr std::size_t binaryRequestSize = 8 + platform::smc::recordSize;
+
+std::string parentOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
 std::string launchStatePath(const std::string& statePath) {
     return statePath.empty() ? std::string()
-                             : (std::filesystem::path(statePath).parent_path() / "launchd.json").string();
+                             : parentOf(statePath) + "/launchd.json";
 }
 
 } // namespace
@@ -47,8 +55,7 @@ std::optional<std::string> Server::listen() {
     if (socketPath_.size() >= sizeof(addr.sun_path)) return "socket path too long: " + socketPath_;
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(socketPath_).parent_path(), ec);
+    platform::makeDirectories(parentOf(socketPath_));
 
     int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe >= 0) {
@@ -62,6 +69,8 @@ std::optional<std::string> Server::listen() {
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listenFd_, 64) != 0)
         return "cannot listen on " + socketPath_ + ": " + std::strerror(errno);
+    // Every local user may connect: what needs root is refused per request.
+    ::chmod(socketPath_.c_str(), 0666);
 
     sigset_t mask;
     sigemptyset(&mask);
@@ -73,7 +82,7 @@ std::optional<std::string> Server::listen() {
     std::signal(SIGPIPE, SIG_IGN);
 
     if (!statePath_.empty()) {
-        std::filesystem::create_directories(std::filesystem::path(statePath_).parent_path(), ec);
+        platform::makeDirectories(parentOf(statePath_));
         savedState_ = machine_.save().dump();
     }
     return std::nullopt;
@@ -147,7 +156,10 @@ void Server::accept() {
         c.fd = fd;
         c.id = nextClientId_++;
         c.pid = cred.pid;
-        c.uid = cred.uid;
+        // Credentials that could not be read count as nobody's.
+        const bool known = len == sizeof cred;
+        c.uid = known ? cred.uid : static_cast<uid_t>(-1);
+        c.root = known && cred.uid == 0;
         clients_.emplace(c.id, std::move(c));
     }
 }
@@ -164,10 +176,17 @@ void Server::readFrom(Client& c) {
         }
         c.in.append(chunk, static_cast<std::size_t>(n));
         std::size_t end;
-        while (!c.closing && (end = c.in.find('\n')) != std::string::npos) {
-            std::string line = c.in.substr(0, end);
-            c.in.erase(0, end + 1);
-            if (!line.empty()) handleLine(c, line);
+        while (!c.closing) {
+            if (c.binary) {
+                if (c.in.size() < binaryRequestSize) break;
+                handleBinaryCall(c);
+            } else if ((end = c.in.find('\n')) != std::string::npos) {
+                std::string line = c.in.substr(0, end);
+                c.in.erase(0, end + 1);
+                if (!line.empty()) handleLine(c, line);
+            } else {
+                break;
+            }
         }
         if (c.in.size() > limits::maxRequestLine) {
             reply(c, failure("request line too long"));
@@ -212,6 +231,29 @@ void Server::drop(Client& c) {
     prompts_.forget(c.id);
 }
 
+void Server::handleBinaryCall(Client& c) {
+    record::Record in{}, out{};
+    auto* bytes = reinterpret_cast<const uint8_t*>(c.in.data());
+    auto word = [&](std::size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    uint32_t connection = word(0), selector = word(4);
+    std::copy(bytes + 8, bytes + binaryRequestSize, in.begin());
+    c.in.erase(0, binaryRequestSize);
+    auto status = controllerCall(machine_, connection, selector, in, out, Peer{c.id, c.pid, c.root});
+    if (status != platform::kIOReturnSuccess) out = {};
+    char reply[4 + platform::smc::recordSize];
+    for (std::size_t i = 0; i < 4; ++i)
+        reply[i] = static_cast<char>(static_cast<uint32_t>(status) >> (8 * i));
+    std::copy(out.begin(), out.end(), reply + 4);
+    c.out.append(reply, sizeof reply);
+    if (c.out.size() > limits::maxPendingOutput)
+        c.closing = true;
+    else
+        writeTo(c);
+}
+
 void Server::handleLine(Client& c, const std::string& line) {
     auto request = Json::parse(line, nullptr, false);
     if (!request.is_object()) return reply(c, failure("malformed request: one JSON object per line"));
@@ -219,6 +261,11 @@ void Server::handleLine(Client& c, const std::string& line) {
     if (!op) return reply(c, failure("malformed request: no \"op\""));
     try {
         if (*op == "power.ack") return acknowledge(c, request);
+        if (*op == "smc.binary") {
+            reply(c, {{"ok", true}});
+            c.binary = true;
+            return;
+        }
         if (*op == "subscribe") {
             auto topics = request.find("topics");
             if (topics == request.end() || !topics->is_array())
@@ -231,6 +278,7 @@ void Server::handleLine(Client& c, const std::string& line) {
                 c.topics.insert(t.get<std::string>());
             return reply(c, {{"ok", true}});
         }
+        if ((*op == "sleep" || *op == "wake") && !c.root) return reply(c, failure(notRoot(*op)));
         if (*op == "sleep") return startSleep(c);
         if (op->starts_with("launch.")) {
             auto answer = launchRequest(*op, request);
@@ -242,7 +290,7 @@ void Server::handleLine(Client& c, const std::string& line) {
             if (auto error = wake(dark)) return reply(c, failure(*error));
             return reply(c, {{"ok", true}});
         }
-        Peer peer{c.id, c.pid};
+        Peer peer{c.id, c.pid, c.root};
         auto answer = machineRequest(machine_, *op, request, peer);
         if (!answer) return reply(c, failure("unknown op \"" + *op + "\""));
         if (*op == "notify.post" && answer->value("ok", false))

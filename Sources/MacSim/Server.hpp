@@ -34,7 +34,8 @@ class Server {
         int fd = -1;
         int id = 0;
         int pid = 0;
-        uid_t uid = 0;
+        uid_t uid = static_cast<uid_t>(-1);
+        bool root = false;
         std::string in;
         std::string out;
         std::set<std::string> topics;

@@ -1,8 +1,9 @@
 #include "StatusText.hpp"
 
+#include "Platform/UtcStamp.hpp"
+
 #include <cmath>
-#include <cstdio>
-#include <ctime>
+#include <fmt/printf.h>
 
 namespace macsim {
 
@@ -10,10 +11,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-template <typename... Args> std::string format(const char* pattern, Args... args) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, args...);
-    return buffer;
+template <typename... Args> std::string format(const char* pattern, const Args&... args) {
+    return fmt::sprintf(pattern, args...);
 }
 
 std::string lightName(const Json& light) {
@@ -49,12 +48,7 @@ std::string adapterWords(const Json& s) {
 } // namespace
 
 std::string clockText(double seconds) {
-    std::time_t t = static_cast<std::time_t>(std::floor(seconds));
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-    return text;
+    return platform::utcStamp(seconds, "%Y-%m-%d %H:%M:%S");
 }
 
 std::string statusText(const Json& s) {

@@ -1,15 +1,15 @@
 #include "Clock.hpp"
 
 #include "AtomicFile.hpp"
+#include "ReadFile.hpp"
 #include "SysRoot.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace platform::clock {
@@ -28,11 +28,15 @@ long long realtimeNs() {
 }
 
 // The anchor file is re-read only when it changes; a stat per reading is
-// cheaper than asking the simulated Mac over its socket.
+// cheaper than asking the simulated Mac over its socket, and an event loop
+// needs only one per pass.
+std::atomic<unsigned long long> pass{0}; // 0: no loop counts passes
+
 struct Cache {
     std::mutex lock;
     std::optional<Anchor> anchor;
     bool known = false;
+    unsigned long long lookedInPass = 0;
     ino_t inode = 0;
     timespec modified{};
     off_t size = -1;
@@ -41,6 +45,9 @@ struct Cache {
 std::optional<Anchor> current() {
     static Cache cache;
     std::lock_guard guard(cache.lock);
+    unsigned long long thisPass = pass.load();
+    if (thisPass != 0 && cache.known && cache.lookedInPass == thisPass) return cache.anchor;
+    cache.lookedInPass = thisPass;
     struct stat st{};
     if (::stat(anchorFile().c_str(), &st) != 0) {
         cache.known = true;
@@ -50,10 +57,8 @@ std::optional<Anchor> current() {
     }
     if (!cache.known || st.st_ino != cache.inode || st.st_size != cache.size ||
         st.st_mtim.tv_sec != cache.modified.tv_sec || st.st_mtim.tv_nsec != cache.modified.tv_nsec) {
-        std::ifstream in(anchorFile());
-        std::stringstream text;
-        text << in.rdbuf();
-        cache.anchor = decode(text.str());
+        auto text = readRegularFile(anchorFile());
+        cache.anchor = text ? decode(*text) : std::nullopt;
         cache.known = true;
         cache.inode = st.st_ino;
         cache.size = st.st_size;
@@ -118,9 +123,11 @@ std::optional<Anchor> decode(const std::string& text) {
     return a;
 }
 
-std::string anchorFile() { return systemPath("/var/run/macsim.clock").string(); }
+std::string anchorFile() { return systemPath("/var/run/macsim.clock"); }
 
 bool publish(const Anchor& anchor) { return writeFileAtomically(anchorFile(), encode(anchor)); }
+
+void startPass() { ++pass; }
 
 WallTime now() {
     if (auto a = current()) return a->wallAt(realMonotonicNs());

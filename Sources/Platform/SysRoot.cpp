@@ -4,17 +4,20 @@
 
 namespace platform {
 
-const std::filesystem::path& sysroot() {
-    static const std::filesystem::path root = [] {
+const std::string& sysroot() {
+    static const std::string root = [] {
         const char* value = std::getenv("TOVRIN_SYSROOT");
-        return std::filesystem::path(value && *value ? value : "/");
+        return std::string(value && *value ? value : "/");
     }();
     return root;
 }
 
-std::filesystem::path systemPath(std::string_view absolute) {
-    while (!absolute.empty() && absolute.front() == '/') absolute.remove_prefix(1);
-    return sysroot() / std::filesystem::path(absolute);
+std::string systemPath(std::string_view path) {
+    if (!path.starts_with('/')) return std::string(path);
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    std::string mapped = sysroot();
+    if (!mapped.ends_with('/')) mapped += '/';
+    return mapped.append(path);
 }
 
 } // namespace platform

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace platform {
 
 // The directory every system path lives under: TOVRIN_SYSROOT, "/" when unset.
 // Read once per process.
-const std::filesystem::path& sysroot();
+const std::string& sysroot();
 
 // Maps an absolute system path ("/Library/Logs/Tovrin") under the system root.
-std::filesystem::path systemPath(std::string_view absolute);
+// A relative path stays as it is: it names a place from the working directory,
+// as it would on the Mac.
+std::string systemPath(std::string_view path);
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "Daemon/Startup.hpp"
 #include "DayName.hpp"
 #include "HistoryLine.hpp"
+#include "Platform/Directories.hpp"
 #include "Platform/SysRoot.hpp"
 #include "Shared/Battery/SmartBattery.hpp"
 
@@ -69,7 +70,7 @@ void append(const std::string& name, const std::string& line) {
 } // namespace
 
 void makeHistoryDirectory() {
-    if (!dataDirectoryLinked()) makeDirectories(historyPath());
+    if (!dataDirectoryLinked()) platform::makeDirectories(historyPath());
 }
 
 void recordSample(int pct, const std::string& state, bool plugged, bool hot, std::optional<double> temp,

@@ -5,7 +5,7 @@
 namespace TovrinServiceProtocol {
 
 std::string socketPath() {
-    return platform::systemPath("/var/run/" + std::string(tovrinMachServiceName)).string();
+    return platform::systemPath("/var/run/" + std::string(tovrinMachServiceName));
 }
 
 std::string_view selector(Method method) { return selectors[static_cast<size_t>(method)]; }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// Makes every missing directory on the way to `path` (itself included). What
+// it creates gets `mode` whatever the umask; what exists stays as it is.
+// Failures are left to whoever opens something inside.
+void makeDirectories(const std::string& path, mode_t mode = 0755);
+
+} // namespace platform
