@@ -10,18 +10,20 @@
 
 #include <cstdlib>
 
-void restoreOnExit() {
+bool restoreOnExit() {
+    bool restored = true;
     if (gConn != 0 && gGate) {
         controller::linked(); // a Mac that restarted since the last tick has closed the old connection
         // The cut first: allowing charge while the adapter is still cut would
         // leave the battery running down.
-        gGate->setAdapterCut(false);
-        gGate->setCharging(false);
+        if (gGate->adapterCut != ChargeGate::AdapterCut::none) restored = gGate->setAdapterCut(false);
+        restored = gGate->setCharging(false) && restored;
         handBackNative();
-        if (gLedSupported) writeKey("ACLC", {constants::LED_SYSTEM});
+        if (gLedSupported) restored = writeKey("ACLC", {constants::LED_SYSTEM}) && restored;
         writeStats();
     }
     cancelScheduledWake();
+    return restored;
 }
 
 void installExitHook() {

@@ -3,6 +3,7 @@
 #include "ChargeState.hpp"
 #include "Constants.hpp"
 #include "LogFile.hpp"
+#include "Platform/Clock.hpp"
 #include "PowerEvents.hpp"
 #include "RestoreOnExit.hpp"
 #include "Seams.hpp"
@@ -32,6 +33,7 @@ struct Repeating {
 constexpr int terminatingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2};
 
 struct Sources {
+    UvHandle<uv_prepare_t> pass;
     UvHandle<uv_signal_t> signals[std::size(terminatingSignals)];
     Repeating heartbeat;
     Repeating stats;
@@ -48,10 +50,14 @@ void handBackMacOSLimitAndExit(uv_signal_t*, int signum) {
 }
 
 void restoreAndEndNow(uv_signal_t*, int signum) {
-    restoreOnExit();
-    log("Signal " + std::to_string(signum) + ": charging, adapter and LED restored, exiting.");
+    // A hand-back that did not reach the controller (the simulated Mac gone
+    // first, say) is said as such and ends with status 1, never as restored.
+    bool restored = restoreOnExit();
+    log("Signal " + std::to_string(signum) +
+        (restored ? ": charging, adapter and LED restored, exiting."
+                  : ": \u26A0\uFE0F charging, adapter and LED could not be restored, exiting."));
     std::fflush(nullptr);
-    _exit(0); // restored already: the exit hook must not run a second time
+    _exit(restored ? 0 : 1); // restored already: the exit hook must not run a second time
 }
 
 void watchSignal(UvHandle<uv_signal_t>& handle, int signum, uv_signal_cb handler) {
@@ -105,6 +111,14 @@ void startTimers() {
 }
 
 int run() {
+    // Every reading of the Mac's clock between two waits of the loop shares
+    // one look at the simulated Mac's anchor.
+    auto& pass = sources().pass;
+    if (uv_prepare_init(loop(), pass.get()) == 0) {
+        pass.markInitialised();
+        uv_prepare_start(pass.get(), [](uv_prepare_t*) { platform::clock::startPass(); });
+        uv_unref(reinterpret_cast<uv_handle_t*>(pass.get()));
+    }
     uv_run(loop(), UV_RUN_DEFAULT);
     return 0;
 }

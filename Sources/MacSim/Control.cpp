@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <poll.h>
+#include <unistd.h>
 
 namespace macsim {
 
@@ -101,6 +102,10 @@ int writeKey(const std::string& name, const std::string& hex) {
         status = platform::smc::callStructMethod(conn, platform::smc::structMethodSelector, in, out);
     }
     platform::smc::close(conn);
+    if (status == platform::kIOReturnNotPrivileged && ::geteuid() != 0) {
+        std::fprintf(stderr, "macsim: only root may write the controller (0x%08X)\n", static_cast<unsigned>(status));
+        return 1;
+    }
     if (status == platform::kIOReturnNotPrivileged) {
         std::fprintf(stderr, "macsim: macOS keeps %s closed (0x%08X)\n", name.c_str(),
                      static_cast<unsigned>(status));

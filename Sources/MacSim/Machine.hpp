@@ -26,6 +26,9 @@ struct MachineOptions {
 struct Peer {
     int connection = 0;
     int pid = 0;
+    // As on a Mac, anyone may read the controller and ask about the machine;
+    // writing keys and acting on the machine (plug, sleep, faults) take root.
+    bool root = false;
 };
 
 struct WriteRecord {

@@ -11,6 +11,10 @@ Json failure(const std::string& error) {
     return {{"ok", false}, {"error", error}};
 }
 
+std::string notRoot(const std::string& op) {
+    return "only root may act on the simulated Mac (\"" + op + "\"); as on a Mac, others may only read it";
+}
+
 namespace {
 
 Json done(Json fields = Json::object()) {
@@ -41,7 +45,7 @@ std::optional<Json> smcRequest(Machine& m, const std::string& op, const Json& r,
     record::Record in{}, out{};
     std::copy(bytes->begin(), bytes->end(), in.begin());
     auto status =
-        m.smcCall(static_cast<uint32_t>(*connection), static_cast<uint32_t>(*selector), in, out, peer);
+        controllerCall(m, static_cast<uint32_t>(*connection), static_cast<uint32_t>(*selector), in, out, peer);
     Json reply = done({{"status", status}});
     if (status == platform::kIOReturnSuccess) reply["output"] = platform::hex::encode(out);
     return reply;
@@ -92,7 +96,9 @@ std::optional<Json> nativeRequest(Machine& m, const std::string& op, const Json&
     return reply;
 }
 
-std::optional<Json> controlRequest(Machine& m, const std::string& op, const Json& r) {
+std::optional<Json> controlRequest(Machine& m, const std::string& op, const Json& r, const Peer& peer) {
+    bool acts = op == "plug" || op == "unplug" || op == "set" || op == "fault";
+    if (acts && !peer.root) return failure(notRoot(op));
     if (op == "status") {
         m.advance();
         return done({{"status", m.status()}});
@@ -140,6 +146,13 @@ std::optional<Json> controlRequest(Machine& m, const std::string& op, const Json
 }
 
 } // namespace
+
+platform::IOReturn controllerCall(Machine& m, uint32_t connection, uint32_t selector, const record::Record& input,
+                                  record::Record& output, const Peer& peer) {
+    if (input[platform::smc::field::command] == platform::smc::writeValue && !peer.root)
+        return platform::kIOReturnNotPrivileged;
+    return m.smcCall(connection, selector, input, output, peer);
+}
 
 std::optional<std::string> textField(const Json& r, const char* name, std::size_t maxLength) {
     auto it = r.find(name);
@@ -211,7 +224,7 @@ std::optional<Json> machineRequest(Machine& m, const std::string& op, const Json
             if (op == k) return nativeRequest(m, op, r, peer);
         return std::nullopt;
     }
-    return controlRequest(m, op, r);
+    return controlRequest(m, op, r, peer);
 }
 
 } // namespace macsim

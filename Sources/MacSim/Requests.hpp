@@ -12,7 +12,14 @@ namespace macsim {
 std::optional<Json> machineRequest(Machine& machine, const std::string& op, const Json& request,
                                    const Peer& peer);
 
+// The controller's struct call as a client's request reaches it: a write
+// without root is refused as on a Mac.
+platform::IOReturn controllerCall(Machine& machine, uint32_t connection, uint32_t selector,
+                                  const record::Record& input, record::Record& output, const Peer& peer);
+
 Json failure(const std::string& error);
+// The refusal of a request that takes root.
+std::string notRoot(const std::string& op);
 Json profilesList();
 
 // Field readers that never throw; nothing when missing, of the wrong type or

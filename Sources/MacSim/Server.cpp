@@ -278,7 +278,9 @@ void Server::handleLine(Client& c, const std::string& line) {
                 c.topics.insert(t.get<std::string>());
             return reply(c, {{"ok", true}});
         }
-        if ((*op == "sleep" || *op == "wake") && !c.root) return reply(c, failure(notRoot(*op)));
+        // Approving a daemon runs its program as root: an administrator's act, as in Login Items.
+        if ((*op == "sleep" || *op == "wake" || *op == "launch.approve") && !c.root)
+            return reply(c, failure(notRoot(*op)));
         if (*op == "sleep") return startSleep(c);
         if (op->starts_with("launch.")) {
             auto answer = launchRequest(*op, request);

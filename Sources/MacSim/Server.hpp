@@ -36,6 +36,7 @@ class Server {
         int pid = 0;
         uid_t uid = static_cast<uid_t>(-1);
         bool root = false;
+        bool binary = false; // struct calls as fixed records (Protocol.md)
         std::string in;
         std::string out;
         std::set<std::string> topics;
@@ -59,6 +60,7 @@ class Server {
     void readFrom(Client& c);
     void writeTo(Client& c);
     void handleLine(Client& c, const std::string& line);
+    void handleBinaryCall(Client& c);
     void reply(Client& c, const Json& message);
     void broadcast(const std::string& topic, const Json& event);
     void drop(Client& c);

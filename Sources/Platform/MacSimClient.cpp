@@ -1,6 +1,7 @@
 #include "MacSimClient.hpp"
 
 #include "SysRoot.hpp"
+#include "WriteAll.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -21,7 +22,7 @@ bool isEvent(const Json& line) { return line.is_object() && line.contains("event
 
 } // namespace
 
-std::string socketPath() { return systemPath("/var/run/macsim.sock").string(); }
+std::string socketPath() { return systemPath("/var/run/macsim.sock"); }
 
 std::optional<Connection> Connection::open() {
     std::string path = socketPath();
@@ -60,19 +61,27 @@ Connection::~Connection() {
 
 bool Connection::send(const Json& message) {
     if (closed_ || fd_ < 0) return false;
-    std::string line = message.dump() + "\n";
-    const char* p = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        ssize_t n = ::send(fd_, p, left, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            closed_ = true;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+    if (sendAll(fd_, message.dump() + "\n")) return true;
+    closed_ = true;
+    return false;
+}
+
+bool Connection::exchange(std::span<const uint8_t> request, std::span<uint8_t> reply,
+                          std::chrono::milliseconds timeout) {
+    if (closed_ || fd_ < 0) return false;
+    if (!sendAll(fd_, {reinterpret_cast<const char*>(request.data()), request.size()})) {
+        closed_ = true;
+        return false;
     }
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (buffer_.size() < reply.size() && !closed_) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        readAvailable(true, left);
+    }
+    if (buffer_.size() < reply.size()) return false;
+    std::copy_n(buffer_.begin(), reply.size(), reply.begin());
+    buffer_.erase(0, reply.size());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ class Connection {
                                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Sends one line without waiting for an answer (acknowledgements).
     bool send(const Json& message);
+    // Sends a fixed-size binary request and reads its fixed-size reply (the
+    // controller's struct calls, Protocol.md). False when the connection broke
+    // (`closed`) or no whole reply came in time; after a time-out a late reply
+    // may still come, so the connection is not used again.
+    bool exchange(std::span<const uint8_t> request, std::span<uint8_t> reply,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Reads what the socket holds without blocking and returns the complete
     // event lines received so far. `closed` turns true when the peer went away.
     std::vector<Json> takeEvents();

@@ -1,10 +1,10 @@
 #include "SMCDriver.hpp"
 
-#include "Hex.hpp"
 #include "MacSimClient.hpp"
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -23,6 +23,12 @@ IOReturn statusOf(const std::optional<macsim::Json>& reply) {
 std::map<Connection, std::uint64_t>& sessions() {
     static std::map<Connection, std::uint64_t> opened;
     return opened;
+}
+
+std::optional<macsim::Connection> openChannel() {
+    auto connection = macsim::Connection::open();
+    if (!connection || !macsim::ok(connection->request({{"op", "smc.binary"}}))) return std::nullopt;
+    return connection;
 }
 
 } // namespace
@@ -55,19 +61,46 @@ IOReturn close(Connection connection) {
 }
 
 IOReturn callStructMethod(Connection connection, uint32_t selector, const Record& input, Record& output) {
+    // The service's most frequent call goes as a fixed record on a connection
+    // of its own, with no JSON to build or parse.
+    static std::mutex lock;
+    // Never destroyed: the exit hook hands charging back through it.
+    static auto& channel = *new std::optional<macsim::Connection>();
+    std::array<uint8_t, 8 + recordSize> request{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        request[i] = static_cast<uint8_t>(connection >> (8 * i));
+        request[4 + i] = static_cast<uint8_t>(selector >> (8 * i));
+    }
+    std::copy(input.begin(), input.end(), request.begin() + 8);
+    std::array<uint8_t, 4 + recordSize> reply{};
+
     // A number from an earlier session may belong to another client now.
     if (!current(connection)) return kIOReturnBadArgument;
-    auto reply = macsim::call(
-        {{"op", "smc.call"}, {"connection", connection}, {"selector", selector}, {"input", hex::encode(input)}});
-    if (!current(connection)) return kIOReturnBadArgument; // the call found the Mac restarted
-    IOReturn status = statusOf(reply);
-    if (status != kIOReturnSuccess) return status;
-    auto it = reply->find("output");
-    if (it == reply->end() || !it->is_string()) return kIOReturnNotResponding;
-    auto bytes = hex::decode(it->get<std::string>());
-    if (!bytes || bytes->size() != recordSize) return kIOReturnNotResponding;
-    std::copy(bytes->begin(), bytes->end(), output.begin());
-    return kIOReturnSuccess;
+    std::lock_guard guard(lock);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!channel || channel->closed()) {
+            channel.reset();
+            // A new channel may meet a Mac that restarted: the shared connection
+            // finds out at its next request, and in a new session this number
+            // may be another client's.
+            macsim::call({{"op", "system.info"}});
+            if (!current(connection)) return kIOReturnBadArgument;
+            channel = openChannel();
+        }
+        if (!channel) return kIOReturnNotResponding;
+        if (channel->exchange(request, reply)) {
+            auto status = static_cast<IOReturn>(uint32_t(reply[0]) | uint32_t(reply[1]) << 8 |
+                                                uint32_t(reply[2]) << 16 | uint32_t(reply[3]) << 24);
+            if (status == kIOReturnSuccess) std::copy(reply.begin() + 4, reply.end(), output.begin());
+            return status;
+        }
+        // A call that got no answer may still be under way: never send it twice.
+        if (!channel->closed()) {
+            channel.reset();
+            return kIOReturnNotResponding;
+        }
+    }
+    return kIOReturnNotResponding;
 }
 
 } // namespace platform::smc

@@ -269,6 +269,46 @@ TEST(DaemonService, StartsFromALeftoverCutAndRestoresInOrderOnSIGTERM) {
     EXPECT_EQ(mac.key("CHTE"), "00000000");
 }
 
+TEST(DaemonService, ASecondServiceOnTheSameRootSaysOneIsRunningAndWritesNothing) {
+    MacSim mac("single-key");
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Service first;
+    ASSERT_TRUE(first.printed("tovrin-daemon started")) << first.process.err();
+    Service second;
+    EXPECT_EQ(second.process.wait(20s), 1);
+    EXPECT_EQ(second.process.err(), "\xE2\x9B\x94\xEF\xB8\x8F tovrin-daemon is already running.\n");
+    EXPECT_EQ(second.process.out(), "");
+    EXPECT_TRUE(writesBy(mac, second.process.pid()).empty());
+    std::ifstream log(systemRoot() / "Library/Logs/Tovrin/daemon.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_EQ(text.str().find("tovrin-daemon started"), text.str().rfind("tovrin-daemon started"));
+}
+
+TEST(DaemonService, AHandBackThatCannotReachTheControllerIsNotReportedAsDone) {
+    MacSim mac("single-key", 60, {"--percent", "90"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Service service({"--limit", "80"});
+    ASSERT_TRUE(service.printed("→ state: hold")) << service.process.out() << service.process.err();
+    mac.stop(); // the simulated Mac goes first, as it did on a Ctrl-C in a terminal
+    ASSERT_TRUE(service.process.signal(SIGINT));
+    EXPECT_EQ(service.process.wait(20s), 1);
+    EXPECT_NE(service.process.out().find(
+                  "Signal 2: \xE2\x9A\xA0\xEF\xB8\x8F charging, adapter and LED could not be restored, exiting."),
+              std::string::npos)
+        << service.process.out();
+    EXPECT_EQ(service.process.out().find(": charging, adapter and LED restored"), std::string::npos);
+}
+
+TEST(DaemonProgram, AnOrdinaryUserMayProbe) {
+    MacSim mac("single-key");
+    ASSERT_TRUE(mac.running()) << mac.error();
+    std::filesystem::permissions(systemRoot(), std::filesystem::perms(0755));
+    auto r = runAsNobody({"--probe", "--json"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, probeCases[0].json);
+}
+
 TEST(DaemonService, SIGINTOnAKeyPairRestoresWithoutALight) {
     MacSim mac("key-pair");
     ASSERT_TRUE(mac.running()) << mac.error();

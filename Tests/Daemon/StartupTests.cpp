@@ -30,8 +30,22 @@ TEST_F(Service, RestoreClearsTheCutBeforeAllowingAndHandsTheLightBackLast) {
     mac.set("ACLC", {3});
     gGate = ChargeGate{Mechanism::singleKey, AdapterCut::chie};
     gLedSupported = true;
-    restoreOnExit();
+    EXPECT_TRUE(restoreOnExit());
     EXPECT_EQ(mac.writes, (Writes{{"CHIE", {0}}, {"CHTE", {0, 0, 0, 0}}, {"ACLC", {0}}}));
+}
+
+TEST_F(Service, RestoreSaysSoWhenAnyHandBackWriteFailsYetTriesEveryOne) {
+    for (const char* refusing : {"CHIE", "CHTE", "ACLC"}) {
+        fake::reset();
+        mac.set("CHTE", {1, 0, 0, 0});
+        mac.set("CHIE", {8});
+        mac.set("ACLC", {3});
+        mac.keys[refusing].refusesWrites = true;
+        gGate = ChargeGate{Mechanism::singleKey, AdapterCut::chie};
+        gLedSupported = true;
+        EXPECT_FALSE(restoreOnExit()) << refusing;
+        EXPECT_EQ(mac.writtenNames().size(), 2u) << refusing;
+    }
 }
 
 TEST_F(Service, RestoreTouchesNothingWithoutAGateOrAnOpenController) {
@@ -50,7 +64,7 @@ TEST_F(Service, RestoreLeavesTheLightAloneWhenItCannotBeDriven) {
     mac.set("CH0C", {2});
     mac.set("ACLC", {3});
     gGate = ChargeGate{Mechanism::keyPair, AdapterCut::none};
-    restoreOnExit();
+    EXPECT_TRUE(restoreOnExit());
     EXPECT_EQ(mac.writtenNames(), (std::vector<std::string>{"CH0B", "CH0C"}));
 }
 

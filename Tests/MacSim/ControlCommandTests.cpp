@@ -1,6 +1,7 @@
 #include "MacSimFixture.hpp"
 
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -57,6 +58,35 @@ TEST(MacSimCommand, ControlCommandsAnswerAsAPersonExpects) {
         EXPECT_NE(result.err.find(row.err), std::string::npos) << result.err;
     }
     EXPECT_EQ(mac.status()["faults"], Json({"refuse:CHIE"}));
+}
+
+TEST(MacSimCommand, AnyUserMayReadTheMacButOnlyRootActsOnIt) {
+    MacSim mac("single-key", 60);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    std::filesystem::permissions(systemRoot(), std::filesystem::perms(0755));
+    const Row rows[] = {
+        {{"status"}, 0, "single-key", ""},
+        {{"key", "CHTE"}, 0, "00000000", ""},
+        {{"key", "CHTE", "01000000"}, 1, "", "only root may write the controller"},
+        {{"plug"}, 1, "", "only root may act on the simulated Mac (\"plug\")"},
+        {{"set", "percent", "50"}, 1, "", "only root may act on the simulated Mac (\"set\")"},
+        {{"fault", "adapter-flap"}, 1, "", "only root may act on the simulated Mac (\"fault\")"},
+        {{"sleep"}, 1, "", "only root may act on the simulated Mac (\"sleep\")"},
+        {{"approve"}, 1, "", "only root may act on the simulated Mac (\"launch.approve\")"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                         binary("TOVRIN_MACSIM").string()};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        SCOPED_TRACE(args.back());
+        auto result = runProgram("/usr/bin/setpriv", args);
+        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+        EXPECT_NE(result.out.find(row.out), std::string::npos) << result.out;
+        EXPECT_NE(result.err.find(row.err), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(mac.writes().size(), 0u);
+    EXPECT_TRUE(mac.status()["faults"].empty());
+    EXPECT_FALSE(mac.status()["sleeping"].get<bool>());
 }
 
 TEST(MacSimCommand, FollowingTheStatusDoesNotHoldUpASleep) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -30,6 +31,42 @@ TEST(AtomicFile, ReplacesContentKeepsModeAndLeavesNoTemporary) {
     ASSERT_TRUE(platform::writeFileAtomically(file, "{}"));
     EXPECT_EQ(slurp(file), "{}");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicFile, NewFilesAreReadableByAllWhateverTheUmask) {
+    fs::path dir = platform::systemPath("/atomic-umask");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    mode_t before = ::umask(077);
+    bool written = platform::writeFileAtomically(dir / "status.json", "{}");
+    ::umask(before);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fs::status(dir / "status.json").permissions(), fs::perms(0644));
+}
+
+TEST(AtomicFile, TheSameBytesAreNotWrittenAgainUnlessTheFileChangedMeanwhile) {
+    fs::path dir = platform::systemPath("/atomic-same");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path file = dir / "stats.json";
+    auto inode = [&] {
+        struct stat st {};
+        ::stat(file.c_str(), &st);
+        return st.st_ino;
+    };
+    ASSERT_TRUE(platform::writeFileAtomically(file, "{\"a\":1}"));
+    auto first = inode();
+    ASSERT_TRUE(platform::writeFileAtomically(file, "{\"a\":1}"));
+    EXPECT_EQ(inode(), first) << "unchanged bytes were written again";
+
+    std::ofstream(file) << "{\"a\":2}"; // someone else's write, in place
+    ASSERT_TRUE(platform::writeFileAtomically(file, "{\"a\":1}"));
+    EXPECT_EQ(slurp(file), "{\"a\":1}");
+
+    fs::remove(file);
+    ASSERT_TRUE(platform::writeFileAtomically(file, "{\"a\":1}"));
+    EXPECT_EQ(slurp(file), "{\"a\":1}");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
