@@ -14,8 +14,9 @@ using nlohmann::json;
 
 namespace {
 
-constexpr double intFloor = std::numeric_limits<std::int32_t>::min();
-constexpr double intCeiling = std::numeric_limits<std::int32_t>::max();
+// The doubles that convert to a 64-bit integer without overflow.
+constexpr double intFloor = -9223372036854775808.0;
+constexpr double intCeiling = 9223372036854774784.0;
 // A blink step beyond this is nonsense; the bound keeps any conversion of it to
 // milliseconds inside 64 bits.
 constexpr double blinkBound = 1e9;
@@ -25,23 +26,22 @@ void readBool(const json& object, const char* key, bool& field) {
     if (it != object.end() && it->is_boolean()) field = it->get<bool>();
 }
 
-// Every 32-bit value is exact as a double, so clamping and then truncating
-// gives the integer the file means, within range.
+// Integers are kept exactly as the file gives them, so that a write of the
+// settings gives them back unchanged; only what 64 bits cannot hold is brought
+// to their edge. Fractions are truncated toward zero.
 void readInt(const json& object, const char* key, std::int64_t& field) {
     auto it = object.find(key);
     if (it == object.end()) return;
-    double value;
-    if (it->is_number_unsigned())
-        value = it->get<std::uint64_t>() > static_cast<std::uint64_t>(intCeiling) ? intCeiling
-                                                                                  : it->get<double>();
-    else if (it->is_number_integer())
-        value = static_cast<double>(it->get<std::int64_t>());
-    else if (it->is_number_float())
-        value = it->get<double>();
-    else
-        return;
-    if (std::isnan(value)) return;
-    field = static_cast<std::int64_t>(std::trunc(std::clamp(value, intFloor, intCeiling)));
+    if (it->is_number_unsigned()) {
+        auto value = it->get<std::uint64_t>();
+        field = value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                    ? std::numeric_limits<std::int64_t>::max()
+                    : static_cast<std::int64_t>(value);
+    } else if (it->is_number_integer()) {
+        field = it->get<std::int64_t>();
+    } else if (it->is_number_float() && !std::isnan(it->get<double>())) {
+        field = static_cast<std::int64_t>(std::trunc(std::clamp(it->get<double>(), intFloor, intCeiling)));
+    }
 }
 
 void readSeconds(const json& object, const char* key, double& field) {

@@ -6,10 +6,9 @@
 #include <string>
 
 // The charge settings as config.json holds them. Integer settings are kept as
-// the file gives them (a "limit" of 150 stays 150; each user bounds its own
-// value), except that they are brought into the 32-bit range when read, so
-// that no product a user forms in 64 bits (minutes × 60, hours × 3600,
-// days × 86400) can overflow.
+// the file gives them (a "limit" of 150 stays 150, 5000000000 stays
+// 5000000000), so a write gives them back unchanged; each user bounds its own
+// value before any arithmetic (minutes × 60, hours × 3600, days × 86400).
 struct Settings {
     bool enabled = true;
     std::int64_t limit = 80;

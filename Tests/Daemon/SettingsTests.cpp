@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,8 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t int32Max = 2147483647;
-constexpr std::int64_t int32Min = -2147483648LL;
+constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
 
 const char* defaultBytes =
     R"({"blinkSeconds":2.0,"calDrain":15,"calSoakMinutes":60,"calibrate":false,)"
@@ -52,14 +53,18 @@ TEST(ParseConfig, ReadsEachKeyLeniently) {
         {R"({"enabled":0,"led":null})", Settings{}},
         {R"({"limit":true,"thermalLimit":"45","calDrain":[10],"historyDays":{}})", Settings{}},
         {R"({"limit":60,"colour":"red","LIMIT":20})", with([](Settings& s) { s.limit = 60; })},
-        // Huge numbers are brought into range before anyone multiplies them.
+        // Integers beyond 32 bits are kept; what 64 bits cannot hold goes to their edge.
+        {R"({"historyDays":5000000000,"limit":-4294967296})", with([](Settings& s) {
+             s.historyDays = 5000000000;
+             s.limit = -4294967296;
+         })},
         {R"({"calSoakMinutes":1e300,"topUpHours":-1e300})", with([](Settings& s) {
-             s.calSoakMinutes = int32Max;
-             s.topUpHours = int32Min;
+             s.calSoakMinutes = 9223372036854774784;
+             s.topUpHours = int64Min;
          })},
         {R"({"historyDays":18446744073709551615,"limit":-9223372036854775808})", with([](Settings& s) {
-             s.historyDays = int32Max;
-             s.limit = int32Min;
+             s.historyDays = int64Max;
+             s.limit = int64Min;
          })},
         {R"({"blinkSeconds":1e300})", with([](Settings& s) { s.blinkSeconds = 1e9; })},
     };
@@ -102,6 +107,17 @@ TEST(ReadConfig, BadFilesGiveNothingAndGoodOnesTheirValues) {
     // A pipe with no writer would block a plain read for ever.
     ASSERT_EQ(::mkfifo((dir / "a-pipe.json").c_str(), 0644), 0);
     EXPECT_EQ(readConfig(dir.macPath("a-pipe.json")), std::nullopt);
+}
+
+TEST(ReadConfig, ARelativePathIsTakenFromTheWorkingDirectory) {
+    TestDir dir;
+    spit(dir / "mine.json", R"({"limit":65})");
+    const auto before = fs::current_path();
+    fs::current_path(dir.host);
+    auto settings = readConfig("mine.json");
+    fs::current_path(before);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->limit, 65);
 }
 
 TEST(WriteConfig, WritesAllKeysCompactSortedAndRoundTrips) {
@@ -183,15 +199,19 @@ TEST(MergeIntoConfig, WritesAllSixteenKeysAndDropsStrangers) {
     TestDir dir;
     gConfigPath = dir.macPath("config.json");
     auto file = dir / "config.json";
-    spit(file, R"({"limit":60,"colour":"red"})");
+    spit(file, R"({"limit":60,"colour":"red","historyDays":5000000000,"calDrain":-4294967296})");
     mergeIntoConfig(json{{"discharge", true}, {"shape", "round"}});
     json written = json::parse(slurp(file));
+    EXPECT_EQ(written["historyDays"], 5000000000) << "a number beyond 32 bits comes back as it was";
+    EXPECT_EQ(written["calDrain"], -4294967296);
     EXPECT_EQ(written.size(), 16u);
     EXPECT_FALSE(written.contains("colour"));
     EXPECT_FALSE(written.contains("shape"));
     EXPECT_EQ(parseConfig(written), with([](Settings& s) {
                   s.limit = 60;
                   s.discharge = true;
+                  s.historyDays = 5000000000;
+                  s.calDrain = -4294967296;
               }));
 
     // A damaged file counts as empty: the incoming keys over the defaults.

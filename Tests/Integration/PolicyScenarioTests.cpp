@@ -1,6 +1,8 @@
 #include "ChargeService.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -332,6 +334,71 @@ TEST(PolicyScenario, StatusCarriesEveryKeyAndATemperatureWaitsForTheNextRepublis
     ASSERT_TRUE(service.waitFor([](const Json& now, const Json&) { return now["temp"] == 31.3; }))
         << service.diagnosis();
     EXPECT_GE(service.status()["ts"].get<double>() - lastWrite, 15.0);
+}
+
+TEST(PolicyScenario, APowerSourceChangeIsActedOnAtOnceNotAtTheNextHeartbeat) {
+    MacSim mac("single-key", 1, {"--percent", "80"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["state"] == "hold"; }))
+        << service.diagnosis();
+    // status.json is written by ticks only, so its time is on the heartbeat's
+    // beat; the changes come half-way between two beats.
+    const double beat = service.status()["ts"].get<double>();
+    for (const bool plugged : {false, true}) {
+        const double now = mac.status()["time"].get<double>();
+        const double midway = beat + 12 * std::ceil((now - beat - 6) / 12 + 1e-9) + 6;
+        ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= midway; },
+                                std::chrono::seconds(20)));
+        ASSERT_TRUE(plugged ? mac.plug() : mac.unplug());
+        const double changed = mac.status()["time"].get<double>();
+        ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) { return s["plugged"] == plugged; }))
+            << service.diagnosis();
+        EXPECT_LT(service.status()["ts"].get<double>() - changed, 5) << "left to the next heartbeat";
+    }
+}
+
+TEST(PolicyScenario, AnUnreadableConfigHoldsAtTheCommandLinesLimitAndIsLeftAsItIs) {
+    MacSim mac("single-key", speed, {"--percent", "70"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    std::filesystem::create_directories(ChargeService::dataDir());
+    std::ofstream(ChargeService::dataDir() / "config.json") << "[]";
+    ChargeService service(mac);
+    ASSERT_TRUE(service.start({"--limit", "70"}));
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
+        return s["state"] == "hold" && s["limit"] == 70 && key(m, "CHTE") == "01000000";
+    })) << service.diagnosis();
+    ASSERT_TRUE(service.runFor(300));
+    EXPECT_EQ(service.status()["state"], "hold");
+    std::ifstream in(ChargeService::dataDir() / "config.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[]");
+}
+
+TEST(PolicyScenario, ATopUpCarriedAcrossARestartCountsItsHoursFromItsStart) {
+    MacSim mac("single-key", speed, {"--percent", "90"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    mac.set("load", 6000); // it cannot reach full within the hour
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"topUp", true}, {"topUpHours", 1}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["topUp"] == true; }));
+    const double since = service.readJson("stats.json").value("topUpSince", 0.0);
+    ASSERT_GT(since, 0);
+
+    // Half an hour in, the service restarts: the hour still ends an hour after the start.
+    ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= since + 1800; },
+                            std::chrono::seconds(20)));
+    ASSERT_EQ(service.stop(), 0);
+    const double restarted = mac.status()["time"].get<double>();
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog("Top Up dropped after 1h", 1, std::chrono::seconds(30)))
+        << service.diagnosis();
+    const double dropped = mac.status()["time"].get<double>();
+    EXPECT_GE(dropped, since + 3600);
+    EXPECT_LT(dropped, restarted + 3600) << "counted from the restart";
+    EXPECT_EQ(service.count(service.log(), "Top Up dropped"), 1);
 }
 
 } // namespace

@@ -13,6 +13,9 @@ TEST(SysRoot, MapsSystemPathsUnderTheRoot) {
     EXPECT_EQ(platform::systemPath("//var/run/x.sock"), root / "var/run/x.sock");
     EXPECT_EQ(platform::systemPath("/Library/Application Support/Tovrin/config.json"),
               root / "Library/Application Support/Tovrin/config.json");
+    // A relative path (a --config given so) is the working directory's.
+    EXPECT_EQ(platform::systemPath("my.json"), "my.json");
+    EXPECT_EQ(platform::systemPath("../etc/my.json"), "../etc/my.json");
 }
 
 TEST(MacSimClient, AbsentMacMeansNoReply) {
