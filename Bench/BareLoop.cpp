@@ -4,6 +4,7 @@
 // Usage: bench_bare_loop SPEED SECONDS
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <sys/epoll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
