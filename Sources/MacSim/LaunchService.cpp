@@ -207,7 +207,7 @@ void LaunchService::start(Job& job) {
     auto program = job.definition.executable(job.bundle);
     std::string errPath = job.definition.standardErrorPath.empty()
                               ? std::string("/dev/null")
-                              : platform::systemPath(job.definition.standardErrorPath).string();
+                              : platform::systemPath(job.definition.standardErrorPath);
     ++job.runs;
     pid_t pid = spawn(program, job.definition.argv(job.bundle), errPath);
     if (pid < 0) return;

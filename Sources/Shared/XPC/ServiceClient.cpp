@@ -135,7 +135,7 @@ std::optional<std::string> textFor(const Reply& reply, std::string_view defaultR
 }
 
 bool writeSettingsFile(const nlohmann::json& payload, std::string_view configFile) {
-    auto path = platform::systemPath(configFile).string();
+    auto path = platform::systemPath(configFile);
     auto merged = storedSettings(path);
     for (const auto& [key, value] : payload.items())
         merged[key] = value;
