@@ -4,10 +4,12 @@
 #include "Files/NoFollow.hpp"
 #include "LogFile.hpp"
 #include "Platform/AtomicFile.hpp"
-#include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using nlohmann::json;
 
