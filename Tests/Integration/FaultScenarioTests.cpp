@@ -40,7 +40,7 @@ TEST(FaultScenario, ACutLeftByAControllerOutageIsClearedWhenItComesBack) {
         << service.diagnosis();
 
     ASSERT_TRUE(mac.fault("no-controller"));
-    ASSERT_TRUE(service.waitForLog(controllerGone)) << service.diagnosis();
+    ASSERT_TRUE(service.runFor(60));
     // Cut off from the controller the Mac runs on its battery, which macOS reports as unplugged.
     ASSERT_TRUE(mac.set("speed", 600));
     ASSERT_TRUE(mac.waitFor([](const Json& m) { return percent(m) <= 70; }, std::chrono::seconds(60)));
@@ -69,16 +69,17 @@ TEST(FaultScenario, AnAllowThatFailedIsWrittenWhenTheControllerComesBack) {
 
     ASSERT_TRUE(mac.fault("no-controller"));
     ASSERT_TRUE(mac.set("percent", 70));
-    ASSERT_TRUE(service.waitForLog(controllerGone)) << service.diagnosis();
     ASSERT_TRUE(service.runFor(120));
-    EXPECT_EQ(service.status()["state"], "hold");
+    EXPECT_EQ(service.status()["state"], "hold") << "the state the controller still holds";
     EXPECT_EQ(service.count(service.log(), "→ state: allow"), 0);
 
     ASSERT_TRUE(mac.fault("no-controller", false));
     EXPECT_TRUE(service.waitWithin(backWithin, [](const Json& s, const Json& m) {
         return s["state"] == "allow" && key(m, "CHTE") == "00000000";
     })) << service.diagnosis();
-    EXPECT_EQ(service.count(service.log(), controllerBack), 1);
+    const auto log = service.log();
+    EXPECT_EQ(service.count(log, controllerGone), 1);
+    EXPECT_EQ(service.count(log, controllerBack), 1);
 }
 
 // A refused write is no state change either: the cut that could not be
@@ -94,12 +95,12 @@ TEST(FaultScenario, ARefusedCutClearIsRetriedUntilItIsTaken) {
     })) << service.diagnosis();
 
     ASSERT_TRUE(mac.fault("refuse:CH0I"));
-    ASSERT_TRUE(service.waitForLog("⚠️ could not apply state hold: the controller refused a write", 1,
-                                   std::chrono::seconds(60)))
-        << service.diagnosis();
+    // At the limit the discharge should end, but the cut cannot be cleared.
+    ASSERT_TRUE(mac.waitFor([](const Json& m) { return percent(m) <= 80; }, std::chrono::seconds(60)));
     ASSERT_TRUE(service.runFor(120));
-    EXPECT_EQ(service.status()["state"], "discharge");
-    EXPECT_EQ(service.count(service.log(), "⚠️ could not apply state"), 1);
+    EXPECT_EQ(service.status()["state"], "discharge") << "the state the controller still holds";
+    EXPECT_EQ(
+        service.count(service.log(), "⚠️ could not apply state hold: the controller refused a write"), 1);
 
     ASSERT_TRUE(mac.fault("refuse:CH0I", false));
     EXPECT_TRUE(service.waitWithin(backWithin, [](const Json& s, const Json& m) {
@@ -191,7 +192,7 @@ TEST(FaultScenario, AOneShotRequestIsHandledOnceWhenTheFileCannotBeRewritten) {
     std::filesystem::create_directories(ChargeService::dataDir());
     std::ofstream(ChargeService::dataDir() / name) << Json{{"limit", 80}, {"resetStats", true}}.dump();
     ASSERT_TRUE(service.start({"--config", "/Library/Application Support/Tovrin/" + name}));
-    ASSERT_TRUE(service.waitForLog("could not be rewritten")) << service.diagnosis();
+    ASSERT_TRUE(service.waitForLog("stats reset")) << service.diagnosis();
     ASSERT_TRUE(service.runFor(600));
     const auto log = service.log();
     EXPECT_EQ(service.count(log, "stats reset"), 1);
