@@ -104,8 +104,8 @@ inline constexpr int patientExtraAsksAfterBoot = 18; // with the first three, ab
 
 // The message service.
 inline constexpr std::string_view logDir = "/Library/Logs/Tovrin";
-inline constexpr Seconds restartDelay = 300ms;    // lets the reply leave before the process ends
-inline constexpr Seconds releaseTakeBack = 30s;   // a removal that has not happened by then did not happen
+inline constexpr Seconds restartDelay = 300ms;  // lets the reply leave before the process ends
+inline constexpr Seconds releaseTakeBack = 30s; // a removal that has not happened by then did not happen
 
 // Command-line numbers are percentages; anything beyond this acts as its bound.
 inline constexpr long long cliNumberBound = 1000;

@@ -4,6 +4,7 @@
 #include "Files/NoFollow.hpp"
 #include "LogFile.hpp"
 #include "Platform/AtomicFile.hpp"
+#include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
 
 #include <cerrno>
@@ -17,19 +18,10 @@ JsonRead readJsonFile(std::string_view macPath, std::size_t limit) {
     // Only a regular file is read, never through a link, and without blocking:
     // a pipe or a device put at the path must not stall the service.
     Fd fd(nofollow::open(platform::systemPath(macPath), O_RDONLY | O_NONBLOCK));
-    struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    std::string text;
-    char buffer[8192];
-    while (text.size() <= limit) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return {};
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (text.size() > limit) return {.object = std::nullopt, .tooLarge = true};
-    json parsed = json::parse(text, nullptr, false);
+    auto text = fd ? platform::readRegular(fd.get(), limit) : std::nullopt;
+    if (!text) return {};
+    if (text->size() > limit) return {.object = std::nullopt, .tooLarge = true};
+    json parsed = json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return {};
     return {.object = std::move(parsed), .tooLarge = false};
 }

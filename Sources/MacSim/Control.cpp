@@ -103,7 +103,8 @@ int writeKey(const std::string& name, const std::string& hex) {
     }
     platform::smc::close(conn);
     if (status == platform::kIOReturnNotPrivileged && ::geteuid() != 0) {
-        std::fprintf(stderr, "macsim: only root may write the controller (0x%08X)\n", static_cast<unsigned>(status));
+        std::fprintf(stderr, "macsim: only root may write the controller (0x%08X)\n",
+                     static_cast<unsigned>(status));
         return 1;
     }
     if (status == platform::kIOReturnNotPrivileged) {

@@ -44,8 +44,8 @@ std::optional<Json> smcRequest(Machine& m, const std::string& op, const Json& r,
     if (!bytes || bytes->size() != platform::smc::recordSize) return missing("input");
     record::Record in{}, out{};
     std::copy(bytes->begin(), bytes->end(), in.begin());
-    auto status =
-        controllerCall(m, static_cast<uint32_t>(*connection), static_cast<uint32_t>(*selector), in, out, peer);
+    auto status = controllerCall(m, static_cast<uint32_t>(*connection), static_cast<uint32_t>(*selector), in,
+                                 out, peer);
     Json reply = done({{"status", status}});
     if (status == platform::kIOReturnSuccess) reply["output"] = platform::hex::encode(out);
     return reply;
@@ -147,8 +147,8 @@ std::optional<Json> controlRequest(Machine& m, const std::string& op, const Json
 
 } // namespace
 
-platform::IOReturn controllerCall(Machine& m, uint32_t connection, uint32_t selector, const record::Record& input,
-                                  record::Record& output, const Peer& peer) {
+platform::IOReturn controllerCall(Machine& m, uint32_t connection, uint32_t selector,
+                                  const record::Record& input, record::Record& output, const Peer& peer) {
     if (input[platform::smc::field::command] == platform::smc::writeValue && !peer.root)
         return platform::kIOReturnNotPrivileged;
     return m.smcCall(connection, selector, input, output, peer);

@@ -100,7 +100,8 @@ int serve(const std::vector<std::string>& args) {
     // that its clients never see the clock go back.
     auto wall = std::chrono::time_point_cast<clk::WallTime::duration>(std::chrono::system_clock::now());
     clk::Seconds uptime{0};
-    if (auto previous = clk::decode(platform::readRegularFile(clk::anchorFile()).value_or("")); previous && plausible(*previous)) {
+    if (auto previous = clk::decode(platform::readRegularFile(clk::anchorFile()).value_or(""));
+        previous && plausible(*previous)) {
         long long real = clk::realMonotonicNs();
         wall = std::max(wall, previous->wallAt(real));
         uptime = previous->uptimeAt(real);

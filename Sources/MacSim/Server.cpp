@@ -28,8 +28,7 @@ std::string parentOf(const std::string& path) {
 }
 
 std::string launchStatePath(const std::string& statePath) {
-    return statePath.empty() ? std::string()
-                             : parentOf(statePath) + "/launchd.json";
+    return statePath.empty() ? std::string() : parentOf(statePath) + "/launchd.json";
 }
 
 } // namespace

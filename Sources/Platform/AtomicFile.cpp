@@ -1,5 +1,6 @@
 #include "AtomicFile.hpp"
 
+#include "ReadFile.hpp"
 #include "WriteAll.hpp"
 
 #include <atomic>
@@ -44,16 +45,9 @@ bool alreadyHolds(int directory, const std::string& name, const struct stat& st,
     if (!S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != content.size()) return false;
     int fd = ::openat(directory, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    std::string held(content.size() + 1, '\0');
-    std::size_t got = 0;
-    while (got < held.size()) {
-        ssize_t n = ::read(fd, held.data() + got, held.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    auto held = readRegular(fd, content.size());
     ::close(fd);
-    return got == content.size() && std::string_view(held.data(), got) == content;
+    return held == content;
 }
 
 } // namespace
@@ -69,7 +63,8 @@ bool writeFileAtomically(const std::string& path, std::string_view content) {
     int directory = ::open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (directory < 0) return false;
     struct stat old {};
-    const bool regular = ::fstatat(directory, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+    const bool regular =
+        ::fstatat(directory, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     if (regular && alreadyHolds(directory, name, old, content)) {
         ::close(directory);
         return true;

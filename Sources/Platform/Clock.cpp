@@ -48,7 +48,7 @@ std::optional<Anchor> current() {
     unsigned long long thisPass = pass.load();
     if (thisPass != 0 && cache.known && cache.lookedInPass == thisPass) return cache.anchor;
     cache.lookedInPass = thisPass;
-    struct stat st{};
+    struct stat st {};
     if (::stat(anchorFile().c_str(), &st) != 0) {
         cache.known = true;
         cache.anchor.reset();
@@ -123,11 +123,17 @@ std::optional<Anchor> decode(const std::string& text) {
     return a;
 }
 
-std::string anchorFile() { return systemPath("/var/run/macsim.clock"); }
+std::string anchorFile() {
+    return systemPath("/var/run/macsim.clock");
+}
 
-bool publish(const Anchor& anchor) { return writeFileAtomically(anchorFile(), encode(anchor)); }
+bool publish(const Anchor& anchor) {
+    return writeFileAtomically(anchorFile(), encode(anchor));
+}
 
-void startPass() { ++pass; }
+void startPass() {
+    ++pass;
+}
 
 WallTime now() {
     if (auto a = current()) return a->wallAt(realMonotonicNs());

@@ -18,11 +18,15 @@ namespace {
 
 constexpr size_t maxLine = 1 << 20; // a status with every key is a few KiB
 
-bool isEvent(const Json& line) { return line.is_object() && line.contains("event"); }
+bool isEvent(const Json& line) {
+    return line.is_object() && line.contains("event");
+}
 
 } // namespace
 
-std::string socketPath() { return systemPath("/var/run/macsim.sock"); }
+std::string socketPath() {
+    return systemPath("/var/run/macsim.sock");
+}
 
 std::optional<Connection> Connection::open() {
     std::string path = socketPath();
@@ -75,7 +79,8 @@ bool Connection::exchange(std::span<const uint8_t> request, std::span<uint8_t> r
     }
     auto deadline = std::chrono::steady_clock::now() + timeout;
     while (buffer_.size() < reply.size() && !closed_) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         readAvailable(true, left);
     }
@@ -122,7 +127,8 @@ std::optional<Json> Connection::request(const Json& message, std::chrono::millis
             else
                 return line;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         if (!readAvailable(true, left) && !closed_ && std::chrono::steady_clock::now() >= deadline) break;
     }

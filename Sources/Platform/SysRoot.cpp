@@ -14,7 +14,8 @@ const std::string& sysroot() {
 
 std::string systemPath(std::string_view path) {
     if (!path.starts_with('/')) return std::string(path);
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     std::string mapped = sysroot();
     if (!mapped.ends_with('/')) mapped += '/';
     return mapped.append(path);

@@ -25,8 +25,8 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 bool sendAll(int fd, std::string_view bytes) {
-    return writeEach(bytes,
-                     [fd](std::string_view rest) { return ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL); });
+    return writeEach(
+        bytes, [fd](std::string_view rest) { return ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL); });
 }
 
 } // namespace platform

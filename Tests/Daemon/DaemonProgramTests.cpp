@@ -293,9 +293,10 @@ TEST(DaemonService, AHandBackThatCannotReachTheControllerIsNotReportedAsDone) {
     mac.stop(); // the simulated Mac goes first, as it did on a Ctrl-C in a terminal
     ASSERT_TRUE(service.process.signal(SIGINT));
     EXPECT_EQ(service.process.wait(20s), 1);
-    EXPECT_NE(service.process.out().find(
-                  "Signal 2: \xE2\x9A\xA0\xEF\xB8\x8F charging, adapter and LED could not be restored, exiting."),
-              std::string::npos)
+    EXPECT_NE(
+        service.process.out().find(
+            "Signal 2: \xE2\x9A\xA0\xEF\xB8\x8F charging, adapter and LED could not be restored, exiting."),
+        std::string::npos)
         << service.process.out();
     EXPECT_EQ(service.process.out().find(": charging, adapter and LED restored"), std::string::npos);
 }

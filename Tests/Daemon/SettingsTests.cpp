@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 using nlohmann::json;

@@ -98,10 +98,13 @@ TEST(UpkeepScenario, AdapterCutGivenUpAfterSixLosses) {
     // never runs down meanwhile, is given up on first: both are right.
     const std::string lost = "⚠️ forced discharge has no effect: the adapter cut will not stay written";
     const std::string flat = "⚠️ forced discharge has no effect: the battery is not running down";
-    ASSERT_TRUE(mac.waitFor([&](const Json&) {
-        const auto log = service.log();
-        return log.find(lost) != std::string::npos || log.find(flat) != std::string::npos;
-    }, std::chrono::seconds(20))) << service.diagnosis();
+    ASSERT_TRUE(mac.waitFor(
+        [&](const Json&) {
+            const auto log = service.log();
+            return log.find(lost) != std::string::npos || log.find(flat) != std::string::npos;
+        },
+        std::chrono::seconds(20)))
+        << service.diagnosis();
     // The tick that gives up still publishes its own decision; the next one holds.
     ASSERT_TRUE(service.waitFor(
         [](const Json& s, const Json&) { return s["dischargeFailed"] == true && s["discharge"] == false; }));

@@ -1,6 +1,7 @@
 #include "NativePolicy.hpp"
 
 #include "Daemon/Constants.hpp"
+#include "Platform/UtcStamp.hpp"
 
 #include <algorithm>
 #include <ctime>
@@ -159,12 +160,8 @@ Verdict verify(const Attempt& attempt, int target, int held, WallTime now,
 }
 
 std::string dateText(WallTime date) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(date);
-    std::tm utc{};
-    if (!gmtime_r(&seconds, &utc)) return "?";
-    char text[40];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &utc) == 0) return "?";
-    return text;
+    const double seconds = std::chrono::duration<double>(date.time_since_epoch()).count();
+    return platform::utcStamp(seconds, "%Y-%m-%d %H:%M:%S +0000");
 }
 
 } // namespace native

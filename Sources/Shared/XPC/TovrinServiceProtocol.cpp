@@ -8,7 +8,9 @@ std::string socketPath() {
     return platform::systemPath("/var/run/" + std::string(tovrinMachServiceName));
 }
 
-std::string_view selector(Method method) { return selectors[static_cast<size_t>(method)]; }
+std::string_view selector(Method method) {
+    return selectors[static_cast<size_t>(method)];
+}
 
 std::optional<Method> methodNamed(std::string_view name) {
     for (size_t i = 0; i < selectors.size(); ++i)

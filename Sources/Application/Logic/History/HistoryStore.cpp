@@ -94,7 +94,8 @@ void appendDay(Instant day, const std::filesystem::path& dir, std::string& text,
 } // namespace
 
 const std::filesystem::path& directory() {
-    static const auto path = platform::systemPath("/Library/Application Support/Tovrin/history");
+    static const std::filesystem::path path =
+        platform::systemPath("/Library/Application Support/Tovrin/history");
     return path;
 }
 
