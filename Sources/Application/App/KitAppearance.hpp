@@ -15,6 +15,8 @@ class KitAppearance : public QObject {
 
     // The glyph's ink: the palette's text colour of the appearance.
     QColor glyphColour() const;
+    // The palette's surface colour (`Ember.screen`), behind a window's content.
+    QColor screenColour() const;
 
     static bool isDark(const QColor& windowColour) { return windowColour.lightness() < 128; }
 

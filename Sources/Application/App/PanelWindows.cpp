@@ -12,11 +12,6 @@
 
 namespace {
 
-// The panel's surface colour, behind the review window's margins.
-QColor screenColour(const KitAppearance& appearance) {
-    return appearance.dark() ? QColor(0x17, 0x19, 0x1C) : QColor(0xF7, 0xF8, 0xF8);
-}
-
 // A click on the tray icon that closed the open panel (the click outside it)
 // must not open it again at once.
 constexpr qint64 reopenGraceMs = 300;
@@ -39,7 +34,7 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
     }
     connect(view->rootObject(), SIGNAL(quit()), this, SIGNAL(quitRequested()));
     QQuickView* raw = view.get();
-    const auto paint = [this, raw] { raw->setColor(screenColour(appearance_)); };
+    const auto paint = [this, raw] { raw->setColor(appearance_.screenColour()); };
     paint();
     connect(&appearance_, &KitAppearance::darkChanged, raw, paint);
     if (review) {

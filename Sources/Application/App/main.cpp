@@ -6,8 +6,11 @@
 #include "App/LockFacts.hpp"
 #include "App/PanelWindows.hpp"
 #include "App/UiSetup.hpp"
+#include "App/UpdateWindow.hpp"
 #include "Models/BatteryMonitor.hpp"
 #include "Models/ChargeSettings.hpp"
+#include "Models/HistoryModel.hpp"
+#include "Models/Updater.hpp"
 
 #include <QApplication>
 #include <QIcon>
@@ -52,13 +55,21 @@ int main(int argc, char** argv) {
 
     app::BatteryMonitor battery;
     app::ChargeSettings settings;
+    app::HistoryModel history;
+    auto& updates = app::Updater::shared();
     LockFacts lock;
     PanelWindows panels(engine, appearance,
                         {{"battery", QVariant::fromValue(static_cast<QObject*>(&battery))},
                          {"settings", QVariant::fromValue(static_cast<QObject*>(&settings))},
+                         {"history", QVariant::fromValue(static_cast<QObject*>(&history))},
+                         {"updates", QVariant::fromValue(static_cast<QObject*>(&updates))},
                          {"lock", QVariant::fromValue(static_cast<QObject*>(&lock))},
                          {"appVersion", QApplication::applicationVersion()}});
     QObject::connect(&panels, &PanelWindows::quitRequested, &application, &QApplication::quit);
+    UpdateWindow updateWindow(engine, appearance,
+                              QString::fromStdString(updates.controller().options().runningVersion));
+    QObject::connect(&updates.controller(), &app::FeedUpdater::showUpdate, &updateWindow,
+                     &UpdateWindow::show);
 
     QSystemTrayIcon tray(trayIcon(appearance.glyphColour()));
     tray.setToolTip(QStringLiteral("Tovrin"));
@@ -75,6 +86,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Tovrin: no system tray here; the panel opens with --panel\n");
 
     if (hasArgument(QApplication::arguments(), {"--panel", "--panneau"})) panels.showReview();
+    history.refresh(settings.thermalLimit());
     settings.refreshStatus();
     return application.exec();
 }

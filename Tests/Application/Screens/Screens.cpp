@@ -5,6 +5,7 @@
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
+#include "App/UpdateWindow.hpp"
 
 #include <QDir>
 #include <QEventLoop>
@@ -37,12 +38,14 @@ const Scene scenes[] = {
     {"PanelScene.qml", "native-floor"},
 };
 
-bool render(const Scene& scene, bool dark, const QDir& out) {
+bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
     QQuickView view;
     ui::install(*view.engine());
     view.setColor(Qt::transparent);
     view.setResizeMode(QQuickView::SizeViewToRootObject);
-    view.setInitialProperties({{"dark", dark}, {"fixture", QString::fromLatin1(scene.fixture)}});
+    QVariantMap properties{{"dark", dark}, {"fixture", QString::fromLatin1(scene.fixture)}};
+    if (!words.isEmpty()) properties.insert(QStringLiteral("words"), words);
+    view.setInitialProperties(properties);
     view.setSource(QUrl(QStringLiteral("qrc:/screens/") + QString::fromLatin1(scene.file)));
     if (view.status() != QQuickView::Ready) {
         for (const auto& error : view.errors())
@@ -59,11 +62,12 @@ bool render(const Scene& scene, bool dark, const QDir& out) {
         loop.exec();
     }
     const QImage image = view.grabWindow();
-    const QString name =
-        (QString::fromLatin1(scene.file).startsWith(QLatin1String("Kit")) ? QStringLiteral("kit-")
-                                                                          : QStringLiteral("panel-")) +
-        QString::fromLatin1(scene.fixture) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) +
-        QStringLiteral(".png");
+    const QString file = QString::fromLatin1(scene.file);
+    const QString name = (file.startsWith(QLatin1String("Kit"))      ? QStringLiteral("kit-")
+                          : file.startsWith(QLatin1String("Update")) ? QStringLiteral("update-")
+                                                                     : QStringLiteral("panel-")) +
+                         QString::fromLatin1(scene.fixture) +
+                         (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {
         std::fprintf(stderr, "screens: could not draw %s\n", qPrintable(name));
         return false;
@@ -94,6 +98,13 @@ int main(int argc, char** argv) {
     for (const auto& scene : scenes)
         for (bool dark : {false, true})
             ok = render(scene, dark, out) && ok;
+    // The update window, for an update and a critical one.
+    for (bool critical : {false, true}) {
+        const auto words =
+            UpdateWindow::words({"1.4.0", "1.4", critical, QUrl("https://example.org")}, "0.9.9");
+        for (bool dark : {false, true})
+            ok = render({"UpdateScene.qml", critical ? "critical" : "found"}, dark, out, words) && ok;
+    }
     // The tray glyph at the tray's sizes, for a light and a dark tray.
     for (int side : {16, 22, 24, 32, 48})
         for (bool dark : {false, true})

@@ -16,6 +16,7 @@ struct Stress {
     std::int64_t hotMinutes = 0;  // at 35.0 °C or warmer
     std::int64_t deepMinutes = 0; // at 20 % or less
     double throughput = 0;        // percentage points of rises
+    bool operator==(const Stress&) const = default;
 };
 
 // What a list of recorded moments (a day, a week, a month) adds up to.
@@ -34,6 +35,7 @@ struct DayReport {
     int thermalLimit = 40; // °C, kept for the texts
 
     QString headline() const;
+    bool operator==(const DayReport&) const = default;
 };
 
 namespace HistoryAnalysis {

@@ -22,6 +22,7 @@ struct ChartSeries {
     std::vector<Bucket> buckets; // in time order
     Instant start;
     Instant end;
+    bool operator==(const ChartSeries&) const = default;
 
     static ChartSeries build(const std::vector<HistorySample>& samples, Instant from, Instant to, int count);
 

@@ -21,24 +21,49 @@ bool digits(std::string_view part) {
     return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A part as a number without leading zeros; "" for 0 and for a non-numeric part.
-std::string_view numeric(std::string_view part) {
-    if (!digits(part)) return {};
+// A part as a signed number of any length: its sign and its digits without
+// leading zeros, "" for 0. A part that is no integer counts as 0.
+struct Number {
+    bool negative = false;
+    std::string_view magnitude;
+};
+
+Number numeric(std::string_view part) {
+    Number n;
+    if (!part.empty() && (part.front() == '-' || part.front() == '+')) {
+        n.negative = part.front() == '-';
+        part.remove_prefix(1);
+    }
+    if (part.empty() || !digits(part)) return {};
     const auto first = part.find_first_not_of('0');
-    return first == std::string_view::npos ? std::string_view{} : part.substr(first);
+    if (first == std::string_view::npos) return {};
+    n.magnitude = part.substr(first);
+    return n;
 }
 
-int compareParts(std::string_view a, std::string_view b) {
-    const auto x = numeric(a), y = numeric(b);
+int compareMagnitudes(std::string_view x, std::string_view y) {
     if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
     const int c = x.compare(y);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+int compareParts(std::string_view a, std::string_view b) {
+    const auto x = numeric(a), y = numeric(b);
+    if (x.negative != y.negative) return x.negative ? -1 : 1;
+    const int c = compareMagnitudes(x.magnitude, y.magnitude);
+    return x.negative ? -c : c;
+}
+
 } // namespace
 
 int compare(std::string_view a, std::string_view b) {
-    const auto pa = parts(a), pb = parts(b);
+    // Empty pieces are dropped: 2..3 is 2.3.
+    const auto pieces = [](std::string_view v) {
+        auto list = parts(v);
+        std::erase(list, std::string_view{});
+        return list;
+    };
+    const auto pa = pieces(a), pb = pieces(b);
     for (std::size_t i = 0; i < std::max(pa.size(), pb.size()); ++i) {
         const int c = compareParts(i < pa.size() ? pa[i] : "", i < pb.size() ? pb[i] : "");
         if (c != 0) return c;

@@ -5,7 +5,8 @@
 // Dotted version numbers ("1.2", "0.9.9").
 namespace app::version {
 
-// −1, 0 or 1. Missing or non-numeric parts count as 0, so 1.2 equals 1.2.0;
+// −1, 0 or 1. Missing or non-numeric parts count as 0, so 1.2 equals 1.2.0
+// and 1.2b counts as 1.0; empty parts are dropped; a part may carry a sign;
 // parts compare as numbers of any length (1.10 is above 1.9).
 int compare(std::string_view a, std::string_view b);
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Logic/Update/Appcast.hpp"
+
+#include <QObject>
+#include <QUrl>
+#include <QVariantMap>
+#include <memory>
+
+class KitAppearance;
+class QQmlEngine;
+class QQuickView;
+
+// The window that tells the user which newer version a check found, and opens
+// that version's page in the browser. Built on first use and kept.
+class UpdateWindow : public QObject {
+    Q_OBJECT
+  public:
+    UpdateWindow(QQmlEngine& engine, const KitAppearance& appearance, QString runningVersion);
+    ~UpdateWindow() override;
+
+    void show(const app::UpdateItem& item);
+
+    // The window's words for an update, as the QML takes them.
+    static QVariantMap words(const app::UpdateItem& item, const QString& runningVersion);
+
+  private slots:
+    void openLink();
+
+  private:
+    QQmlEngine& engine_;
+    const KitAppearance& appearance_;
+    QString runningVersion_;
+    std::unique_ptr<QQuickView> view_;
+    QUrl link_;
+};

@@ -1,0 +1,81 @@
+import QtQuick
+import QtTest
+import "qrc:/panel"
+import "../Fixtures"
+
+// Opening the panel asks for an update check only while automatic checks are
+// on, refreshes the history with the heat threshold, and the "At 100% today"
+// tile follows the history model.
+TestCase {
+    id: test
+    name: "PanelOpening"
+    when: windowShown
+    visible: true
+
+    FixtureSettings { id: fixtureSettings }
+    FixtureBattery { id: fixtureBattery }
+    FixtureLock { id: fixtureLock }
+    FixtureHistory { id: fixtureHistory }
+    FixtureUpdates { id: fixtureUpdates }
+
+    Component {
+        id: windowComponent
+        Window {
+            property alias content: content
+            width: 340
+            height: 420
+            MenuContent {
+                id: content
+                battery: fixtureBattery
+                settings: fixtureSettings
+                lock: fixtureLock
+                history: fixtureHistory
+                updates: fixtureUpdates
+            }
+        }
+    }
+
+    // The value under the title "At 100% today".
+    function atFullValue(window) {
+        const stack = [window.content]
+        while (stack.length > 0) {
+            const item = stack.pop()
+            if (item.objectName === "tileValue" && item.parent.children[0].text === "At 100% today") return item
+            for (let i = 0; i < item.children.length; ++i) stack.push(item.children[i])
+        }
+        return null
+    }
+
+    function test_opensWithAnUpdateCheckOnlyWhenAutomatic() {
+        const window = createTemporaryObject(windowComponent, test)
+        fixtureSettings.thermalLimit = 38
+        fixtureUpdates.automatic = true
+        window.show()
+        tryCompare(fixtureSettings, "liveWatchers", 1)
+        compare(fixtureUpdates.backgroundChecks, 1)
+        compare(fixtureHistory.refreshes, [38])
+        window.hide()
+        tryCompare(fixtureSettings, "liveWatchers", 0)
+
+        fixtureUpdates.automatic = false
+        window.show()
+        tryCompare(fixtureSettings, "liveWatchers", 1)
+        compare(fixtureUpdates.backgroundChecks, 1)
+        compare(fixtureHistory.refreshes.length, 2)
+        window.hide()
+    }
+
+    function test_theAtFullTileFollowsTheHistory() {
+        const window = createTemporaryObject(windowComponent, test)
+        window.show()
+        fixtureHistory.todaySamples = 1
+        fixtureHistory.todayAtFull = "0 min"
+        // The tiles are made again at each change: look the value up each time.
+        compare(atFullValue(window).text, "—")
+        fixtureHistory.todaySamples = 40
+        compare(atFullValue(window).text, "0 min")
+        fixtureHistory.todayAtFull = "1h 35"
+        compare(atFullValue(window).text, "1h 35")
+        window.hide()
+    }
+}
