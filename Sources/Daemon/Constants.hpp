@@ -20,6 +20,7 @@ inline constexpr std::string_view defaultConfigPath = "/Library/Application Supp
 inline constexpr std::string_view statusPath = "/Library/Application Support/Tovrin/status.json";
 inline constexpr std::string_view statsPath = "/Library/Application Support/Tovrin/stats.json";
 inline constexpr std::string_view historyDir = "/Library/Application Support/Tovrin/history";
+inline constexpr std::string_view calibrationPath = "/Library/Application Support/Tovrin/calibration.json";
 // Where this executable sits inside the application bundle.
 inline constexpr std::string_view executableSuffix = "/Contents/MacOS/tovrin-daemon";
 
@@ -75,6 +76,13 @@ inline constexpr int longestChargeEstimate = 45;
 inline constexpr Seconds historyQuietSpan = 55s;
 inline constexpr double historyTempStepC = 0.5;
 inline constexpr Seconds historyLongestGap = 300s;
+
+// Calibration: a phase whose condition is not met within this has stalled;
+// one tick banks at most this much soak (a gap beyond it was not watched); a
+// forced discharge never heads below this floor, whatever config.json says.
+inline constexpr Seconds calStall = 259200s; // 3 days
+inline constexpr Seconds soakStepLimit = 120s;
+inline constexpr int64_t lowestDrainFloor = 10;
 
 // Application presence: how long the bundle may be missing before the service goes dormant.
 inline constexpr Seconds appGraceSeconds = 600s;

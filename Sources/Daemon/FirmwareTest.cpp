@@ -1,6 +1,6 @@
 #include "FirmwareTest.hpp"
 
-#include "Seams.hpp"
+#include "PowerState.hpp"
 #include "Shared/Battery/SmartBattery.hpp"
 #include "Shared/SMC/SMC.hpp"
 #include "ToolOutput.hpp"

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Calibration/CalibrationState.hpp"
 #include "ChargeState.hpp"
 #include "ConfigWatch.hpp"
-#include "History/HistoryLine.hpp"
 #include "Constants.hpp"
+#include "History/HistoryLine.hpp"
 #include "LedMode.hpp"
 #include "Light/BlinkTimer.hpp"
 #include "Platform/Clock.hpp"
@@ -103,6 +104,9 @@ inline double gStatsSince = 0; // seconds since 1970
 inline WallTime gLastStatsTick = distantPast;
 inline bool gPurged = false;
 inline std::unique_ptr<ConfigWatch> gConfigSource; // nothing while no watch is armed
+
+// Calibration: the run in progress and the runs recorded.
+inline CalibrationState gCal;
 
 // History.
 inline std::optional<history::LastSample> gLastSample; // the last line of this process

@@ -3,8 +3,8 @@
 #include "Globals.hpp"
 #include "LogFile.hpp"
 #include "Platform/SystemPower.hpp"
-#include "Seams.hpp"
 #include "Sleep/SleepWake.hpp"
+#include "Tick.hpp"
 #include "UvHandle.hpp"
 
 #include <optional>

@@ -6,8 +6,8 @@
 #include "Platform/Clock.hpp"
 #include "PowerEvents.hpp"
 #include "RestoreOnExit.hpp"
-#include "Seams.hpp"
 #include "Stats.hpp"
+#include "Tick.hpp"
 #include "UvHandle.hpp"
 
 #include <algorithm>

@@ -1,21 +1,24 @@
 #include "Startup.hpp"
 
+#include "Calibration/Calibration.hpp"
 #include "ConfigWatch.hpp"
 #include "Constants.hpp"
 #include "Globals.hpp"
 #include "History/HistoryRecorder.hpp"
+#include "Locked/LockedSystem.hpp"
 #include "LogFile.hpp"
 #include "Message/Listener.hpp"
 #include "Platform/SingleInstance.hpp"
 #include "Platform/SysRoot.hpp"
 #include "PowerEvents.hpp"
+#include "Presence/AppPresence.hpp"
 #include "RestoreOnExit.hpp"
-#include "Seams.hpp"
 #include "ServiceLoop.hpp"
 #include "Settings.hpp"
 #include "Shared/Battery/SystemLock.hpp"
 #include "Shared/SMC/SMC.hpp"
 #include "Stats.hpp"
+#include "Tick.hpp"
 #include "ToolOutput.hpp"
 
 #include <cerrno>
@@ -167,7 +170,7 @@ int runService() {
 
     gAppPath = bundleToWatch(gAppPath, native, gDaemonPath);
     checkAppPresence();
-    watchApp(ServiceLoop::loop());
+    watchApp();
 
     ServiceLoop::startTimers();
     evaluate();

@@ -111,8 +111,14 @@ ServiceFacts currentFacts() {
     facts.startedAt = daemonStartedAt;
     facts.gateVerified = gGateVerified;
     facts.nativeFloor = gNativeFloor;
-    // The calibration state joins here when the calibration sequence is
-    // built; until then calibration is idle.
+    facts.cal.phase = std::string(name(gCal.phase));
+    for (const auto& run : gCal.runs)
+        facts.cal.runs.push_back(calRunObject(run));
+    facts.cal.startedAt = gCal.startedAt;
+    facts.cal.phaseSince = gCal.phaseSince;
+    facts.cal.soakBanked = gCal.soakBanked;
+    if (gCal.lastFailure)
+        facts.cal.lastFailure = {gCal.lastFailure->reason, std::string(name(gCal.lastFailure->phase))};
     return facts;
 }
 

@@ -1,10 +1,13 @@
 #include "Tick.hpp"
 
+#include "Calibration/Calibration.hpp"
+#include "Calibration/CalibrationSequence.hpp"
 #include "Constants.hpp"
 #include "Globals.hpp"
 #include "History/HistoryRecorder.hpp"
 #include "Light/MagSafeLight.hpp"
 #include "Links/ControllerLink.hpp"
+#include "Locked/LockedSystem.hpp"
 #include "LogFile.hpp"
 #include "Native/DriveNative.hpp"
 #include "OneShotRequests.hpp"
@@ -91,8 +94,10 @@ void evaluate() {
         if (gMode != LedMode::system) handBackLight();
         return;
     }
-    // A locked system is only observed; that pass belongs to the locked mode.
-    if (gSystemLocked) return;
+    if (gSystemLocked) {
+        observeLockedSystem();
+        return;
+    }
 
     const auto now = platform::clock::now();
     if (gSleepPendingSince) {
@@ -127,9 +132,24 @@ void evaluate() {
     const bool controllerUp = controller::linked();
     const bool adapter = adapterPresent(power->plugged);
 
-    // The calibration sequence is started, stopped and advanced here, and its
-    // phase's drive overrides the band below.
-    const std::optional<CalDrive> cal;
+    // A calibration request starts a run (and ends a pending top-up); its
+    // withdrawal cancels the run. The phase's drive overrides the band below.
+    if (cfg.calibrate && gCal.phase == CalPhase::idle) {
+        startCalibration();
+        if (cfg.topUp) {
+            gTopUpSince = 0;
+            writeStats();
+            oneshot::clear(cfg, &Settings::topUp);
+        }
+    } else if (!cfg.calibrate && gCal.phase != CalPhase::idle) {
+        stopCalibration();
+    }
+    const int64_t drainFloor = calibration::drainFloor(cfg.calDrain);
+    const int64_t restoreTarget = calibration::restoreTarget(cfg.limit);
+    const int64_t soakSeconds = policy::soakSeconds(cfg.calSoakMinutes);
+    if (advanceCalibration(pct, adapter, restoreTarget, drainFloor, static_cast<double>(soakSeconds)))
+        oneshot::clear(cfg, &Settings::calibrate);
+    const std::optional<CalDrive> cal = calibration::drive(gCal.phase, drainFloor, restoreTarget);
 
     const bool topUp = followTopUp(cfg, cal.has_value(), adapter, secondsSince1970(now));
     if (topUp) band = policy::topUpBand;
@@ -191,6 +211,7 @@ void evaluate() {
                                            .discharge = dischargeWanted,
                                            .hot = gThermalPaused,
                                            .cal = cal,
+                                           .calPhase = name(gCal.phase),
                                            .pct = pct,
                                            .temp = temp,
                                            .plugged = power->plugged,
@@ -210,7 +231,7 @@ void evaluate() {
                  .hot = gThermalPaused,
                  .temp = temp,
                  .topUp = topUp,
-                 .calDrainTarget = cfg.calDrain,
-                 .calSoakSeconds = policy::soakSeconds(cfg.calSoakMinutes)});
+                 .calDrainTarget = drainFloor,
+                 .calSoakSeconds = soakSeconds});
     recordSample(pct, std::string(name(gState)), adapter, gThermalPaused, temp, cfg);
 }

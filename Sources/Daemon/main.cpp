@@ -2,7 +2,7 @@
 #include "Constants.hpp"
 #include "FirmwareTest.hpp"
 #include "Probe.hpp"
-#include "Seams.hpp"
+#include "SelfTest/SelfTest.hpp"
 #include "Startup.hpp"
 #include "ToolOutput.hpp"
 

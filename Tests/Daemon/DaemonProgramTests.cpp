@@ -169,6 +169,17 @@ TEST(DaemonProgram, VersionWinsOverTheProbeAndNeedsNoMac) {
     }
 }
 
+TEST(DaemonProgram, SelfTestPassesWithoutRootOrAMacAndLeavesNothingBehind) {
+    const auto tmp = systemRoot() / "tmp";
+    auto r = runProgram(daemon(), {"--selftest"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(r.out.starts_with("✓ ")) << r.out;
+    EXPECT_TRUE(r.out.ends_with(" vérifications, aucune erreur.\n")) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
 TEST(DaemonProgram, FirmwareTestSaysWhenThereIsNoBandToTest) {
     struct Case {
         const char* profile;

@@ -4,10 +4,9 @@
 #include "Daemon/Globals.hpp"
 #include "Daemon/LogFile.hpp"
 #include "Daemon/Native/HandBack.hpp"
-#include "Daemon/Seams.hpp"
-#include "Daemon/ServiceLoop.hpp"
+#include "Daemon/OneOffTimer.hpp"
 #include "Daemon/Settings.hpp"
-#include "Daemon/UvHandle.hpp"
+#include "Daemon/Tick.hpp"
 #include "Platform/Clock.hpp"
 #include "Platform/SysRoot.hpp"
 
@@ -23,31 +22,13 @@ namespace Message {
 namespace {
 
 struct Timers {
-    UvHandle<uv_timer_t> exit;
-    UvHandle<uv_timer_t> takeBack;
-    bool exitArmed = false;
-    bool takeBackArmed = false;
+    OneOffTimer exit;
+    OneOffTimer takeBack;
 };
 
 Timers& timers() {
     static Timers instance;
     return instance;
-}
-
-uint64_t milliseconds(platform::clock::Seconds onTheMacsClock) {
-    return static_cast<uint64_t>(
-        std::max<long long>(1, platform::clock::realDuration(onTheMacsClock).count()));
-}
-
-// Arms a one-off timer of the loop, initialising it on first use.
-void once(UvHandle<uv_timer_t>& timer, bool& initialised, platform::clock::Seconds after,
-          uv_timer_cb action) {
-    if (!initialised) {
-        if (uv_timer_init(ServiceLoop::loop(), timer.get()) != 0) return;
-        timer.markInitialised();
-        initialised = true;
-    }
-    uv_timer_start(timer.get(), action, milliseconds(after), 0);
 }
 
 bool nativeMechanism() {
@@ -101,8 +82,7 @@ void purgeAllData(const Answer& answer) {
 
 void restart(const Answer& answer) {
     answer({true, std::nullopt});
-    auto& t = timers();
-    once(t.exit, t.exitArmed, constants::restartDelay, [](uv_timer_t*) {
+    timers().exit.arm(constants::restartDelay, [] {
         log("restart requested by the app \u2014 exiting so launchd loads the current binary");
         std::exit(0); // the exit hook hands everything back
     });
@@ -119,8 +99,7 @@ void releaseCharge(const Answer& answer) {
     releasedWithToken = ++gReleaseToken;
     log("charge released by the app \u2014 the service is about to be removed");
     answer({true, std::nullopt});
-    auto& t = timers();
-    once(t.takeBack, t.takeBackArmed, constants::releaseTakeBack, [](uv_timer_t*) {
+    timers().takeBack.arm(constants::releaseTakeBack, [] {
         if (!gReleased || gReleaseToken != releasedWithToken) return;
         gReleased = false;
         log("still running 30 s after the release \u2014 the removal didn't happen, Tovrin takes the charge "

@@ -62,7 +62,7 @@ void prepareForSleep() {
     if (!power) return;
 
     SleepInputs in;
-    in.calibrating = false; // the calibration sequence answers here once it is in
+    in.calibrating = gCal.phase != CalPhase::idle;
     in.settings = readConfig(gConfigPath);
     const Settings cfg = in.settings.value_or(Settings{});
     in.band = policy::bounds(in.settings ? cfg.limit : gCliLimit, gCliLower, cfg.hysteresis);

@@ -37,7 +37,9 @@ std::optional<int64_t> integer(const nlohmann::json& dict, std::string_view key)
 
 } // namespace
 
-std::optional<Properties> properties() { return platform::registry::smartBatteryProperties(); }
+std::optional<Properties> properties() {
+    return platform::registry::smartBatteryProperties();
+}
 
 std::optional<int64_t> amperageMA(const Properties& props) {
     if (!props.is_object()) return std::nullopt;
@@ -68,6 +70,11 @@ std::optional<int64_t> mAh(const Properties& props, std::string_view key) {
     }
     if (candidate && *candidate >= smallestCapacityMAh) return candidate;
     return std::nullopt;
+}
+
+std::optional<int64_t> cycleCount(const Properties& props) {
+    if (!props.is_object()) return std::nullopt;
+    return integer(props, "CycleCount");
 }
 
 } // namespace SmartBattery

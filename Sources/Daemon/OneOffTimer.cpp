@@ -1,0 +1,18 @@
+#include "OneOffTimer.hpp"
+
+#include "ServiceLoop.hpp"
+
+#include <algorithm>
+
+void OneOffTimer::arm(platform::clock::Seconds after, void (*action)()) {
+    if (!initialised_) {
+        if (uv_timer_init(ServiceLoop::loop(), timer_.get()) != 0) return;
+        timer_.markInitialised();
+        initialised_ = true;
+    }
+    timer_.get()->data = reinterpret_cast<void*>(action);
+    const auto ms = std::max<long long>(1, platform::clock::realDuration(after).count());
+    uv_timer_start(
+        timer_.get(), [](uv_timer_t* t) { reinterpret_cast<void (*)()>(t->data)(); },
+        static_cast<uint64_t>(ms), 0);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/Clock.hpp"
+#include "UvHandle.hpp"
+
+#include <uv.h>
+
+// A one-off timer of the service's loop on the Mac's clock. Arming it again
+// replaces the pending run.
+class OneOffTimer {
+  public:
+    void arm(platform::clock::Seconds after, void (*action)());
+
+  private:
+    UvHandle<uv_timer_t> timer_;
+    bool initialised_ = false;
+};
