@@ -10,9 +10,10 @@ void OneOffTimer::arm(platform::clock::Seconds after, void (*action)()) {
         timer_.markInitialised();
         initialised_ = true;
     }
-    timer_.get()->data = reinterpret_cast<void*>(action);
+    action_ = action;
+    timer_.get()->data = this;
     const auto ms = std::max<long long>(1, platform::clock::realDuration(after).count());
     uv_timer_start(
-        timer_.get(), [](uv_timer_t* t) { reinterpret_cast<void (*)()>(t->data)(); },
+        timer_.get(), [](uv_timer_t* t) { static_cast<OneOffTimer*>(t->data)->action_(); },
         static_cast<uint64_t>(ms), 0);
 }

@@ -75,7 +75,7 @@ void bundleChanged(uv_fs_event_t* event, const char*, int, int) {
 void checkAppPresence() {
     if (!gAppPath) return;
     const auto now = platform::clock::now();
-    const bool present = exists(*gAppPath) || exists(platform::systemPath(installedBundle).string());
+    const bool present = exists(*gAppPath) || exists(std::string(platform::systemPath(installedBundle)));
     switch (presence::decide({present, gDormant, gAppGoneSince, now})) {
     case presence::Step::none:
         break;

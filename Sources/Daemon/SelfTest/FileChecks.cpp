@@ -54,7 +54,7 @@ bool makeDirectory(const std::string& path, mode_t mode) {
 // gConfigPath is a path of the Mac, resolved under the system root; the
 // private directory lies there too.
 std::string macPathOf(const std::string& real) {
-    const std::string root = platform::sysroot().string();
+    const std::string root(platform::sysroot());
     if (root == "/" || root.empty()) return real;
     return real.substr(root.back() == '/' ? root.size() - 1 : root.size());
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view temporaryDirectory = "/tmp";
 
 std::string makePrivateDirectory() {
-    const std::string parent = platform::systemPath(temporaryDirectory).string();
+    const std::string parent(platform::systemPath(temporaryDirectory));
     if (::mkdir(parent.c_str(), 01777) == 0)
         ::chmod(parent.c_str(), 01777); // a private system root may lack it
     std::string pattern = parent + "/tovrin-selftest-XXXXXX";
