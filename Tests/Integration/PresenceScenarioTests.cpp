@@ -20,16 +20,21 @@ bool holding(const Json& s, const Json& m) {
     return s.value("state", "") == "hold" && m["keys"].value("CHTE", "") == "01000000";
 }
 
+// The service holding at 80 %, watching `bundle`.
+void startHolding(MacSim& mac, ChargeService& service, const fs::path& bundle) {
+    ASSERT_TRUE(mac.running()) << mac.error();
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start({"--app", bundle.string()}));
+    ASSERT_TRUE(service.waitFor(holding)) << service.diagnosis();
+}
+
 // Gone for the whole grace period: charging, the adapter and the light are
 // handed back, and the service falls silent until the bundle is back.
 TEST(PresenceScenario, ABundleGoneForTenMinutesHandsEverythingBackUntilItReturns) {
     MacSim mac("single-key", 600, {"--percent", "80"});
-    ASSERT_TRUE(mac.running()) << mac.error();
     const fs::path bundle = makeBundle();
     ChargeService service(mac);
-    service.writeConfig({{"limit", 80}});
-    ASSERT_TRUE(service.start({"--app", bundle.string()}));
-    ASSERT_TRUE(service.waitFor(holding)) << service.diagnosis();
+    ASSERT_NO_FATAL_FAILURE(startHolding(mac, service, bundle));
     ASSERT_TRUE(
         service.waitFor([](const Json&, const Json& m) { return m["keys"].value("ACLC", "") == "03"; }));
 
@@ -66,12 +71,9 @@ TEST(PresenceScenario, ABundleGoneForTenMinutesHandsEverythingBackUntilItReturns
 void takenAwayAndBack(const std::function<void(const fs::path&)>& takeAway,
                       const std::function<void(const fs::path&)>& bringBack) {
     MacSim mac("single-key", 60, {"--percent", "80"});
-    ASSERT_TRUE(mac.running()) << mac.error();
     const fs::path bundle = makeBundle();
     ChargeService service(mac);
-    service.writeConfig({{"limit", 80}});
-    ASSERT_TRUE(service.start({"--app", bundle.string()}));
-    ASSERT_TRUE(service.waitFor(holding)) << service.diagnosis();
+    ASSERT_NO_FATAL_FAILURE(startHolding(mac, service, bundle));
 
     takeAway(bundle);
     ASSERT_TRUE(service.waitForLog("app missing at ")) << service.diagnosis();

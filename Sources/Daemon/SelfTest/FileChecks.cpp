@@ -2,7 +2,9 @@
 #include "Daemon/JsonFile.hpp"
 #include "Daemon/LogFile.hpp"
 #include "Daemon/Settings.hpp"
+#include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
+#include "Platform/WriteAll.hpp"
 #include "SelfTest.hpp"
 
 #include <fcntl.h>
@@ -26,22 +28,11 @@ unsigned modeOf(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-std::string contents(const std::string& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return text;
-}
-
 // A new file of `bytes` with `mode`, whatever the umask.
 bool put(const std::string& path, std::string_view bytes, mode_t mode) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return false;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const bool written = platform::writeAll(fd, bytes);
     ::fchmod(fd, mode);
     ::close(fd);
     return written;
@@ -115,7 +106,7 @@ void checkRotation(SelfTestReport& r, const std::string& dir) {
              "la génération précédente aussi");
     r.expect(!exists(log + ".2"), "aucune deuxième génération");
     LogFile::append("dernière ligne\n");
-    r.expect(contents(log).find("dernière ligne") != std::string::npos,
+    r.expect(platform::readRegularFile(log).value_or("").find("dernière ligne") != std::string::npos,
              "la dernière ligne écrite est lisible");
 
     // A fresh start over a log grown past the cap by someone else.
