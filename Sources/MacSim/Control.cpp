@@ -262,6 +262,8 @@ int control(const std::string& command, const std::vector<std::string>& args) {
         }
         return 0;
     }
+    if (command == "login-approval" && args.size() == 1 && (args[0] == "on" || args[0] == "off"))
+        return simple({{"op", "login.requireApproval"}, {"on", args[0] == "on"}});
     if (command == "services") {
         auto reply = ask({{"op", "launch.list"}});
         if (!reply) return 1;

@@ -166,8 +166,20 @@ std::vector<std::string> LaunchService::approve(const std::optional<std::string>
         approved_.insert(jobLabel);
         approved.push_back(jobLabel);
     }
+    for (const auto& identifier : loginWaiting_) {
+        if ((label && identifier != *label) || approved_.count(identifier)) continue;
+        approved_.insert(identifier);
+        approved.push_back(identifier);
+    }
+    loginWaiting_.clear();
     if (!approved.empty()) save();
     return approved;
+}
+
+LaunchStatus LaunchService::loginItemStatus(const std::string& identifier) {
+    if (!loginApproval_ || approved_.count(identifier)) return LaunchStatus::enabled;
+    loginWaiting_.insert(identifier);
+    return LaunchStatus::requiresApproval;
 }
 
 json LaunchService::list() const {

@@ -46,8 +46,14 @@ class LaunchService {
     // Stops the daemon with SIGTERM and forgets the registration.
     std::optional<LaunchError> unregisterDaemon(const std::string& bundle, const std::string& plistName);
     LaunchStatus status(const std::string& bundle, const std::string& plistName) const;
-    // What a person allows in Login Items: one label, or every one waiting. The labels approved.
+    // What a person allows in Login Items: one label, or every one waiting
+    // (launch daemons and login items). The labels approved.
     std::vector<std::string> approve(const std::optional<std::string>& label);
+    // An application's own login item, which an application registers by
+    // itself; it waits for approval only while `requireLoginApproval` is on
+    // (a knob for tests and demos: the Mac asks for it only now and then).
+    LaunchStatus loginItemStatus(const std::string& identifier);
+    void requireLoginApproval(bool on) { loginApproval_ = on; }
     nlohmann::json list() const;
 
     // Reaps daemons that exited and starts the ones that should run.
@@ -84,6 +90,8 @@ class LaunchService {
     std::map<std::string, Job> jobs_; // by label
     std::set<std::string> approved_;  // labels a person allowed; kept across unregistering
     std::set<pid_t> stopping_;        // unregistered daemons not yet gone
+    bool loginApproval_ = false;
+    std::set<std::string> loginWaiting_; // login items that asked while approval was required
     bool shuttingDown_ = false;
     std::optional<std::chrono::steady_clock::time_point> lastScan_;
 };

@@ -58,6 +58,7 @@ void usage() {
         "       macsim services [--json]     the launch daemons, their state and process\n"
         "       macsim prompts [--json]      the administrator prompts applications showed\n"
         "       macsim answer allow|cancel|fail   answer the oldest waiting administrator prompt\n"
+        "       macsim login-approval on|off login items wait for approval (then `macsim approve`) or not\n"
         "The simulated Mac lives under TOVRIN_SYSROOT (\"/\" when unset).\n",
         stderr);
 }

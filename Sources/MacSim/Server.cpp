@@ -281,7 +281,7 @@ void Server::handleLine(Client& c, const std::string& line) {
         if ((*op == "sleep" || *op == "wake" || *op == "launch.approve") && !c.root)
             return reply(c, failure(notRoot(*op)));
         if (*op == "sleep") return startSleep(c);
-        if (op->starts_with("launch.")) {
+        if (op->starts_with("launch.") || op->starts_with("login.")) {
             auto answer = launchRequest(*op, request);
             return reply(c, answer ? *answer : failure("unknown op \"" + *op + "\""));
         }
@@ -309,6 +309,15 @@ std::optional<Json> Server::launchRequest(const std::string& op, const Json& req
         return Json{{"ok", true}, {"approved", launch_.approve(label)}};
     }
     if (op == "launch.list") return Json{{"ok", true}, {"jobs", launch_.list()}};
+    if (op == "login.status") {
+        auto identifier = textField(request, "id");
+        if (!identifier) return failure("missing or invalid \"id\"");
+        return Json{{"ok", true}, {"status", name(launch_.loginItemStatus(*identifier))}};
+    }
+    if (op == "login.requireApproval") {
+        launch_.requireLoginApproval(request.value("on", true));
+        return Json{{"ok", true}};
+    }
     auto bundle = textField(request, "bundle", 4096);
     auto plist = textField(request, "plist");
     if (!bundle || !plist) return failure("missing or invalid \"bundle\" or \"plist\"");

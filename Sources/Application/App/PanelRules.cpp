@@ -107,10 +107,10 @@ QVariantList PanelRules::tiles(const QVariantMap& m) {
 }
 
 QVariantMap PanelRules::footer(const QString& level, const QString& summary) {
-    const auto checkup = level == QLatin1String("todo")     ? app::CheckupLevel::todo
-                         : level == QLatin1String("broken") ? app::CheckupLevel::broken
-                         : level == QLatin1String("off")    ? app::CheckupLevel::off
-                                                            : app::CheckupLevel::ok;
+    using Level = app::Checkup::Level;
+    Level checkup = Level::ok;
+    for (Level l : {Level::off, Level::todo, Level::broken})
+        if (level == app::levelName(l)) checkup = l;
     const auto word = app::footerWord(checkup, summary);
     const char* dot = word.dot == app::AttentionDot::todo     ? "todo"
                       : word.dot == app::AttentionDot::broken ? "broken"

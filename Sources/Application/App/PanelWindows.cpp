@@ -1,5 +1,6 @@
 #include "App/PanelWindows.hpp"
 
+#include "App/DockPresence.hpp"
 #include "App/KitAppearance.hpp"
 #include "Logic/Panel/DropDownPlace.hpp"
 
@@ -94,4 +95,5 @@ void PanelWindows::showReview() {
     review_->show();
     review_->raise();
     review_->requestActivate();
+    DockPresence::update();
 }

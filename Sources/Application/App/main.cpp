@@ -9,8 +9,13 @@
 #include "App/UpdateWindow.hpp"
 #include "Models/BatteryMonitor.hpp"
 #include "Models/ChargeSettings.hpp"
+#include "Models/CheckupModel.hpp"
 #include "Models/HistoryModel.hpp"
+#include "Models/LoginItem.hpp"
+#include "Models/Notifier.hpp"
 #include "Models/Updater.hpp"
+#include "Platform/Notifications/NotificationCenter.hpp"
+#include "Shared/Battery/SystemLock.hpp"
 
 #include <QApplication>
 #include <QIcon>
@@ -57,12 +62,28 @@ int main(int argc, char** argv) {
     app::ChargeSettings settings;
     app::HistoryModel history;
     auto& updates = app::Updater::shared();
+    platform::NotificationCenter notifications;
+    app::Notifier notifier(notifications,
+                           {SystemLock::pretendedMajor().has_value(), SystemLock::macOSMajor()});
+    QObject::connect(&settings, &app::ChargeSettings::limitStateRead, &notifier, &app::Notifier::limitState);
+    QObject::connect(&settings, &app::ChargeSettings::systemLockRead, &notifier,
+                     &app::Notifier::systemLocked);
+    app::LoginItem loginItem;
+    app::CheckupModel checkup(settings, loginItem);
+    checkup.setUpdates({[&] { return updates.facts().available.has_value(); },
+                        [&] { return updates.critical(); }, [&] { return updates.automatic(); },
+                        [&] { updates.checkNow(); }});
+    QObject::connect(&updates, &app::Updater::factsChanged, &checkup, &app::CheckupModel::recompute);
+    QObject::connect(&history, &app::HistoryModel::historyReadyRequested, &notifier,
+                     &app::Notifier::historyReady);
     LockFacts lock;
     PanelWindows panels(engine, appearance,
                         {{"battery", QVariant::fromValue(static_cast<QObject*>(&battery))},
                          {"settings", QVariant::fromValue(static_cast<QObject*>(&settings))},
                          {"history", QVariant::fromValue(static_cast<QObject*>(&history))},
                          {"updates", QVariant::fromValue(static_cast<QObject*>(&updates))},
+                         {"loginItem", QVariant::fromValue(static_cast<QObject*>(&loginItem))},
+                         {"checkup", QVariant::fromValue(static_cast<QObject*>(&checkup))},
                          {"lock", QVariant::fromValue(static_cast<QObject*>(&lock))},
                          {"appVersion", QApplication::applicationVersion()}});
     QObject::connect(&panels, &PanelWindows::quitRequested, &application, &QApplication::quit);

@@ -224,6 +224,11 @@ class ChargeSettings : public QObject {
     void pushFinished();
     // A status read finished.
     void statusRefreshed();
+    // Every readable status tells the verification of the limit (nothing while
+    // not verified or not fresh) and whether macOS keeps this installed service
+    // from holding any limit: what the notifications follow.
+    void limitStateRead(std::optional<bool> working);
+    void systemLockRead(bool locked);
 
   private:
     struct Push {

@@ -2,6 +2,7 @@
 #include "Models/ChargeSettings.hpp"
 #include "Models/MacTime.hpp"
 #include "Models/SharedFile.hpp"
+#include "Shared/Battery/SystemLock.hpp"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +60,8 @@ void ChargeSettings::refreshStatus() {
         gateVerified_ = mirror.gateVerified;
         emit gateVerifiedChanged();
     }
+    emit limitStateRead(gateVerified_);
+    emit systemLockRead(SystemLock::active() && daemonInstalled_);
     if (mirror.identity != identity_) {
         identity_ = mirror.identity;
         emit identityChanged();

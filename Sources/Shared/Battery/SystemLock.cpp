@@ -51,10 +51,17 @@ std::optional<long long> parsePretendedMajor(std::optional<std::string_view> val
     return result;
 }
 
+std::optional<long long> Rule::pretendedMajor() {
+    if (!pretended_) {
+        auto raw = inputs_.environment("TOVRIN_PRETEND_MACOS");
+        pretended_ = parsePretendedMajor(raw ? std::optional<std::string_view>(*raw) : std::nullopt);
+    }
+    return *pretended_;
+}
+
 long long Rule::macOSMajor() {
     if (!major_) {
-        auto raw = inputs_.environment("TOVRIN_PRETEND_MACOS");
-        auto pretended = parsePretendedMajor(raw ? std::optional<std::string_view>(*raw) : std::nullopt);
+        const auto pretended = pretendedMajor();
         major_ = pretended ? *pretended : inputs_.systemMajor();
     }
     return *major_;
@@ -76,6 +83,10 @@ bool Rule::active() { return closesKeys() && !nativeAvailable(); }
 long long macOSMajor() {
     std::lock_guard guard(processLock());
     return processRule().macOSMajor();
+}
+std::optional<long long> pretendedMajor() {
+    std::lock_guard guard(processLock());
+    return processRule().pretendedMajor();
 }
 bool closesKeys() {
     std::lock_guard guard(processLock());

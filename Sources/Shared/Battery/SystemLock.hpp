@@ -11,6 +11,8 @@
 namespace SystemLock {
 
 long long macOSMajor();
+// The version "TOVRIN_PRETEND_MACOS" makes it pretend; nothing when not pretending.
+std::optional<long long> pretendedMajor();
 bool closesKeys();      // from macOS 27 on the controller's charge keys are closed
 bool nativeAvailable(); // macOS's own charge limit can be driven
 bool usesNative();      // the limit is held through macOS's own charge limit
@@ -31,6 +33,7 @@ class Rule {
     explicit Rule(Inputs inputs) : inputs_(std::move(inputs)) {}
 
     long long macOSMajor();
+    std::optional<long long> pretendedMajor();
     bool closesKeys();
     bool nativeAvailable();
     bool usesNative();
@@ -38,6 +41,7 @@ class Rule {
 
   private:
     Inputs inputs_;
+    std::optional<std::optional<long long>> pretended_;
     std::optional<long long> major_;
     std::optional<bool> native_;
 };

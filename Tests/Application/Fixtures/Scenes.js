@@ -14,7 +14,11 @@ var panel = {
     "unreachable": { settings: { serviceState: 0 /* not installed */, canReachService: false, state: "unknown",
                                  statusPct: 0, gateVerified: null, statusTemp: null },
                      battery: { percentage: 72, isPluggedIn: false, healthPercent: null, temperatureCelsius: null,
-                                cycleCount: null } },
+                                cycleCount: null },
+                     checkup: { level: "todo", summary: "One thing to do", fixTitle: "Install the service" } },
+    "stopped": { settings: { serviceState: 6 /* stale */, state: "stale", gateVerified: null, statusPct: 78 },
+                 battery: { percentage: 78 },
+                 checkup: { level: "broken", summary: "Something’s wrong", fixTitle: "See what to do" } },
     "native-floor": { settings: { limit: 70, nativeFloor: 80, state: "allow", statusPct: 85 },
                       battery: { percentage: 85 }, lock: { macOSMajor: 27, usesNative: true } },
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using app::AttentionDot;
-using app::CheckupLevel;
+using CheckupLevel = app::Checkup::Level;
 
 TEST(ReadingTiles, ValuesAndFallbacks) {
     app::TileFacts full;

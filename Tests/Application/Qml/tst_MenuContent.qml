@@ -14,6 +14,14 @@ TestCase {
     FixtureSettings { id: fixtureSettings }
     FixtureBattery { id: fixtureBattery }
     FixtureLock { id: fixtureLock }
+    FixtureSettings { id: fixSettings }
+    FixtureCheckup {
+        id: fixtureCheckup
+        level: "broken"
+        summary: "Something’s wrong"
+        fixTitle: "See what to do"
+        showsMac: true
+    }
 
     Component {
         id: windowComponent
@@ -55,6 +63,43 @@ TestCase {
             if (word.children[i].text !== undefined) text = word.children[i]
         compare(text.text, "<b>One</b> thing to do")
         compare(text.textFormat, Text.PlainText)
+        window.hide()
+    }
+
+    Component {
+        id: fixComponent
+        Window {
+            property alias content: content
+            width: 340
+            height: 480
+            MenuContent {
+                id: content
+                battery: fixtureBattery
+                settings: fixSettings
+                lock: fixtureLock
+                checkup: fixtureCheckup
+            }
+        }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function test_theFixButtonRunsTheFixAndShowsThisMacWhenThatIsTheFix() {
+        const window = createTemporaryObject(fixComponent, test)
+        window.show()
+        const opened = createTemporaryObject(spyComponent, test, { target: window.content, signalName: "openSection" })
+        const button = findChild(window.content, "fixButton")
+        verify(button.visible)
+        mouseClick(button)
+        compare(fixtureCheckup.fixes, 1)
+        compare(opened.count, 1)
+        compare(opened.signalArguments[0][0], "mac")
+        fixtureCheckup.showsMac = false
+        mouseClick(button)
+        compare(fixtureCheckup.fixes, 2)
+        compare(opened.count, 1)
         window.hide()
     }
 }

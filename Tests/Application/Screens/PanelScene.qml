@@ -17,11 +17,13 @@ Item {
     FixtureSettings { id: fixtureSettings }
     FixtureBattery { id: fixtureBattery }
     FixtureLock { id: fixtureLock }
+    FixtureCheckup { id: fixtureCheckup }
     Component.onCompleted: {
         const scene = Scenes.panel[fixture]
         Scenes.apply(fixtureSettings, scene.settings)
         Scenes.apply(fixtureBattery, scene.battery)
         if (scene.lock) Scenes.apply(fixtureLock, scene.lock)
+        if (scene.checkup) Scenes.apply(fixtureCheckup, scene.checkup)
         content.active = true // built over the fixture, so nothing animates into place
     }
 
@@ -32,6 +34,7 @@ Item {
             battery: fixtureBattery
             settings: fixtureSettings
             lock: fixtureLock
+            checkup: fixtureCheckup
             appVersion: "0.9.9"
         }
     }

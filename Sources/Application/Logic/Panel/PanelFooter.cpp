@@ -4,14 +4,14 @@
 
 namespace app {
 
-FooterWord footerWord(CheckupLevel level, const QString& summary) {
+FooterWord footerWord(Checkup::Level level, const QString& summary) {
     switch (level) {
-    case CheckupLevel::todo:
+    case Checkup::Level::todo:
         return {summary, AttentionDot::todo};
-    case CheckupLevel::broken:
+    case Checkup::Level::broken:
         return {summary, AttentionDot::broken};
-    case CheckupLevel::ok:
-    case CheckupLevel::off:
+    case Checkup::Level::ok:
+    case Checkup::Level::off:
         break;
     }
     return {QCoreApplication::translate("PanelFooter", "Service running"), AttentionDot::none};

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "Logic/Checkup/Checkup.hpp"
+
 #include <QString>
 
 // The panel footer's service word and the attention dot on This Mac, from
 // the checkup's overall level.
 namespace app {
-
-// The checkup's levels, in rising order of concern.
-enum class CheckupLevel { ok, off, todo, broken };
 
 enum class AttentionDot { none, todo, broken };
 
@@ -17,6 +16,6 @@ struct FooterWord {
 };
 
 // "Service running" while all is set (ok or off); otherwise the checkup's summary.
-FooterWord footerWord(CheckupLevel level, const QString& summary);
+FooterWord footerWord(Checkup::Level level, const QString& summary);
 
 } // namespace app

@@ -65,7 +65,8 @@ Rectangle {
                 font: Typeface.words(14, Font.DemiBold)
                 color: Ember.textOnEmber
             }
-            TapHandler { onTapped: panel.checkup.runFix() }
+            // The fix runs on the models; showing This Mac is the panel's to do.
+            TapHandler { onTapped: if (panel.checkup.runFix()) panel.openSection("mac") }
         }
 
         // The charge and the state line.
