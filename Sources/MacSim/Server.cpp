@@ -278,7 +278,8 @@ void Server::handleLine(Client& c, const std::string& line) {
             return reply(c, {{"ok", true}});
         }
         // Approving a daemon runs its program as root: an administrator's act, as in Login Items.
-        if ((*op == "sleep" || *op == "wake" || *op == "launch.approve") && !c.root)
+        if ((*op == "sleep" || *op == "wake" || *op == "launch.approve" || *op == "login.requireApproval") &&
+            !c.root)
             return reply(c, failure(notRoot(*op)));
         if (*op == "sleep") return startSleep(c);
         if (op->starts_with("launch.") || op->starts_with("login.")) {
