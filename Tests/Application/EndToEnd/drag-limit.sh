@@ -74,9 +74,11 @@ panel_shown() {
   [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable
 }
 until_true 10 "a click on the flame drops the panel" panel_shown
-read -r _ px py <<<"$(windows '340x[0-9]+' | head -1)"
-# The gauge: 16 in from the panel's sides, its bar's middle 128 below the top.
-y=$((py + 128))
+read -r id px py <<<"$(windows '340x[0-9]+' | head -1)"
+# The gauge: 16 in from the panel's sides, its bar's middle 267 above the
+# bottom (the checkup's fix button, when it has one, sits above it all).
+height=$(xwininfo -id "$id" | awk '/Height:/ { print $2 }')
+y=$((py + height - 267))
 x() { echo $((px + 16 + 308 * $1 / 100)); }
 xdotool mousemove "$(x 55)" "$y" mousedown 1
 xdotool mousemove "$(x 62)" "$y"
