@@ -23,6 +23,10 @@ constexpr double reregisterPause =
 
 } // namespace
 
+std::string ChargeService::missingPart() {
+    return text(QT_TR_NOOP("Part of Tovrin is missing. Download it again and try once more."));
+}
+
 std::string ChargeService::text(const char* english) {
     return tr(english).toStdString();
 }
@@ -86,8 +90,7 @@ void ChargeService::openLoginItems() {
 }
 
 std::string ChargeService::explain(const platform::sm::Error& error) {
-    if (error.code == 2)
-        return text(QT_TR_NOOP("Part of Tovrin is missing. Download it again and try once more."));
+    if (error.code == 2) return missingPart();
     if (error.code == 1)
         return text(QT_TR_NOOP(
             "macOS wouldn\u2019t let Tovrin install its helper. Tovrin has to be in your Applications folder "
@@ -146,7 +149,7 @@ QFuture<void> ChargeService::repoint() {
 QFuture<ChargeService::Removal> ChargeService::removeLegacy() {
     const auto uninstaller = manualUninstaller();
     if (!uninstaller) {
-        setLastError(text(QT_TR_NOOP("Part of Tovrin is missing. Download it again and try once more.")));
+        setLastError(missingPart());
         return QtFuture::makeReadyFuture(Removal::failed);
     }
     const std::string prompt =
@@ -155,16 +158,15 @@ QFuture<ChargeService::Removal> ChargeService::removeLegacy() {
     return QtConcurrent::run([prompt, argv] { return platform::admin::runAsAdministrator(prompt, argv); })
         .then(this, [this](const std::optional<platform::admin::Error>& error) {
             refresh();
-            const auto byHand = [this] {
-                setLastError(
-                    text(QT_TR_NOOP("macOS didn\u2019t let Tovrin replace the service by itself. The line "
-                                    "below does the same thing in the Terminal.")));
-                return Removal::failed;
-            };
             if (error && error->code == platform::admin::userCancelled) return Removal::cancelled;
-            if (error || legacyDefinitionExists()) return byHand();
-            setLastError(std::nullopt);
-            return Removal::removed;
+            if (!error && !legacyDefinitionExists()) {
+                setLastError(std::nullopt);
+                return Removal::removed;
+            }
+            setLastError(
+                text(QT_TR_NOOP("macOS didn\u2019t let Tovrin replace the service by itself. The line "
+                                "below does the same thing in the Terminal.")));
+            return Removal::failed;
         });
 }
 

@@ -70,6 +70,7 @@ class ChargeService : public QObject {
     static std::string explain(const platform::sm::Error& error);
     // The user's sentence in the interface language, from its English text.
     static std::string text(const char* english);
+    static std::string missingPart();
 
   private:
     Status status_ = Status::notRegistered;
