@@ -343,8 +343,8 @@ bool Server::workspaceRequest(Client& c, const std::string& op, const Json& requ
         return true; // answered once a person has answered the prompt
     }
     if (op == "admin.answer") {
-        // The password a person types: only the Mac's own administrator gives it here.
-        if (c.uid != 0 && c.uid != ::geteuid()) {
+        // The password a person types: an administrator's act, as approving a daemon is.
+        if (!c.root) {
             reply(c, failure("only the simulated Mac's administrator answers the prompt"));
             return true;
         }
