@@ -1,6 +1,7 @@
 #include "ConfigWatch.hpp"
 
 #include "Globals.hpp"
+#include "Platform/Directories.hpp"
 #include "Platform/SysRoot.hpp"
 
 #include <optional>
@@ -87,10 +88,9 @@ std::unique_ptr<ConfigWatch> ConfigWatch::arm(uv_loop_t* loop, const std::string
     auto st = fileAt(path);
     if (!st) return nullptr;
     auto handle = std::make_unique<Handle>();
-    const auto slash = path.rfind('/');
     handle->path = path;
-    handle->directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    handle->name = slash == std::string::npos ? path : path.substr(slash + 1);
+    handle->directory = platform::directoryOf(path);
+    handle->name = platform::nameOf(path);
     handle->onChange = std::move(onChange);
     if (uv_fs_event_init(loop, &handle->event) != 0) return nullptr;
     handle->event.data = handle.get();

@@ -4,6 +4,7 @@
 #include "Files/NoFollow.hpp"
 #include "LogFile.hpp"
 #include "Platform/AtomicFile.hpp"
+#include "Platform/Directories.hpp"
 #include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
 
@@ -40,9 +41,9 @@ bool writeJsonObject(std::string_view macPath, const json& object) {
     static bool linkSaid = false;
     struct stat st {};
     const bool linked =
-        !written && ::lstat(nofollow::directoryOf(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        !written && ::lstat(platform::directoryOf(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     if (linked && !linkSaid)
-        log("⚠️ " + nofollow::directoryOf(std::string(macPath)) +
+        log("⚠️ " + platform::directoryOf(std::string(macPath)) +
             " is a symbolic link — nothing is written through it");
     if (written || linked) linkSaid = linked;
     return written;

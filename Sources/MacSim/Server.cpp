@@ -22,13 +22,8 @@ namespace {
 
 constexpr std::size_t binaryRequestSize = 8 + platform::smc::recordSize;
 
-std::string parentOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 std::string launchStatePath(const std::string& statePath) {
-    return statePath.empty() ? std::string() : parentOf(statePath) + "/launchd.json";
+    return statePath.empty() ? std::string() : platform::directoryOf(statePath) + "/launchd.json";
 }
 
 } // namespace
@@ -54,7 +49,7 @@ std::optional<std::string> Server::listen() {
     if (socketPath_.size() >= sizeof(addr.sun_path)) return "socket path too long: " + socketPath_;
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
-    platform::makeDirectories(parentOf(socketPath_));
+    platform::makeDirectories(platform::directoryOf(socketPath_));
 
     int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (probe >= 0) {
@@ -81,7 +76,7 @@ std::optional<std::string> Server::listen() {
     std::signal(SIGPIPE, SIG_IGN);
 
     if (!statePath_.empty()) {
-        platform::makeDirectories(parentOf(statePath_));
+        platform::makeDirectories(platform::directoryOf(statePath_));
         savedState_ = machine_.save().dump();
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "AtomicFile.hpp"
 
+#include "Directories.hpp"
 #include "ReadFile.hpp"
 #include "WriteAll.hpp"
 
@@ -53,11 +54,8 @@ bool alreadyHolds(int directory, const std::string& name, const struct stat& st,
 } // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view content) {
-    const auto slash = path.rfind('/');
-    const std::string directoryPath = slash == std::string::npos ? "."
-                                      : slash == 0               ? "/"
-                                                                 : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string directoryPath = directoryOf(path);
+    const std::string name = nameOf(path);
     // The directory itself, never a link put in its place: a root writer must
     // not be sent elsewhere. A link at the name is replaced, not followed.
     int directory = ::open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

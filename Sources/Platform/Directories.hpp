@@ -10,4 +10,8 @@ namespace platform {
 // Failures are left to whoever opens something inside.
 void makeDirectories(const std::string& path, mode_t mode = 0755);
 
+// The directory and name of a path ("/a/b" → "/a", "b"; "/b" → "/"; "b" → ".").
+std::string directoryOf(const std::string& path);
+std::string nameOf(const std::string& path);
+
 } // namespace platform

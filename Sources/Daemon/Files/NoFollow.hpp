@@ -16,8 +16,4 @@ int openDirectory(const std::string& path);
 // a link at either place).
 int open(const std::string& path, int flags, mode_t mode = 0);
 
-// The directory and name of a path ("/a/b" → "/a", "b").
-std::string directoryOf(const std::string& path);
-std::string nameOf(const std::string& path);
-
 } // namespace nofollow
