@@ -2,6 +2,7 @@
 
 #include "Files/Fd.hpp"
 #include "Files/NoFollow.hpp"
+#include "Files/RecordTrouble.hpp"
 #include "LogFile.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Directories.hpp"
@@ -37,6 +38,7 @@ bool writeJsonObject(std::string_view macPath, const json& object) {
     std::string bytes = object.dump(-1, ' ', false, json::error_handler_t::replace);
     const std::string path = platform::systemPath(macPath);
     const bool written = platform::writeFileAtomically(path, bytes);
+    const int error = errno;
     // A directory replaced by a link is not written through; said once, until a write goes through again.
     static bool linkSaid = false;
     struct stat st {};
@@ -46,5 +48,6 @@ bool writeJsonObject(std::string_view macPath, const json& object) {
         log("⚠️ " + platform::directoryOf(std::string(macPath)) +
             " is a symbolic link — nothing is written through it");
     if (written || linked) linkSaid = linked;
+    if (!linked) record::attempted(written, error);
     return written;
 }

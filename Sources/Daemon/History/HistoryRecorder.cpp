@@ -3,6 +3,7 @@
 #include "Daemon/Constants.hpp"
 #include "Daemon/Files/Fd.hpp"
 #include "Daemon/Files/NoFollow.hpp"
+#include "Daemon/Files/RecordTrouble.hpp"
 #include "Daemon/Globals.hpp"
 #include "Daemon/LogFile.hpp"
 #include "Daemon/Startup.hpp"
@@ -63,8 +64,14 @@ void append(const std::string& name, const std::string& line) {
     else
         file.reset(::openat(dir.get(), name.c_str(), flags));
     struct stat st {};
-    if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    [[maybe_unused]] auto written = ::write(file.get(), line.data(), line.size());
+    if (!file) {
+        record::attempted(false, errno);
+        return;
+    }
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    // Only a failure counts here: a line may still fit where a whole file does not.
+    const ssize_t written = ::write(file.get(), line.data(), line.size());
+    if (written != static_cast<ssize_t>(line.size())) record::attempted(false, written < 0 ? errno : ENOSPC);
 }
 
 } // namespace
