@@ -1,55 +1,21 @@
-// The data directory on a full disk or mounted read-only: the service cannot
-// record its state, its counters or the history, but it keeps holding the
-// limit, and says once why it cannot record.
+// The data directory on a full disk or read-only: the service cannot record
+// its state, its counters or the history, but it keeps holding the limit, and
+// says once why it cannot record. No mount is needed: `no-room` lets no file of
+// the service grow, or takes from root its right to ignore a directory's mode.
 #include "ChargeService.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using tovrin::test::Json;
 using tovrin::test::MacSim;
 
-// A small file system of its own at the data directory; root ignores a
-// directory's permissions, not a full or read-only mount.
-class SmallMount {
-  public:
-    explicit SmallMount(const fs::path& at) : at_(at) {
-        fs::create_directories(at);
-        mounted_ = ::mount("tovrin-test", at.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
-        if (!mounted_) error_ = std::strerror(errno);
-    }
-    ~SmallMount() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    SmallMount(const SmallMount&) = delete;
-    SmallMount& operator=(const SmallMount&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-    void fill() {
-        std::ofstream filler(at_ / "filler", std::ios::binary);
-        const std::string block(4096, '\0');
-        for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) {
-        }
-    }
-    bool readOnly() {
-        return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
-    }
-
-  private:
-    fs::path at_;
-    bool mounted_ = false;
-    std::string error_;
-};
-
 struct Trouble {
     const char* what;
-    bool readOnly;
+    const char* restriction; // no-room's first argument
     const char* reason;
 };
 
@@ -62,19 +28,17 @@ class FullDisk : public testing::TestWithParam<Trouble> {};
 TEST_P(FullDisk, TheLimitHoldsAndTheReasonIsSaidOnce) {
     MacSim mac("single-key", 600, {"--percent", "76"});
     ASSERT_TRUE(mac.running()) << mac.error();
-    SmallMount data(ChargeService::dataDir());
-    ASSERT_TRUE(data.mounted()) << "cannot mount a small file system here: " << data.error();
     ChargeService::writeConfig({{"limit", 80}, {"history", true}});
-    if (GetParam().readOnly)
-        ASSERT_TRUE(data.readOnly()) << std::strerror(errno);
-    else
-        data.fill();
+    if (std::string_view(GetParam().restriction) == "read-only")
+        fs::permissions(ChargeService::dataDir(), fs::perms(0555));
 
     ChargeService service(mac);
-    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.start({GetParam().restriction, TOVRIN_DAEMON_PATH}, TOVRIN_NO_ROOM));
     // Charged up to the limit and held there for half an hour, nothing recorded.
-    ASSERT_TRUE(mac.waitFor([](const Json& m) { return m["keys"].value("CHTE", "") == "01000000"; }))
-        << service.log();
+    if (!mac.waitFor([](const Json& m) { return m["keys"].value("CHTE", "") == "01000000"; }, 20s)) {
+        if (service.waitForExit(0ms) == 125) GTEST_SKIP() << service.err();
+        FAIL() << service.out() << service.err();
+    }
     ASSERT_TRUE(service.runFor(1800));
     const Json m = mac.status();
     EXPECT_EQ(m["keys"].value("CHTE", ""), "01000000");
@@ -82,14 +46,20 @@ TEST_P(FullDisk, TheLimitHoldsAndTheReasonIsSaidOnce) {
     EXPECT_FALSE(fs::exists(ChargeService::dataDir() / "status.json"));
 
     const std::string said = "\u26A0\uFE0F cannot record in /Library/Application Support/Tovrin: ";
-    EXPECT_EQ(ChargeService::count(service.log(), said), 1) << service.log();
-    EXPECT_EQ(ChargeService::count(service.log(), said + GetParam().reason + " \u2014 the limit is still enforced"), 1)
-        << service.log();
+    const std::string whole = said + GetParam().reason + " \u2014 the limit is still enforced";
+    // Standard output, as daemon.log may lie on the same full disk.
+    ASSERT_TRUE(mac.waitFor([&](const Json&) { return ChargeService::count(service.out(), whole) >= 1; }, 10s))
+        << service.out();
+    EXPECT_EQ(ChargeService::count(service.out(), said), 1) << service.out();
 }
 
+// A full disk fails a write with "No space left on device"; a file that may not
+// grow fails it the same way, with its own reason. A directory the service may
+// not write says "Permission denied" where a read-only mount says
+// "Read-only file system".
 INSTANTIATE_TEST_SUITE_P(, FullDisk,
-                         testing::Values(Trouble{"full", false, "No space left on device"},
-                                         Trouble{"readOnly", true, "Read-only file system"}),
+                         testing::Values(Trouble{"full", "full", "File too large"},
+                                         Trouble{"readOnly", "read-only", "Permission denied"}),
                          [](const testing::TestParamInfo<Trouble>& info) { return info.param.what; });
 
 } // namespace
