@@ -169,12 +169,19 @@ TEST_P(ExitPath, AReleaseOrAPurgeHandsBackOnlyMacOSsOwnLimit) {
 
     // Released before a removal: macOS's own limit goes back to the user; the
     // controller mechanisms have nothing to release and keep holding.
+    const std::size_t callsBefore = mac.calls().size();
     EXPECT_EQ(signed_clients::run(application, {"release"}), "ok");
     if (GetParam().native) {
-        ASSERT_TRUE(service.waitFor([](const Json&, const Json& m) { return m["native"]["held"] == usersOwnLimit; }))
-            << service.diagnosis();
         // No removal followed: it takes the charge again 30 s later.
         ASSERT_TRUE(service.waitForLog("Tovrin takes the charge again")) << service.diagnosis();
+        // The user's limit was back for those 30 s (50 ms here, too short to
+        // sample): the simulated Mac's call log shows it.
+        const Json calls = mac.calls();
+        bool handedBack = false;
+        for (std::size_t i = callsBefore; i < calls.size(); ++i)
+            handedBack = handedBack || (calls[i]["request"].contains("limit") &&
+                                        calls[i]["request"]["limit"] == usersOwnLimit && calls[i]["answer"] == 1);
+        EXPECT_TRUE(handedBack) << calls.dump();
     }
     ASSERT_TRUE(holding(service)) << service.diagnosis();
 
