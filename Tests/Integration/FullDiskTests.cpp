@@ -36,8 +36,11 @@ TEST_P(FullDisk, TheLimitHoldsAndTheReasonIsSaidOnce) {
     ASSERT_TRUE(service.start({GetParam().restriction, TOVRIN_DAEMON_PATH}, TOVRIN_NO_ROOM));
     // Charged up to the limit and held there for half an hour, nothing recorded.
     if (!mac.waitFor([](const Json& m) { return m["keys"].value("CHTE", "") == "01000000"; }, 20s)) {
-        if (service.waitForExit(0ms) == 125) GTEST_SKIP() << service.err();
-        FAIL() << service.out() << service.err();
+        const std::string said = service.out() + service.err();
+        // 125: no-room could not set the restriction up, e.g. root without
+        // CAP_SETPCAP cannot give up CAP_DAC_OVERRIDE.
+        if (service.waitForExit(0ms) == 125) GTEST_SKIP() << said;
+        FAIL() << said;
     }
     ASSERT_TRUE(service.runFor(1800));
     const Json m = mac.status();
