@@ -69,12 +69,14 @@ TEST_F(SleepPass, AForcedDischargeBecomesAHoldForTheNight) {
     EXPECT_NE(log().find("veille à 90% — grille fermée pour la nuit (plage 75–80%)"), std::string::npos);
 }
 
-// The estimate from the battery as it reads now.
+// The estimate from the battery as it reads now: its percentage counts in
+// what it holds when full, less than its design capacity.
 int estimate() {
     const auto props = SmartBattery::properties();
     if (!props) return -1;
-    return minutesToCharge(60, 80, SmartBattery::mAh(*props, "DesignCapacity"),
-                           SmartBattery::amperageMA(*props));
+    const auto full = SmartBattery::fullChargeMAh(*props);
+    if (!full || full >= SmartBattery::mAh(*props, "DesignCapacity")) return -1;
+    return minutesToCharge(60, 80, full, SmartBattery::amperageMA(*props));
 }
 
 TEST_F(SleepPass, BelowTheFloorOneWakeIsScheduledForTheEstimate) {

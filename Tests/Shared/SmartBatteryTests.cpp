@@ -61,6 +61,22 @@ TEST(SmartBattery, CapacityLooksInBatteryDataWhenTopLevelIsNoInteger) {
     for (const auto& c : cases) EXPECT_EQ(SmartBattery::mAh(c.props, "DesignCapacity"), c.mAh) << c.name;
 }
 
+TEST(SmartBattery, FullChargeIsTheRawCapacityElseTheNominalOne) {
+    struct Case {
+        const char* name;
+        json props;
+        std::optional<int64_t> mAh;
+    } cases[] = {
+        {"raw first",
+         {{"AppleRawMaxCapacity", 4610}, {"NominalChargeCapacity", 4700}, {"DesignCapacity", 5000}},
+         4610},
+        {"nominal without raw", {{"NominalChargeCapacity", 4700}, {"DesignCapacity", 5000}}, 4700},
+        {"nominal when raw is unusable", {{"AppleRawMaxCapacity", 0}, {"NominalChargeCapacity", 4700}}, 4700},
+        {"never the design capacity", {{"DesignCapacity", 5000}}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SmartBattery::fullChargeMAh(c.props), c.mAh) << c.name;
+}
+
 TEST(SmartBattery, NoBatteryServiceGivesNoProperties) {
     // The test root has no simulated Mac, as a desktop has no battery entry.
     EXPECT_EQ(SmartBattery::properties(), std::nullopt);

@@ -12,11 +12,11 @@ SleepPlan planSleep(const SleepInputs& in) {
     return SleepPlan::freeze();
 }
 
-int minutesToCharge(int from, int to, std::optional<int64_t> designMAh, std::optional<int64_t> currentMA) {
+int minutesToCharge(int from, int to, std::optional<int64_t> capacityMAh, std::optional<int64_t> currentMA) {
     using namespace constants;
     if (from >= to) return 0;
-    if (!designMAh || !currentMA || *currentMA <= chargingCurrentMA) return chargeEstimateWithoutData;
-    const double minutes = static_cast<double>(to - from) * static_cast<double>(*designMAh) / 100.0 /
+    if (!capacityMAh || !currentMA || *currentMA <= chargingCurrentMA) return chargeEstimateWithoutData;
+    const double minutes = static_cast<double>(to - from) * static_cast<double>(*capacityMAh) / 100.0 /
                            static_cast<double>(*currentMA) * 60.0;
     return static_cast<int>(std::clamp(std::round(minutes), static_cast<double>(shortestChargeEstimate),
                                        static_cast<double>(longestChargeEstimate)));

@@ -44,5 +44,5 @@ SleepPlan planSleep(const SleepInputs& in);
 
 // Estimated minutes to charge from one percentage to another at the present
 // current, kept within 5...45 so that a wake neither comes at once nor leaves
-// the charge alone for long; 20 without a design capacity or a real current.
-int minutesToCharge(int from, int to, std::optional<int64_t> designMAh, std::optional<int64_t> currentMA);
+// the charge alone for long; 20 without a capacity or a real current.
+int minutesToCharge(int from, int to, std::optional<int64_t> capacityMAh, std::optional<int64_t> currentMA);

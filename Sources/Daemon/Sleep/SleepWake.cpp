@@ -17,14 +17,17 @@
 
 namespace {
 
-// From the battery's design capacity and its present current.
+// From the capacity the percentage counts in and the present current. A worn
+// battery holds less than its design capacity and fills faster: estimated
+// from the design capacity, the wake would come after the limit had passed.
 int minutesToCharge(int from, int to) {
-    std::optional<int64_t> design, current;
+    std::optional<int64_t> capacity, current;
     if (auto props = SmartBattery::properties()) {
-        design = SmartBattery::mAh(*props, "DesignCapacity");
+        capacity = SmartBattery::fullChargeMAh(*props);
+        if (!capacity) capacity = SmartBattery::mAh(*props, "DesignCapacity");
         current = SmartBattery::amperageMA(*props);
     }
-    return ::minutesToCharge(from, to, design, current);
+    return ::minutesToCharge(from, to, capacity, current);
 }
 
 } // namespace

@@ -72,6 +72,11 @@ std::optional<int64_t> mAh(const Properties& props, std::string_view key) {
     return std::nullopt;
 }
 
+std::optional<int64_t> fullChargeMAh(const Properties& props) {
+    if (auto raw = mAh(props, "AppleRawMaxCapacity")) return raw;
+    return mAh(props, "NominalChargeCapacity");
+}
+
 std::optional<int64_t> cycleCount(const Properties& props) {
     if (!props.is_object()) return std::nullopt;
     return integer(props, "CycleCount");

@@ -19,6 +19,8 @@ std::optional<int64_t> amperageMA(const Properties& props);
 std::optional<double> watts(const Properties& props);
 // A capacity in mAh, at the top level or inside "BatteryData"; nothing at 200 or below.
 std::optional<int64_t> mAh(const Properties& props, std::string_view key);
+// The capacity the battery now holds when full: the raw one, else the nominal one.
+std::optional<int64_t> fullChargeMAh(const Properties& props);
 // The integer "CycleCount" at the top level.
 std::optional<int64_t> cycleCount(const Properties& props);
 

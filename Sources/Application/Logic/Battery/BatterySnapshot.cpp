@@ -62,8 +62,7 @@ BatteryFigures fromRegistry(const nlohmann::json& properties) {
     if (const auto w = clampedInt(integer(member(member(properties, "AdapterDetails"), "Watts")));
         w && *w >= 1)
         f.adapterWatts = w;
-    auto capacity = SmartBattery::mAh(properties, "AppleRawMaxCapacity");
-    if (!capacity) capacity = SmartBattery::mAh(properties, "NominalChargeCapacity");
+    const auto capacity = SmartBattery::fullChargeMAh(properties);
     const auto design = SmartBattery::mAh(properties, "DesignCapacity");
     if (capacity && design)
         f.healthPercent = roundedPercent(static_cast<double>(*capacity), static_cast<double>(*design));
