@@ -33,7 +33,6 @@ struct Repeating {
 constexpr int terminatingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2};
 
 struct Sources {
-    UvHandle<uv_prepare_t> pass;
     UvHandle<uv_signal_t> signals[std::size(terminatingSignals)];
     Repeating heartbeat;
     Repeating stats;
@@ -111,14 +110,6 @@ void startTimers() {
 }
 
 int run() {
-    // Every reading of the Mac's clock between two waits of the loop shares
-    // one look at the simulated Mac's anchor.
-    auto& pass = sources().pass;
-    if (uv_prepare_init(loop(), pass.get()) == 0) {
-        pass.markInitialised();
-        uv_prepare_start(pass.get(), [](uv_prepare_t*) { platform::clock::startPass(); });
-        uv_unref(reinterpret_cast<uv_handle_t*>(pass.get()));
-    }
     uv_run(loop(), UV_RUN_DEFAULT);
     return 0;
 }

@@ -5,7 +5,6 @@
 #include "SysRoot.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <mutex>
@@ -28,15 +27,14 @@ long long realtimeNs() {
 }
 
 // The anchor file is re-read only when it changes; a stat per reading is
-// cheaper than asking the simulated Mac over its socket, and an event loop
-// needs only one per pass.
-std::atomic<unsigned long long> pass{0}; // 0: no loop counts passes
-
+// cheaper than asking the simulated Mac over its socket. Every reading looks:
+// a look kept for a while would carry the old speed past a change, by a
+// simulated hour at high speed when the service is stopped by a sleep or
+// slowed by a loaded machine in between.
 struct Cache {
     std::mutex lock;
     std::optional<Anchor> anchor;
     bool known = false;
-    unsigned long long lookedInPass = 0;
     ino_t inode = 0;
     timespec modified{};
     off_t size = -1;
@@ -45,9 +43,6 @@ struct Cache {
 std::optional<Anchor> current() {
     static Cache cache;
     std::lock_guard guard(cache.lock);
-    unsigned long long thisPass = pass.load();
-    if (thisPass != 0 && cache.known && cache.lookedInPass == thisPass) return cache.anchor;
-    cache.lookedInPass = thisPass;
     struct stat st {};
     if (::stat(anchorFile().c_str(), &st) != 0) {
         cache.known = true;
@@ -129,10 +124,6 @@ std::string anchorFile() {
 
 bool publish(const Anchor& anchor) {
     return writeFileAtomically(anchorFile(), encode(anchor));
-}
-
-void startPass() {
-    ++pass;
 }
 
 WallTime now() {

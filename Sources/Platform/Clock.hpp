@@ -17,11 +17,6 @@ WallTime now();
 Seconds uptime(); // since boot, not counting sleep
 double speed();   // simulated seconds per real second
 
-// For an event loop: from the first call on, the simulated Mac's clock is
-// looked up once per pass, at the first reading after each call; call it each
-// time before the loop waits. Without it every reading looks.
-void startPass();
-
 // How long a real timer runs for a simulated duration.
 std::chrono::milliseconds realDuration(Seconds simulated);
 
