@@ -2,6 +2,7 @@
 
 #include "MacSimFixture.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,15 @@ class ChargeService {
         daemon_ = std::make_unique<tovrin::test::Process>(program, args);
         return daemon_->started();
     }
+    // Starts it with the Mac's clock at real speed until it has published its
+    // first state, then at the speed the clock had: the battery cannot move
+    // much meanwhile, however late a loaded machine starts the service.
+    bool startSteadily(const std::vector<std::string>& args = {}) {
+        const double speed = mac_->status().value("speed", 1.0);
+        const bool started = mac_->set("speed", 1) && start(args) &&
+                             waitFor([](const Json& s, const Json&) { return s.contains("state"); });
+        return mac_->set("speed", speed) && started;
+    }
     int pid() const { return daemon_ ? daemon_->pid() : -1; }
     std::string out() const { return daemon_ ? daemon_->out() : std::string(); }
     std::string err() const { return daemon_ ? daemon_->err() : std::string(); }
@@ -102,8 +112,13 @@ class ChargeService {
         return mac_->waitFor([&](const Json&) { return count(log(), piece) >= times; }, bound);
     }
     // Waits until `holds`, for no more than `simulated` seconds of the Mac's
-    // clock; true when it held within them.
+    // clock; true when it held within them. Meanwhile the clock runs slowly
+    // enough for those seconds to last 20 real ones, so that a service that a
+    // loaded machine runs late still has its ticks inside them.
     bool waitWithin(double simulated, const std::function<bool(const Json& status, const Json& mac)>& holds) {
+        const double speed = mac_->status().value("speed", 1.0);
+        const double slowed = std::clamp(simulated / 20, 0.01, speed);
+        if (slowed < speed) mac_->set("speed", slowed);
         const double until = mac_->status().value("time", 0.0) + simulated;
         bool held = false;
         mac_->waitFor(
@@ -113,6 +128,7 @@ class ChargeService {
                 return held || mac.value("time", 0.0) >= until;
             },
             std::chrono::seconds(30));
+        if (slowed < speed) mac_->set("speed", speed);
         return held;
     }
     // Lets the service run `simulated` seconds of the Mac's time.

@@ -110,7 +110,8 @@ TEST(LaunchService, ADaemonThatKeepsExitingIsThrottledAndItsErrorsKept) {
     // Started at most once per ten seconds of the Mac's time.
     auto j = job(mac, "com.example.failing");
     const double elapsed = mac.status().value("uptime", 0.0) - approvedAt;
-    EXPECT_LE(j["runs"].get<int>(), static_cast<int>(elapsed / 10) + 1) << j.dump() << " in " << elapsed << " s";
+    EXPECT_LE(j["runs"].get<int>(), static_cast<int>(elapsed / 10) + 1)
+        << j.dump() << " in " << elapsed << " s";
     EXPECT_EQ(j["lastExit"], 3);
     std::ifstream err(tovrin::test::systemRoot() / "var/log/failing.err");
     std::string first;

@@ -167,7 +167,7 @@ TEST(MessageService, SettingsAreMergedAndTheBatteryHoldsTheNewLimit) {
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}, {"calDrain", 22}, {"shape", "round"}});
-    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.startSteadily()); // below the band: a late start would find it inside
     ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
     ASSERT_TRUE(service.waitForState("allow")) << service.diagnosis();
     auto application = client(Client::application);
@@ -255,8 +255,8 @@ TEST(MessageService, OnlyTheLatestReleaseIsTakenBack) {
     ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
     auto application = client(Client::application);
     const std::string released = "charge released by the app \u2014 the service is about to be removed";
-    const std::string takenBack =
-        "still running 30 s after the release \u2014 the removal didn't happen, Tovrin takes the charge again";
+    const std::string takenBack = "still running 30 s after the release \u2014 the removal didn't happen, "
+                                  "Tovrin takes the charge again";
 
     EXPECT_EQ(run(application, {"release"}), "ok");
     ASSERT_TRUE(service.runFor(10));

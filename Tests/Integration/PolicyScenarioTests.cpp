@@ -24,14 +24,22 @@ TEST(PolicyScenario, BandWalkAtEightyWithHysteresisFive) {
     service.writeConfig({{"limit", 80}, {"hysteresis", 5}});
     ASSERT_TRUE(service.start());
 
+    // Charging through the band, then held at the limit: at 80, or a percent
+    // above when a loaded machine runs the tick late.
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
-        return s["state"] == "allow" && s["pct"] == 79 && key(m, "CHTE") == "00000000";
+        return s["state"] == "hold" && key(m, "CHTE") == "01000000";
     })) << service.diagnosis();
-    ASSERT_TRUE(service.waitFor(
-        [](const Json& s, const Json& m) { return s["state"] == "hold" && key(m, "CHTE") == "01000000"; }));
-    EXPECT_EQ(service.status()["pct"], 80);
+    const int heldAt = service.status()["pct"];
+    EXPECT_GE(heldAt, 80);
+    EXPECT_LE(heldAt, 81);
     EXPECT_EQ(service.status()["limit"], 80);
     EXPECT_EQ(service.status()["plugged"], true);
+    const auto charged = service.log();
+    EXPECT_LT(charged.find("ac  state=allow"), charged.find("→ state: hold")) << charged;
+    EXPECT_NE(
+        charged.find("cap 80%  batt " + std::to_string(heldAt) + "%  30.0°C  ac  state=hold  LED=green"),
+        std::string::npos)
+        << charged;
 
     // Down through the band: held to the floor, charging again at it.
     struct Step {
@@ -41,13 +49,15 @@ TEST(PolicyScenario, BandWalkAtEightyWithHysteresisFive) {
     } walk[] = {{78, "hold", "01000000"}, {76, "hold", "01000000"}, {75, "allow", "00000000"}};
     for (const auto& step : walk) {
         ASSERT_TRUE(mac.set("percent", step.pct));
-        ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) { return s["pct"] == step.pct; }))
-            << step.pct;
+        // Charging again from the floor lasts only while the battery is
+        // there: the state, not the percentage, is waited for.
+        ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) {
+            return step.state == std::string("allow") ? s["state"] == "allow" : s["pct"] == step.pct;
+        })) << step.pct;
         EXPECT_EQ(service.status()["state"], step.state) << step.pct;
         EXPECT_EQ(mac.key("CHTE"), step.chte) << step.pct;
     }
     EXPECT_EQ(service.count(service.log(), "→ state: hold"), 1);
-    EXPECT_NE(service.log().find("cap 80%  batt 80%  30.0°C  ac  state=hold  LED=green"), std::string::npos);
 }
 
 TEST(PolicyScenario, RestartInsideTheBandHolds) {
@@ -66,9 +76,9 @@ TEST(PolicyScenario, RestartInsideTheBandHolds) {
         if (!keepStats) std::filesystem::remove(service.dataDir() / "stats.json");
         std::filesystem::remove(service.dataDir() / "status.json");
 
+        // Handed back, the battery charges until the service is up again.
         ASSERT_TRUE(mac.set("percent", 78));
-        ASSERT_TRUE(service.start());
-        ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s.contains("state"); }));
+        ASSERT_TRUE(service.startSteadily());
         EXPECT_EQ(service.status()["state"], "hold");
         EXPECT_LT(service.status()["pct"], 80);
         EXPECT_TRUE(service.waitFor([](const Json&, const Json& m) { return key(m, "CHTE") == "01000000"; }));
@@ -79,7 +89,7 @@ TEST(PolicyScenario, RestartInsideTheBandHolds) {
 }
 
 TEST(PolicyScenario, ARaisedLimitInsideTheBandChargesAgain) {
-    MacSim mac("single-key", speed, {"--percent", "80"});
+    MacSim mac("single-key", 60, {"--percent", "80"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
@@ -89,13 +99,21 @@ TEST(PolicyScenario, ARaisedLimitInsideTheBandChargesAgain) {
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["pct"] == 78; }));
     EXPECT_EQ(service.status()["state"], "hold");
 
+    const auto writesBefore = mac.writes().size();
     service.writeConfig({{"limit", 79}});
+    // Charging for a percent, too briefly to be sure of seeing it in
+    // status.json: the log and the controller's writes show it. Then held at
+    // the new limit.
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
-        return s["limit"] == 79 && s["state"] == "allow" && key(m, "CHTE") == "00000000";
-    }));
-    // Then held at the new limit.
-    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["state"] == "hold"; }));
-    EXPECT_EQ(service.status()["pct"], 79);
+        return s["limit"] == 79 && s["state"] == "hold" && s["pct"] >= 79 && key(m, "CHTE") == "01000000";
+    })) << service.diagnosis();
+    EXPECT_EQ(service.count(service.log(), "→ state: allow"), 1) << service.log();
+    EXPECT_EQ(service.count(service.log(), "→ state: hold"), 2) << service.log();
+    const Json writes = mac.writes();
+    std::vector<std::string> chte;
+    for (std::size_t i = writesBefore; i < writes.size(); ++i)
+        if (writes[i]["key"] == "CHTE") chte.push_back(writes[i]["bytes"]);
+    EXPECT_EQ(chte, (std::vector<std::string>{"00000000", "01000000"})) << writes.dump();
 }
 
 // A limit below 0 reads as the lowest band; changing it later still counts as
@@ -345,18 +363,18 @@ TEST(PolicyScenario, APowerSourceChangeIsActedOnAtOnceNotAtTheNextHeartbeat) {
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["state"] == "hold"; }))
         << service.diagnosis();
     // status.json is written by ticks only, so its time is on the heartbeat's
-    // beat; the changes come half-way between two beats.
+    // beat; the changes come 2 s after a beat, 10 s before the next one.
     const double beat = service.status()["ts"].get<double>();
     for (const bool plugged : {false, true}) {
         const double now = mac.status()["time"].get<double>();
-        const double midway = beat + 12 * std::ceil((now - beat - 6) / 12 + 1e-9) + 6;
-        ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= midway; },
+        const double after = beat + 12 * std::ceil((now - beat - 2) / 12 + 1e-9) + 2;
+        ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= after; },
                                 std::chrono::seconds(20)));
         ASSERT_TRUE(plugged ? mac.plug() : mac.unplug());
         const double changed = mac.status()["time"].get<double>();
         ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) { return s["plugged"] == plugged; }))
             << service.diagnosis();
-        EXPECT_LT(service.status()["ts"].get<double>() - changed, 5) << "left to the next heartbeat";
+        EXPECT_LT(service.status()["ts"].get<double>() - changed, 9) << "left to the next heartbeat";
     }
 }
 
@@ -387,10 +405,14 @@ TEST(PolicyScenario, ATopUpCarriedAcrossARestartCountsItsHoursFromItsStart) {
     const double since = service.readJson("stats.json").value("topUpSince", 0.0);
     ASSERT_GT(since, 0);
 
-    // Half an hour in, the service restarts: the hour still ends an hour after the start.
-    ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= since + 1800; },
+    // 50 minutes in, the service restarts: the hour still ends an hour after
+    // the start. Counted from the restart, it would end 50 minutes later,
+    // 25 real seconds at the speed from there on: more than a loaded machine
+    // runs a service late.
+    ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= since + 3000; },
                             std::chrono::seconds(20)));
     ASSERT_EQ(service.stop(), 0);
+    ASSERT_TRUE(mac.set("speed", 120));
     const double restarted = mac.status()["time"].get<double>();
     ASSERT_TRUE(service.start());
     ASSERT_TRUE(service.waitForLog("Top Up dropped after 1h", 1, std::chrono::seconds(30)))

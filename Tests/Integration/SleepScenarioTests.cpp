@@ -45,8 +45,12 @@ Night sleepUntil(MacSim& mac, double until) {
 
 struct SleepScenario : ::testing::Test {
     // Charging through the band from below, as a Mac does after a day unplugged.
+    // At real speed until then, so that the battery cannot charge past the
+    // band while a loaded machine starts the service or runs a tick late.
     void startCharging(MacSim& mac, ChargeService& service, int pct, const Json& config) {
         ASSERT_TRUE(mac.running()) << mac.error();
+        const double speed = mac.status()["speed"];
+        ASSERT_TRUE(mac.set("speed", 1));
         service.writeConfig(config);
         ASSERT_TRUE(service.start());
         ASSERT_TRUE(service.waitForState("allow")) << service.diagnosis();
@@ -54,6 +58,7 @@ struct SleepScenario : ::testing::Test {
         ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) { return s["pct"] == pct; }))
             << service.diagnosis();
         ASSERT_EQ(service.status()["state"], "allow");
+        ASSERT_TRUE(mac.set("speed", speed));
     }
 };
 

@@ -29,7 +29,9 @@ std::optional<double> secondsBetween(const std::string& log, const std::string& 
 }
 
 TEST(UpkeepScenario, HoldVerifiedOnAWorkingController) {
-    MacSim mac("single-key", 60, {"--percent", "80"});
+    // Slow enough that two minutes last twenty real seconds: more than a
+    // loaded machine runs the heartbeat late.
+    MacSim mac("single-key", 6, {"--percent", "80"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
@@ -39,8 +41,7 @@ TEST(UpkeepScenario, HoldVerifiedOnAWorkingController) {
     EXPECT_EQ(service.count(log, "limit verified: charging really does stop"), 1);
     const auto took = secondsBetween(log, "→ state: hold", "limit verified");
     ASSERT_TRUE(took);
-    // 15 s of proof, and well before the two minutes that condemn a gate. Which
-    // tick finds it depends on how promptly a loaded machine runs the heartbeat.
+    // 15 s of proof, and well before the two minutes that condemn a gate.
     EXPECT_GE(*took, 15);
     EXPECT_LT(*took, 120);
 }
