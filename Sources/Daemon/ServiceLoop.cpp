@@ -3,6 +3,7 @@
 #include "ChargeState.hpp"
 #include "Constants.hpp"
 #include "LogFile.hpp"
+#include "MacTimer.hpp"
 #include "Platform/Clock.hpp"
 #include "PowerEvents.hpp"
 #include "RestoreOnExit.hpp"
@@ -20,10 +21,9 @@
 
 namespace {
 
-// A timer on the Mac's clock: re-armed after every tick with the period as
-// it stands then, so that a change of the simulated Mac's speed carries over.
+// A timer on the Mac's clock, re-armed after every tick.
 struct Repeating {
-    UvHandle<uv_timer_t> timer;
+    MacTimer timer;
     platform::clock::Seconds every{};
     void (*action)() = nullptr;
 };
@@ -66,21 +66,15 @@ void watchSignal(UvHandle<uv_signal_t>& handle, int signum, uv_signal_cb handler
 }
 
 void arm(Repeating& repeating) {
-    auto ms =
-        static_cast<uint64_t>(std::max<long long>(1, platform::clock::realDuration(repeating.every).count()));
-    uv_timer_start(
-        repeating.timer.get(),
-        [](uv_timer_t* timer) {
-            auto& self = *static_cast<Repeating*>(timer->data);
-            arm(self);
-            self.action();
-        },
-        ms, 0);
+    repeating.timer.arm(repeating.every, [](uv_timer_t* timer) {
+        auto& self = *static_cast<Repeating*>(timer->data);
+        arm(self);
+        self.action();
+    });
 }
 
 void startRepeating(Repeating& repeating, platform::clock::Seconds every, void (*action)()) {
-    if (uv_timer_init(ServiceLoop::loop(), repeating.timer.get()) != 0) return;
-    repeating.timer.markInitialised();
+    if (!repeating.timer.init(ServiceLoop::loop())) return;
     repeating.timer.get()->data = &repeating;
     repeating.every = every;
     repeating.action = action;
@@ -102,6 +96,7 @@ void installSignalHandling(bool nativeLimit) {
 }
 
 void startTimers() {
+    MacTimer::followTheMacsClock(loop());
     startRepeating(sources().heartbeat, constants::heartbeat, [] {
         PowerEvents::resubscribe(loop());
         evaluate();

@@ -58,19 +58,28 @@ class ChargeService {
         return "status.json " + status().dump() + "\nmacsim " + mac_->status().dump() + "\nlog\n" + log();
     }
 
+    // Starts the service with the Mac's clock at real speed until it has
+    // published its first state (or ended), then at the speed the clock had:
+    // however late a loaded machine starts it, the battery cannot move far
+    // meanwhile.
     bool start(const std::vector<std::string>& args = {},
                const std::filesystem::path& program = TOVRIN_DAEMON_PATH) {
+        const Json mac = mac_->status();
+        const double speed = mac.value("speed", 1.0);
+        const double before = mac.value("time", 0.0);
+        if (speed > 1) mac_->set("speed", 1);
         daemon_ = std::make_unique<tovrin::test::Process>(program, args);
+        if (daemon_->started())
+            mac_->waitFor(
+                [&](const Json&) {
+                    const Json published = status();
+                    return (published.is_object() && published.contains("state") &&
+                            published.value("startedAt", 0.0) >= before) ||
+                           daemon_->wait(std::chrono::milliseconds(0)).has_value();
+                },
+                std::chrono::seconds(20));
+        if (speed > 1) mac_->set("speed", speed);
         return daemon_->started();
-    }
-    // Starts it with the Mac's clock at real speed until it has published its
-    // first state, then at the speed the clock had: the battery cannot move
-    // much meanwhile, however late a loaded machine starts the service.
-    bool startSteadily(const std::vector<std::string>& args = {}) {
-        const double speed = mac_->status().value("speed", 1.0);
-        const bool started = mac_->set("speed", 1) && start(args) &&
-                             waitFor([](const Json& s, const Json&) { return s.contains("state"); });
-        return mac_->set("speed", speed) && started;
     }
     int pid() const { return daemon_ ? daemon_->pid() : -1; }
     std::string out() const { return daemon_ ? daemon_->out() : std::string(); }

@@ -34,7 +34,7 @@ TEST(LightScenario, TheLightTellsTheState) {
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
-    ASSERT_TRUE(service.startSteadily()); // below the band: a late start would find it inside
+    ASSERT_TRUE(service.start()); // below the band: a late start would find it inside
     const auto light = [&](int value) {
         return service.waitFor([&](const Json&, const Json& m) { return m["light"] == value; });
     };

@@ -167,7 +167,7 @@ TEST(MessageService, SettingsAreMergedAndTheBatteryHoldsTheNewLimit) {
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}, {"calDrain", 22}, {"shape", "round"}});
-    ASSERT_TRUE(service.startSteadily()); // below the band: a late start would find it inside
+    ASSERT_TRUE(service.start()); // below the band: a late start would find it inside
     ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
     ASSERT_TRUE(service.waitForState("allow")) << service.diagnosis();
     auto application = client(Client::application);

@@ -212,7 +212,9 @@ TEST(NativeScenario, TheBatteryMenusChargeToFullIsWaitedForWithOneLine) {
 }
 
 TEST(NativeScenario, TheUsersOwnLimitIsLearnedOnceAndGivenBackOnExit) {
-    MacSim mac("native-limit", speed, {"--percent", "70"});
+    // Slow enough that the battery stays below the limit while the service
+    // starts again or is switched off, however late a loaded machine runs it.
+    MacSim mac("native-limit", 10, {"--percent", "70"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_EQ(mac.request({{"op", "powerui.setLimit"}, {"limit", 85}})["value"], 1);
     ChargeService service(mac);
@@ -242,7 +244,9 @@ TEST(NativeScenario, TheUsersOwnLimitIsLearnedOnceAndGivenBackOnExit) {
 }
 
 TEST(NativeScenario, SwitchedOffItStepsAsideAndKeepsWhatTheUserSetsMeanwhile) {
-    MacSim mac("native-limit", speed, {"--percent", "70"});
+    // Slow enough that the battery stays below the limit while the service
+    // starts again or is switched off, however late a loaded machine runs it.
+    MacSim mac("native-limit", 10, {"--percent", "70"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_EQ(mac.request({{"op", "powerui.setLimit"}, {"limit", 90}})["value"], 1);
     ChargeService service(mac);

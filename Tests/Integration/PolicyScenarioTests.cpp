@@ -78,7 +78,7 @@ TEST(PolicyScenario, RestartInsideTheBandHolds) {
 
         // Handed back, the battery charges until the service is up again.
         ASSERT_TRUE(mac.set("percent", 78));
-        ASSERT_TRUE(service.startSteadily());
+        ASSERT_TRUE(service.start());
         EXPECT_EQ(service.status()["state"], "hold");
         EXPECT_LT(service.status()["pct"], 80);
         EXPECT_TRUE(service.waitFor([](const Json&, const Json& m) { return key(m, "CHTE") == "01000000"; }));
@@ -376,6 +376,23 @@ TEST(PolicyScenario, APowerSourceChangeIsActedOnAtOnceNotAtTheNextHeartbeat) {
             << service.diagnosis();
         EXPECT_LT(service.status()["ts"].get<double>() - changed, 9) << "left to the next heartbeat";
     }
+}
+
+TEST(PolicyScenario, TheHeartbeatFollowsTheMacsClockWhenItSpeedsUp) {
+    // The heartbeat armed at real speed, just after the first state: had it
+    // kept its real twelve seconds, the clock sped up would pass six minutes
+    // before the next tick.
+    MacSim mac("single-key", 1, {"--percent", "80"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    const double first = service.status()["ts"];
+    ASSERT_TRUE(mac.set("speed", 30));
+    const double spedUp = mac.status()["time"];
+    ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) { return s["ts"].get<double>() > first; }))
+        << service.diagnosis();
+    EXPECT_LT(service.status()["ts"].get<double>() - spedUp, 120) << service.log();
 }
 
 TEST(PolicyScenario, AnUnreadableConfigHoldsAtTheCommandLinesLimitAndIsLeftAsItIs) {

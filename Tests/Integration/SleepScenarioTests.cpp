@@ -45,11 +45,11 @@ Night sleepUntil(MacSim& mac, double until) {
 
 struct SleepScenario : ::testing::Test {
     // Charging through the band from below, as a Mac does after a day unplugged.
-    // At real speed until then, so that the battery cannot charge past the
-    // band while a loaded machine starts the service or runs a tick late.
+    // The Mac is left at real speed, so that the battery cannot charge past the
+    // band while a loaded machine starts the service or runs a tick late, nor
+    // before the test puts it to sleep.
     void startCharging(MacSim& mac, ChargeService& service, int pct, const Json& config) {
         ASSERT_TRUE(mac.running()) << mac.error();
-        const double speed = mac.status()["speed"];
         ASSERT_TRUE(mac.set("speed", 1));
         service.writeConfig(config);
         ASSERT_TRUE(service.start());
@@ -58,12 +58,11 @@ struct SleepScenario : ::testing::Test {
         ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) { return s["pct"] == pct; }))
             << service.diagnosis();
         ASSERT_EQ(service.status()["state"], "allow");
-        ASSERT_TRUE(mac.set("speed", speed));
     }
 };
 
 TEST_F(SleepScenario, TheNightsHoldIsWrittenBeforeTheSleepIsAcknowledged) {
-    MacSim mac("single-key", slow, {"--percent", "70"});
+    MacSim mac("single-key", 1, {"--percent", "70"});
     ChargeService service(mac);
     ASSERT_NO_FATAL_FAILURE(startCharging(mac, service, 78, {{"limit", 80}, {"hysteresis", 5}}));
 
@@ -91,7 +90,7 @@ TEST_F(SleepScenario, TheNightsHoldIsWrittenBeforeTheSleepIsAcknowledged) {
 }
 
 TEST_F(SleepScenario, ANightPluggedInInsideTheBandNeverPassesTheLimit) {
-    MacSim mac("single-key", slow, {"--percent", "70"});
+    MacSim mac("single-key", 1, {"--percent", "70"});
     ChargeService service(mac);
     ASSERT_NO_FATAL_FAILURE(startCharging(mac, service, 77, {{"limit", 80}, {"hysteresis", 5}}));
 
@@ -115,11 +114,12 @@ TEST_F(SleepScenario, ANightPluggedInInsideTheBandNeverPassesTheLimit) {
 }
 
 TEST_F(SleepScenario, BelowTheFloorItChargesOnAndAScheduledWakeHoldsAtTheLimit) {
-    MacSim mac("single-key", 600, {"--percent", "50"});
+    MacSim mac("single-key", 1, {"--percent", "50"});
     ChargeService service(mac);
     ASSERT_NO_FATAL_FAILURE(startCharging(mac, service, 60, {{"limit", 80}, {"hysteresis", 5}}));
 
     ASSERT_TRUE(mac.sleep().value("ok", false));
+    ASSERT_TRUE(mac.set("speed", 600)); // on to the wake
     const Json asleep = mac.status();
     ASSERT_EQ(asleep["scheduledWakes"].size(), 1u) << service.log();
     EXPECT_EQ(key(asleep, "CHTE"), "00000000"); // still charging

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "Daemon/UvHandle.hpp"
+#include "Daemon/MacTimer.hpp"
 
 #include <memory>
 #include <uv.h>
 
-// A repeating step on the loop, every `blinkStepPeriod` of the Mac's clock;
-// re-armed after each step, so a change of the simulated Mac's speed carries
-// over. Stops when destroyed.
+// A repeating step on the loop, every `blinkStepPeriod` of the Mac's clock.
+// Stops when destroyed.
 class BlinkTimer {
   public:
     // Nothing when the loop refuses the timer.
@@ -20,6 +19,6 @@ class BlinkTimer {
     explicit BlinkTimer(void (*step)()) : step_(step) {}
     void arm();
 
-    UvHandle<uv_timer_t> timer_;
+    MacTimer timer_;
     void (*step_)();
 };

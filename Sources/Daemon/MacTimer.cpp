@@ -1,0 +1,91 @@
+#include "MacTimer.hpp"
+
+#include "Platform/Directories.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::vector<MacTimer*>& timers() {
+    static std::vector<MacTimer*> all;
+    return all;
+}
+
+struct ClockWatch {
+    UvHandle<uv_fs_event_t> event;
+    std::string name;
+    double speed = 1.0;
+};
+
+ClockWatch& clockWatch() {
+    static ClockWatch watch;
+    return watch;
+}
+
+uint64_t realMs(platform::clock::Seconds simulated) {
+    return static_cast<uint64_t>(std::max<long long>(1, platform::clock::realDuration(simulated).count()));
+}
+
+} // namespace
+
+MacTimer::MacTimer() {
+    timers().push_back(this);
+}
+
+MacTimer::~MacTimer() {
+    auto& all = timers();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+bool MacTimer::init(uv_loop_t* loop) {
+    if (initialised_) return true;
+    if (uv_timer_init(loop, timer_.get()) != 0) return false;
+    timer_.markInitialised();
+    initialised_ = true;
+    return true;
+}
+
+void MacTimer::arm(platform::clock::Seconds after, uv_timer_cb action) {
+    if (!initialised_) return;
+    action_ = action;
+    // Counted from now: the loop's time dates from the start of this pass,
+    // which a slow step before this (a hand-back, a loaded machine) makes old.
+    uv_update_time(timer_.get()->loop);
+    uv_timer_start(timer_.get(), action, realMs(after), 0);
+}
+
+void MacTimer::speedChanged(double from, double to) {
+    for (MacTimer* t : timers()) {
+        uv_timer_t* handle = t->timer_.get();
+        if (!t->initialised_ || !handle || !uv_is_active(reinterpret_cast<uv_handle_t*>(handle))) continue;
+        const double left = static_cast<double>(uv_timer_get_due_in(handle)) * from / to;
+        uv_timer_start(handle, t->action_, static_cast<uint64_t>(std::max(1.0, std::ceil(left))), 0);
+    }
+}
+
+void MacTimer::followTheMacsClock(uv_loop_t* loop) {
+    const std::string anchor = platform::clock::anchorFile();
+    struct stat st {};
+    if (::stat(anchor.c_str(), &st) != 0) return; // the real clock never changes speed
+    auto& watch = clockWatch();
+    if (uv_fs_event_init(loop, watch.event.get()) != 0) return;
+    watch.event.markInitialised();
+    watch.name = platform::nameOf(anchor);
+    watch.speed = platform::clock::speed();
+    uv_fs_event_start(
+        watch.event.get(),
+        [](uv_fs_event_t*, const char* filename, int, int status) {
+            auto& w = clockWatch();
+            if (status < 0 || !filename || w.name != filename) return;
+            platform::clock::startPass(); // read the new anchor now
+            const double now = platform::clock::speed();
+            if (now == w.speed) return;
+            speedChanged(w.speed, now);
+            w.speed = now;
+        },
+        platform::directoryOf(anchor).c_str(), 0);
+}
