@@ -10,9 +10,11 @@
 
 namespace {
 
+// Never destroyed: a timer held by a static made before the list may still
+// go at exit after it.
 std::vector<MacTimer*>& timers() {
-    static std::vector<MacTimer*> all;
-    return all;
+    static auto* all = new std::vector<MacTimer*>;
+    return *all;
 }
 
 struct ClockWatch {

@@ -30,11 +30,13 @@ bool blinking(MacSim& mac, int pid, std::size_t since) {
 }
 
 TEST(LightScenario, TheLightTellsTheState) {
-    MacSim mac("single-key", 600, {"--percent", "70"});
+    // Below the band until the service is up, however late a loaded machine starts it.
+    MacSim mac("single-key", 1, {"--percent", "70"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
-    ASSERT_TRUE(service.start()); // below the band: a late start would find it inside
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(mac.set("speed", 600));
     const auto light = [&](int value) {
         return service.waitFor([&](const Json&, const Json& m) { return m["light"] == value; });
     };

@@ -163,11 +163,13 @@ TEST(MessageService, BadFramesAreDroppedAndTheNextClientIsServed) {
 }
 
 TEST(MessageService, SettingsAreMergedAndTheBatteryHoldsTheNewLimit) {
-    MacSim mac("single-key", 60, {"--percent", "74"});
+    // Below the band until the service is up, however late a loaded machine starts it.
+    MacSim mac("single-key", 1, {"--percent", "74"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}, {"calDrain", 22}, {"shape", "round"}});
-    ASSERT_TRUE(service.start()); // below the band: a late start would find it inside
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(mac.set("speed", 60));
     ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
     ASSERT_TRUE(service.waitForState("allow")) << service.diagnosis();
     auto application = client(Client::application);

@@ -166,7 +166,7 @@ TEST(NativeScenario, TheNightDoesNotCountTowardARefusal) {
 
     const std::string refusal = "macOS won't hold 70% on this Mac";
     ASSERT_TRUE(service.waitForLog(refusal)) << service.diagnosis();
-    EXPECT_GT(loggedAt(refusal) - woke, 300); // about 600 s from the wake
+    EXPECT_GT(loggedAt(refusal) - woke, 300) << service.diagnosis(); // about 600 s from the wake
 }
 
 TEST(NativeScenario, TopUpSwitchesMacOSLimitOff) {

@@ -9,6 +9,7 @@
 #include "Shared/Battery/SmartBattery.hpp"
 #include "Shared/SMC/SMC.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ TEST_F(SleepPass, BelowTheFloorOneWakeIsScheduledForTheEstimate) {
     start({"--percent", "60"}, {{"limit", 80}, {"hysteresis", 5}});
     ASSERT_TRUE(mac->waitFor([](const Json& s) { return s["battery"].value("currentMA", 0) > 2000; }));
 
-    // The current may still be settling: the estimate is one of those read around the plan.
+    // The current may still be settling: the estimate lies between those read around the plan.
     const int before = estimate();
     const double now = mac->status().value("time", 0.0);
     prepareForSleep();
@@ -95,7 +96,7 @@ TEST_F(SleepPass, BelowTheFloorOneWakeIsScheduledForTheEstimate) {
     const Json wakes = mac->status()["scheduledWakes"];
     ASSERT_EQ(wakes.size(), 1u) << wakes.dump();
     const double minutes = std::round((wakes[0].value("date", 0.0) - now) / 60);
-    EXPECT_TRUE(minutes == before || minutes == after)
+    EXPECT_TRUE(minutes >= std::min(before, after) && minutes <= std::max(before, after))
         << minutes << " min, estimates " << before << ", " << after;
     EXPECT_EQ(ChargeService::count(log(), " min pour reprendre la charge en main"), 2) << log();
     EXPECT_NE(log().find("réveil programmé dans " + std::to_string(static_cast<int>(minutes)) + " min"),
