@@ -80,7 +80,7 @@ TEST(NativeScenario, ForcedDischargeRunsItDownToTheLimit) {
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["state"] == "hold"; },
                                 std::chrono::seconds(30)))
         << service.diagnosis();
-    EXPECT_LE(service.status()["pct"], 80);
+    EXPECT_LE(service.status()["pct"], 80) << service.diagnosis();
     EXPECT_NE(ChargeService::log().find("\u2192 state: discharge (macOS limit 80%)"), std::string::npos);
 }
 
@@ -136,7 +136,7 @@ TEST(NativeScenario, ALimitMacOSWillNotHoldIsLearnedInPluggedInTime) {
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) {
         return s.value("nativeFloor", 0) == 80 && s["limit"] == 70;
     })) << service.diagnosis();
-    EXPECT_NE(ChargeService::log().find("macOS limit \u2192 80%\n"), std::string::npos);
+    EXPECT_TRUE(service.waitForLog("macOS limit \u2192 80%\n")) << service.diagnosis();
     ASSERT_TRUE(service.waitForLog("limit verified: macOS holds 80% (bfG0)")) << service.diagnosis();
     EXPECT_EQ(ChargeService::count(ChargeService::log(), refusal), 1);
 }
@@ -187,7 +187,7 @@ TEST(NativeScenario, TopUpSwitchesMacOSLimitOff) {
 
 TEST(NativeScenario, TheBatteryMenusChargeToFullIsWaitedForWithOneLine) {
     // Low enough that charging to full for a while never passes the limit.
-    MacSim mac("native-limit", speed, {"--percent", "60"});
+    MacSim mac("native-limit", speed, {"--percent", "40"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
