@@ -152,8 +152,8 @@ TEST_F(SleepScenario, PluggedInWhileAsleepTheLimitHoldsThroughTheNight) {
     ASSERT_TRUE(mac.plug());
 
     // Charged on through a scheduled wake up to the limit, then held for the
-    // rest of the night. The wake is met at real speed, so that how late a
-    // loaded machine runs the service's tick is not counted as charge.
+    // rest of the night. The wake is met at a slower speed, so that how late
+    // a loaded machine runs the service's tick is not counted as charge.
     int highest = 0;
     const auto track = [&](const Json& s) {
         highest = std::max(highest, s["battery"].value("percent", 0));
@@ -164,12 +164,12 @@ TEST_F(SleepScenario, PluggedInWhileAsleepTheLimitHoldsThroughTheNight) {
         std::chrono::seconds(60)))
         << service.diagnosis();
     const double wakeAt = mac.status()["scheduledWakes"][0]["date"];
-    ASSERT_TRUE(mac.waitFor([&](const Json& s) { return track(s).value("time", 0.0) >= wakeAt - 120; },
+    ASSERT_TRUE(mac.waitFor([&](const Json& s) { return track(s).value("time", 0.0) >= wakeAt - 60; },
                             std::chrono::seconds(60)));
-    ASSERT_TRUE(mac.set("speed", 1));
+    ASSERT_TRUE(mac.set("speed", 20));
     ASSERT_TRUE(mac.waitFor(
         [&](const Json& s) { return track(s).is_object() && service.status()["state"] == "hold"; },
-        std::chrono::seconds(200)))
+        std::chrono::seconds(30)))
         << service.diagnosis();
     ASSERT_TRUE(mac.set("speed", 120));
     ASSERT_TRUE(mac.waitFor(
