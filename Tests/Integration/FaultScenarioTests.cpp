@@ -198,11 +198,11 @@ TEST(FaultScenario, AOneShotRequestIsHandledOnceWhenTheFileCannotBeRewritten) {
     EXPECT_EQ(service.count(log, "stats reset"), 1);
     EXPECT_EQ(service.count(log, "could not be rewritten"), 1);
 
-    // Once the file shows it cleared (to a tick that came after it was
-    // written), a new request counts again.
-    std::ofstream(ChargeService::dataDir() / name) << Json{{"limit", 80}, {"resetStats", false}}.dump();
-    const double cleared = mac.status()["time"];
-    ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) { return s.value("ts", 0.0) > cleared; }));
+    // Once the file shows it cleared (read by the service: the limit it
+    // carries is published), a new request counts again.
+    std::ofstream(ChargeService::dataDir() / name) << Json{{"limit", 79}, {"resetStats", false}}.dump();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["limit"] == 79; }))
+        << service.diagnosis();
     std::ofstream(ChargeService::dataDir() / name) << Json{{"limit", 80}, {"resetStats", true}}.dump();
     EXPECT_TRUE(service.waitForLog("stats reset", 2)) << service.diagnosis();
 }
