@@ -83,7 +83,6 @@ void MacTimer::followTheMacsClock(uv_loop_t* loop) {
         [](uv_fs_event_t*, const char* filename, int, int status) {
             auto& w = clockWatch();
             if (status < 0 || !filename || w.name != filename) return;
-            platform::clock::startPass(); // read the new anchor now
             const double now = platform::clock::speed();
             if (now == w.speed) return;
             speedChanged(w.speed, now);
