@@ -56,7 +56,11 @@ int spawn(const fs::path& program, const std::vector<std::string>& args,
     argv.insert(argv.end(), args.begin(), args.end());
     int pid = ::fork();
     if (pid != 0) return pid;
-    // Child: only async-signal-safe work until exec.
+    // Child: only async-signal-safe work until exec. In a process group of
+    // its own, as a launched daemon is: a signal for the test's group (the
+    // kernel's hang-up when that group is orphaned while the simulated Mac
+    // has stopped the service for a sleep) never reaches it.
+    ::setpgid(0, 0);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
     int devnull = ::open("/dev/null", O_RDONLY);
