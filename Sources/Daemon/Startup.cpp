@@ -34,10 +34,6 @@ using Mechanism = ChargeGate::Mechanism;
 constexpr std::size_t executablePathCapacity = 4096;
 constexpr long long historyDaysWithoutConfig = 365;
 
-double secondsSince1970(platform::clock::WallTime t) {
-    return std::chrono::duration<double>(t.time_since_epoch()).count();
-}
-
 void logEach(std::string_view prefix, const std::vector<std::string>& lines) {
     for (const auto& line : lines)
         log(std::string(prefix) + line);
@@ -56,7 +52,7 @@ std::string ownExecutablePath() {
 
 void initialiseProcessState() {
     auto now = platform::clock::now();
-    daemonStartedAt = secondsSince1970(now);
+    daemonStartedAt = platform::clock::secondsSince1970(now);
     gStatsSince = daemonStartedAt;
     gLastStatsTick = now;
     gDaemonPath = ownExecutablePath();

@@ -15,10 +15,6 @@ namespace {
 // so a count converts to an integer without overflow.
 constexpr double countBound = 1e15;
 
-double secondsSince1970(platform::clock::WallTime time) {
-    return std::chrono::duration<double>(time.time_since_epoch()).count();
-}
-
 std::optional<double> finiteNumber(const json& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end() || !it->is_number()) return std::nullopt;
@@ -102,6 +98,6 @@ void statsTick(bool protecting) {
 
 void resetProtectedTime() {
     gProtectedSeconds = 0;
-    gStatsSince = secondsSince1970(platform::clock::now());
+    gStatsSince = platform::clock::secondsSince1970(platform::clock::now());
     writeStats();
 }

@@ -29,10 +29,6 @@ json calObject(const CalStatus& cal, const StatusTick& tick) {
     return object;
 }
 
-double secondsSince1970(platform::clock::WallTime time) {
-    return std::chrono::duration<double>(time.time_since_epoch()).count();
-}
-
 } // namespace
 
 std::string statusSignature(const StatusTick& tick, const ServiceFacts& facts) {
@@ -130,5 +126,5 @@ void writeStatus(const StatusTick& tick) {
     if (!statusDue(signature, now, gLastStatus, gLastStatusTime)) return;
     gLastStatus = signature;
     gLastStatusTime = now;
-    writeJsonObject(constants::statusPath, statusObject(tick, facts, secondsSince1970(now)));
+    writeJsonObject(constants::statusPath, statusObject(tick, facts, platform::clock::secondsSince1970(now)));
 }

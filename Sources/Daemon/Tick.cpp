@@ -25,10 +25,6 @@
 
 namespace {
 
-double secondsSince1970(platform::clock::WallTime time) {
-    return std::chrono::duration<double>(time.time_since_epoch()).count();
-}
-
 Settings settingsOrDefaults() {
     if (auto settings = readConfig(gConfigPath)) {
         oneshot::hideHandled(*settings);
@@ -151,7 +147,7 @@ void evaluate() {
         oneshot::clear(cfg, &Settings::calibrate);
     const std::optional<CalDrive> cal = calibration::drive(gCal.phase, drainFloor, restoreTarget);
 
-    const bool topUp = followTopUp(cfg, cal.has_value(), adapter, secondsSince1970(now));
+    const bool topUp = followTopUp(cfg, cal.has_value(), adapter, platform::clock::secondsSince1970(now));
     if (topUp) band = policy::topUpBand;
 
     const bool dischargeWanted =

@@ -1,5 +1,6 @@
 #include "AdminPrompts.hpp"
 
+#include "Constants.hpp"
 #include "Spawn.hpp"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace macsim {
 namespace {
 
 constexpr std::size_t maxPrompts = 256; // kept for `macsim prompts`; older ones are dropped
-constexpr std::size_t maxArguments = 64;
 constexpr int userCancelled = -128; // what the Mac's prompt answers when the user cancels
 constexpr int authorizationDenied = -60005;
 
@@ -42,7 +42,7 @@ std::optional<std::string> AdminPrompts::ask(int clientId, int pid, const Json& 
     auto prompt = request.find("prompt");
     auto argv = request.find("argv");
     if (prompt == request.end() || !prompt->is_string()) return "missing or invalid \"prompt\"";
-    if (argv == request.end() || !argv->is_array() || argv->empty() || argv->size() > maxArguments)
+    if (argv == request.end() || !argv->is_array() || argv->empty() || argv->size() > limits::maxProgramArguments)
         return "\"argv\" is the program and its arguments";
     Prompt p;
     for (const auto& a : *argv) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
 // The simulated Mac's numbers, with where they come from.
 namespace macsim::limits {
@@ -52,5 +53,8 @@ inline constexpr std::size_t maxUserClients = 1024; // controller connections op
 inline constexpr auto loopPeriod = 20ms;            // physics and events are at most this late
 inline constexpr double maxSpeed = 1e5;
 inline constexpr auto daemonStopWait = 10s; // launched daemons get this long to hand back before the Mac goes
+
+// A program's argument list, from an administrator prompt or a launch definition.
+inline constexpr std::size_t maxProgramArguments = 64;
 
 } // namespace macsim::limits

@@ -1,11 +1,12 @@
 #include "LaunchDefinition.hpp"
 
+#include "Constants.hpp"
+
 namespace macsim {
 
 namespace {
 
 constexpr std::string_view bundleToken = "{bundle}";
-constexpr std::size_t maxArguments = 64;
 
 } // namespace
 
@@ -42,7 +43,7 @@ std::optional<LaunchDefinition> parseLaunchDefinition(const nlohmann::json& obje
         (d.program.starts_with("../") || d.program.find("/../") != std::string::npos))
         return std::nullopt;
     if (auto it = object.find("ProgramArguments"); it != object.end()) {
-        if (!it->is_array() || it->size() > maxArguments) return std::nullopt;
+        if (!it->is_array() || it->size() > limits::maxProgramArguments) return std::nullopt;
         for (const auto& argument : *it) {
             if (!argument.is_string()) return std::nullopt;
             d.arguments.push_back(argument.get<std::string>());

@@ -14,6 +14,7 @@ using Seconds = std::chrono::duration<double>;
 using WallTime = std::chrono::system_clock::time_point;
 
 WallTime now();
+inline double secondsSince1970(WallTime time) { return Seconds(time.time_since_epoch()).count(); }
 Seconds uptime(); // since boot, not counting sleep
 double speed();   // simulated seconds per real second
 

@@ -15,8 +15,6 @@ namespace {
 using namespace tovrin::test;
 namespace smc = platform::smc;
 
-constexpr double fast = 600; // ten simulated minutes per second
-
 struct Opened {
     smc::Connection conn = 0;
     Opened() { smc::open(conn); }
@@ -48,7 +46,7 @@ TEST(MacSimMachine, InhibitKeysStopTheCurrentAndTheRegistryFollows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " " + c.writes.front().first);
         std::filesystem::remove(systemRoot() / "var/db/macsim/state.json"); // each case on a fresh Mac
-        MacSim mac(c.profile, fast, {"--percent", "60"});
+        MacSim mac(c.profile, fastSpeed, {"--percent", "60"});
         ASSERT_TRUE(mac.running()) << mac.error();
         ASSERT_TRUE(mac.waitFor([](const Json& s) { return current(s) > 1000; }));
         Opened smc;
@@ -80,7 +78,7 @@ TEST(MacSimMachine, AdapterCutRunsTheBatteryDownWhileTheAdapterStaysIn) {
     for (const auto& c :
          {Case{"single-key", "CHIE", 8}, Case{"key-pair", "CH0J", 1}, Case{"key-pair-ch0i", "CH0I", 1}}) {
         SCOPED_TRACE(c.key);
-        MacSim mac(c.profile, fast);
+        MacSim mac(c.profile, fastSpeed);
         ASSERT_TRUE(mac.running()) << mac.error();
         Opened smc;
         ASSERT_TRUE(keyaccess::write(smc.conn, c.key, {c.value}));
@@ -91,7 +89,7 @@ TEST(MacSimMachine, AdapterCutRunsTheBatteryDownWhileTheAdapterStaysIn) {
 }
 
 TEST(MacSimMachine, UnpluggedTheAdapterKeySaysSoAndEventsFollowEachChange) {
-    MacSim mac("single-key", fast);
+    MacSim mac("single-key", fastSpeed);
     ASSERT_TRUE(mac.running()) << mac.error();
     auto watch = platform::power::PowerSourceWatch::create();
     ASSERT_TRUE(watch);
@@ -112,7 +110,7 @@ TEST(MacSimMachine, UnpluggedTheAdapterKeySaysSoAndEventsFollowEachChange) {
 }
 
 TEST(MacSimMachine, SensorKeysAndLightReadTheState) {
-    MacSim mac("single-key", fast, {"--temp", "41"});
+    MacSim mac("single-key", fastSpeed, {"--temp", "41"});
     ASSERT_TRUE(mac.running()) << mac.error();
     Opened smc;
     auto t = keyaccess::read(smc.conn, "TB0T").value();
@@ -126,7 +124,7 @@ TEST(MacSimMachine, SensorKeysAndLightReadTheState) {
 }
 
 TEST(MacSimMachine, FaultsBreakTheControllerAsTheFirmwareWould) {
-    MacSim mac("single-key", fast);
+    MacSim mac("single-key", fastSpeed);
     ASSERT_TRUE(mac.running()) << mac.error();
     Opened smc;
     ASSERT_TRUE(mac.fault("refuse:CHTE"));

@@ -19,8 +19,6 @@ namespace {
 using namespace tovrin::test;
 namespace clk = platform::clock;
 
-constexpr double fast = 600;
-
 // A client in its own process, registered for sleep and wake. It writes one
 // key, says 'r' on the pipe, acknowledges (when `answers`) every sleep message
 // and says 'f' (full) or 'd' (dark) at powered-on.
@@ -107,7 +105,7 @@ bool anchorAsleep() {
 }
 
 TEST(MacSimSleep, AcknowledgedSleepStopsRegisteredClientsUntilTheWake) {
-    MacSim mac("single-key", fast);
+    MacSim mac("single-key", fastSpeed);
     ASSERT_TRUE(mac.running()) << mac.error();
     Registered client(true);
     ASSERT_EQ(client.next(), 'r');
@@ -134,7 +132,7 @@ TEST(MacSimSleep, AcknowledgedSleepStopsRegisteredClientsUntilTheWake) {
 }
 
 TEST(MacSimSleep, ASilentClientIsWaitedForUntilTheTimeOut) {
-    MacSim mac("single-key", fast);
+    MacSim mac("single-key", fastSpeed);
     ASSERT_TRUE(mac.running()) << mac.error();
     Registered client(false);
     ASSERT_EQ(client.next(), 'r');
@@ -150,7 +148,7 @@ TEST(MacSimSleep, ASilentClientIsWaitedForUntilTheTimeOut) {
 }
 
 TEST(MacSimSleep, AScheduledWakeEndsTheSleepAsAMaintenanceWake) {
-    MacSim mac("single-key", fast);
+    MacSim mac("single-key", fastSpeed);
     ASSERT_TRUE(mac.running()) << mac.error();
     auto soon = clk::now() + std::chrono::minutes(2);
     auto later = clk::now() + std::chrono::hours(5);
@@ -185,7 +183,7 @@ TEST(MacSimSleep, TheAdapterComingOrGoingWakesTheMacDarkly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MacSim mac("single-key", fast, {"--percent", "60", c.pluggedBefore ? "--plugged" : "--unplugged"});
+        MacSim mac("single-key", fastSpeed, {"--percent", "60", c.pluggedBefore ? "--plugged" : "--unplugged"});
         ASSERT_TRUE(mac.running()) << mac.error();
         ASSERT_TRUE(mac.set("ac-wake", c.acWake ? 1 : 0));
         ASSERT_TRUE(mac.sleep().value("ok", false));
@@ -202,7 +200,7 @@ TEST(MacSimSleep, TheAdapterComingOrGoingWakesTheMacDarkly) {
 }
 
 TEST(MacSimSleep, AMaintenanceWakeSleepsAgainThroughTheWholeSequence) {
-    MacSim mac("single-key", fast);
+    MacSim mac("single-key", fastSpeed);
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_TRUE(mac.set("dark-wake-seconds", 60));
     Registered client(true);
@@ -221,7 +219,7 @@ TEST(MacSimSleep, AMaintenanceWakeSleepsAgainThroughTheWholeSequence) {
 }
 
 TEST(MacSimSleep, AWakeThatFallsDueWhileTheSleepIsUnderWayIsNotLost) {
-    MacSim mac("single-key", fast);
+    MacSim mac("single-key", fastSpeed);
     ASSERT_TRUE(mac.running()) << mac.error();
     // Each phase of this sleep waits out the whole acknowledgement time (at
     // least 2 real seconds, 20 simulated minutes here); the wake falls due
@@ -235,7 +233,7 @@ TEST(MacSimSleep, AWakeThatFallsDueWhileTheSleepIsUnderWayIsNotLost) {
 }
 
 TEST(MacSimSleep, TheBatteryGoesOnWhileTheClockOfClientsStands) {
-    MacSim mac("single-key", fast, {"--percent", "50"});
+    MacSim mac("single-key", fastSpeed, {"--percent", "50"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_TRUE(mac.sleep().value("ok", false));
     auto uptime = clk::uptime();
@@ -246,7 +244,7 @@ TEST(MacSimSleep, TheBatteryGoesOnWhileTheClockOfClientsStands) {
 }
 
 TEST(MacSimSleep, AClientCannotGrowTheScheduledWakesWithoutBound) {
-    MacSim mac("single-key", fast);
+    MacSim mac("single-key", fastSpeed);
     ASSERT_TRUE(mac.running()) << mac.error();
     auto first = clk::now() + std::chrono::hours(1);
     platform::IOReturn status = platform::kIOReturnSuccess;

@@ -1,22 +1,15 @@
 #include "Platform/AtomicFile.hpp"
+#include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(AtomicFile, ReplacesContentKeepsModeAndLeavesNoTemporary) {
     fs::path dir = platform::systemPath("/atomic");
@@ -24,12 +17,12 @@ TEST(AtomicFile, ReplacesContentKeepsModeAndLeavesNoTemporary) {
     fs::create_directories(dir);
     fs::path file = dir / "config.json";
     ASSERT_TRUE(platform::writeFileAtomically(file, "{\"a\":1}"));
-    EXPECT_EQ(slurp(file), "{\"a\":1}");
+    EXPECT_EQ(platform::readRegularFile(file).value_or(""), "{\"a\":1}");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
 
     fs::permissions(file, fs::perms(0640));
     ASSERT_TRUE(platform::writeFileAtomically(file, "{}"));
-    EXPECT_EQ(slurp(file), "{}");
+    EXPECT_EQ(platform::readRegularFile(file).value_or(""), "{}");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
@@ -62,11 +55,11 @@ TEST(AtomicFile, TheSameBytesAreNotWrittenAgainUnlessTheFileChangedMeanwhile) {
 
     std::ofstream(file) << "{\"a\":2}"; // someone else's write, in place
     ASSERT_TRUE(platform::writeFileAtomically(file, "{\"a\":1}"));
-    EXPECT_EQ(slurp(file), "{\"a\":1}");
+    EXPECT_EQ(platform::readRegularFile(file).value_or(""), "{\"a\":1}");
 
     fs::remove(file);
     ASSERT_TRUE(platform::writeFileAtomically(file, "{\"a\":1}"));
-    EXPECT_EQ(slurp(file), "{\"a\":1}");
+    EXPECT_EQ(platform::readRegularFile(file).value_or(""), "{\"a\":1}");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 

@@ -1,11 +1,11 @@
 #include "Platform/LoginItem.hpp"
+#include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using platform::login::MainApp;
@@ -21,13 +21,6 @@ fs::path configHome() {
     fs::create_directories(home);
     ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     return home;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 const MainApp app("com.tovrin.Tovrin", "/Applications/Tovrin.app/Contents/MacOS/Tovrin");
@@ -60,7 +53,7 @@ TEST(LoginItem, PresentIsEnabledAbsentIsNotRegistered) {
 
     ASSERT_EQ(app.registerApp(), std::nullopt);
     EXPECT_EQ(app.status(), Status::enabled);
-    EXPECT_EQ(slurp(app.entryPath()), "[Desktop Entry]\nType=Application\nName=Tovrin\n"
+    EXPECT_EQ(platform::readRegularFile(app.entryPath()).value_or(""), "[Desktop Entry]\nType=Application\nName=Tovrin\n"
                                       "Exec=\"/Applications/Tovrin.app/Contents/MacOS/Tovrin\"\n");
     ASSERT_EQ(app.registerApp(), std::nullopt); // again: replaced, nothing left beside it
     EXPECT_EQ(std::distance(fs::directory_iterator(home / "autostart"), fs::directory_iterator()), 1);

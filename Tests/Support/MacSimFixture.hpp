@@ -43,6 +43,8 @@ const std::filesystem::path& systemRoot();
 // "TOVRIN_DAEMON", ...); empty when unset.
 std::filesystem::path binary(const char* environmentName);
 
+inline constexpr double fastSpeed = 600; // ten simulated minutes per second
+
 class MacSim {
   public:
     // Starts `macsim serve --profile P --speed N ARGS...` in the private root

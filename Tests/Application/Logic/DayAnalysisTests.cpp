@@ -5,12 +5,9 @@
 
 using namespace app;
 using app::test::at;
+using app::test::now;
 using HistoryAnalysis::report;
 using W = ChargeWord;
-
-namespace {
-const Instant now = instantFromSeconds(1773497100);
-}
 
 TEST(DayAnalysis, AnEmptyListAndASingleSample) {
     const auto empty = report({}, now, 40);

@@ -5,11 +5,10 @@
 
 using namespace app;
 using app::test::at;
+using app::test::now;
 using W = ChargeWord;
 
 namespace {
-
-const Instant now = instantFromSeconds(1773497100);
 
 DayReport quietDay() {
     return HistoryAnalysis::report({at(0, 60), at(5, 60)}, now, 40);

@@ -6,11 +6,10 @@
 
 using namespace app;
 using app::test::at;
+using app::test::now;
 using W = ChargeWord;
 
 namespace {
-
-const Instant now = instantFromSeconds(1773497100);
 
 DayReport made(std::int64_t atFull, std::optional<double> maxTemp, std::int64_t capped, int samples = 2) {
     DayReport r =

@@ -12,4 +12,7 @@ inline HistorySample at(double minutes, int pct, ChargeWord state = ChargeWord::
     return HistorySample{instantFromSeconds(1773446400 + minutes * 60), pct, state, plugged, temp};
 }
 
+// The moment the reports are read at, later the same day.
+inline const Instant now = instantFromSeconds(1773497100);
+
 } // namespace app::test
