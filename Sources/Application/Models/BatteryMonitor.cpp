@@ -1,18 +1,12 @@
 #include "Models/BatteryMonitor.hpp"
 
 #include "Models/MacTime.hpp"
+#include "Models/OptionalVariant.hpp"
 #include "Platform/PowerSources.hpp"
 #include "Platform/SystemPower.hpp"
 #include "Shared/Battery/SmartBattery.hpp"
 
 namespace app {
-namespace {
-
-template <typename T> QVariant variant(const std::optional<T>& v) {
-    return v ? QVariant::fromValue(*v) : QVariant();
-}
-
-} // namespace
 
 BatteryMonitor::BatteryMonitor(QObject* parent) : QObject(parent) {
     refresh();

@@ -2,6 +2,7 @@
 
 #include "Models/AppBundle.hpp"
 #include "Models/MacTime.hpp"
+#include "Models/OptionalVariant.hpp"
 #include "Models/SharedFile.hpp"
 
 #include <QJsonDocument>
@@ -205,17 +206,6 @@ void ChargeSettings::derivedMayHaveChanged() {
         emit heldLimitChanged();
     }
 }
-
-// QML views of the optional values.
-
-namespace {
-template <typename T> QVariant variant(const std::optional<T>& v) {
-    return v ? QVariant::fromValue(*v) : QVariant();
-}
-QVariant variant(const std::optional<std::string>& v) {
-    return v ? QVariant(QString::fromStdString(*v)) : QVariant();
-}
-} // namespace
 
 QVariant ChargeSettings::statusTempValue() const {
     return variant(readings_.temp);

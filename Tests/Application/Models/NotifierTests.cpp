@@ -52,8 +52,6 @@ class NotifierTest : public testing::Test {
     }
 };
 
-} // namespace
-
 TEST_F(NotifierTest, TheCenterGrantsAndAddsOnlyWhenTheServerAnswers) {
     platform::NotificationCenter center(client, 300ms);
     const auto asked = [&](bool authorization) {
@@ -239,3 +237,5 @@ TEST_F(NotifierTest, TheStatusPollDrivesTheLimitNotice) {
     EXPECT_FALSE(flagged("notifiedLimitNotWorking")) << "verified again: re-armed";
     EXPECT_EQ(server.notes.size(), 1);
 }
+
+} // namespace
