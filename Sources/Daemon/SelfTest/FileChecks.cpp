@@ -13,7 +13,8 @@
 
 namespace {
 
-bool exists(const std::string& path) {
+// The entry itself, a link not followed.
+bool entryExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
@@ -98,13 +99,13 @@ void checkRotation(SelfTestReport& r, const std::string& dir) {
         line.resize(49, '.');
         LogFile::append(line + "\n");
     }
-    r.expect(exists(log), "le journal existe après bascule");
-    r.expect(exists(log + ".1"), "la génération précédente est gardée");
+    r.expect(entryExists(log), "le journal existe après bascule");
+    r.expect(entryExists(log + ".1"), "la génération précédente est gardée");
     r.expect(sizeOf(log) >= 0 && sizeOf(log) <= static_cast<long long>(cap),
              "le journal courant reste sous le plafond");
     r.expect(sizeOf(log + ".1") >= 0 && sizeOf(log + ".1") <= static_cast<long long>(cap),
              "la génération précédente aussi");
-    r.expect(!exists(log + ".2"), "aucune deuxième génération");
+    r.expect(!entryExists(log + ".2"), "aucune deuxième génération");
     LogFile::append("dernière ligne\n");
     r.expect(platform::readRegularFile(log).value_or("").find("dernière ligne") != std::string::npos,
              "la dernière ligne écrite est lisible");
