@@ -58,6 +58,10 @@ TEST(PresenceScenario, ABundleGoneForTenMinutesHandsEverythingBackUntilItReturns
     ASSERT_TRUE(service.runFor(300));
     EXPECT_EQ(service.status(), frozen);
     EXPECT_EQ(mac.writes().size(), writes) << mac.writes().dump();
+    int lightHandedBack = 0; // with the keys, and never again by a dormant tick
+    for (const auto& w : mac.writes())
+        lightHandedBack += w["key"] == "ACLC" && w["bytes"] == "00";
+    EXPECT_EQ(lightHandedBack, 1) << mac.writes().dump();
 
     // Reinstalled: noticed by the dormant service's poll, and it holds again.
     fs::create_directories(bundle / "Contents");

@@ -81,8 +81,12 @@ void showLightMode(LedMode mode) {
 }
 
 void handBackLight() {
+    if (gLedSupported) writeKey("ACLC", {LED_SYSTEM});
+    lightHandedBack();
+}
+
+void lightHandedBack() {
     gBlinkTimer.reset();
     gMode = LedMode::system;
-    if (gLedSupported) writeKey("ACLC", {LED_SYSTEM});
     gLastLed = LED_SYSTEM;
 }

@@ -24,6 +24,8 @@ void showLightMode(LedMode mode);
 
 // The service goes passive: the blink stops and macOS gets the light back.
 void handBackLight();
+// The same when the light was already written back with the charge keys.
+void lightHandedBack();
 
 // Whether a blink step is due: the half-period is the setting, but never under 0.3 s.
 bool blinkStepDue(platform::clock::Seconds sinceLastStep, double blinkSeconds);

@@ -1,6 +1,7 @@
 #include "AppPresence.hpp"
 
 #include "Daemon/Globals.hpp"
+#include "Daemon/Light/MagSafeLight.hpp"
 #include "Daemon/LogFile.hpp"
 #include "Daemon/OneOffTimer.hpp"
 #include "Daemon/RestoreOnExit.hpp"
@@ -97,6 +98,7 @@ void checkAppPresence() {
     case presence::Step::goDormant:
         gDormant = true;
         restoreOnExit();
+        lightHandedBack(); // written with the keys: the next tick has nothing to write
         gState = ChargeState::allow;
         gHoldSince.reset();
         log(presence::goneLine);
