@@ -9,7 +9,6 @@
 #include <ctime>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
 namespace platform::clock {
 
@@ -26,38 +25,25 @@ long long realtimeNs() {
     return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
 }
 
-// The anchor file is re-read only when it changes; a stat per reading is
-// cheaper than asking the simulated Mac over its socket. Every reading looks:
-// a look kept for a while would carry the old speed past a change, by a
-// simulated hour at high speed when the service is stopped by a sleep or
-// slowed by a loaded machine in between.
+// Every reading reads the anchor file, a few dozen bytes, and decodes it when
+// its text changed: cheaper than asking the simulated Mac over its socket.
+// Neither a look kept for a while nor the file's inode, size and time tell a
+// change for sure: a replaced file may get the old one's inode and size within
+// the same tick of the file system's clock, and the old speed carried on would
+// put the service hours ahead of the Mac.
 struct Cache {
     std::mutex lock;
+    std::optional<std::string> text;
     std::optional<Anchor> anchor;
-    bool known = false;
-    ino_t inode = 0;
-    timespec modified{};
-    off_t size = -1;
 };
 
 std::optional<Anchor> current() {
     static Cache cache;
     std::lock_guard guard(cache.lock);
-    struct stat st {};
-    if (::stat(anchorFile().c_str(), &st) != 0) {
-        cache.known = true;
-        cache.anchor.reset();
-        cache.size = -1;
-        return std::nullopt;
-    }
-    if (!cache.known || st.st_ino != cache.inode || st.st_size != cache.size ||
-        st.st_mtim.tv_sec != cache.modified.tv_sec || st.st_mtim.tv_nsec != cache.modified.tv_nsec) {
-        auto text = readRegularFile(anchorFile());
+    auto text = readRegularFile(anchorFile());
+    if (text != cache.text) {
         cache.anchor = text ? decode(*text) : std::nullopt;
-        cache.known = true;
-        cache.inode = st.st_ino;
-        cache.size = st.st_size;
-        cache.modified = st.st_mtim;
+        cache.text = std::move(text);
     }
     return cache.anchor;
 }
