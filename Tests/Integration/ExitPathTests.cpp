@@ -32,8 +32,8 @@ void PrintTo(const Mechanism& m, std::ostream* out) {
 }
 
 const Mechanism mechanisms[] = {
-    {"single-key", true, true, false},     {"key-pair", true, false, false},
-    {"key-pair-ch0i", true, true, false},  {"firmware-band", false, true, false},
+    {"single-key", true, true, false},    {"key-pair", true, false, false},
+    {"key-pair-ch0i", true, true, false}, {"firmware-band", false, true, false},
     {"native-limit", true, true, true},
 };
 
@@ -100,6 +100,24 @@ TEST_P(ExitPath, EveryEndingSignalHandsBackAndAStartAgainTakesOver) {
     }
 }
 
+TEST_P(ExitPath, AnApplicationGoneForTenMinutesLeavesTheMacToMacOS) {
+    const auto bundle = tovrin::test::systemRoot() / "Users" / "me" / "Apps" / "Tovrin.app";
+    std::filesystem::create_directories(bundle / "Contents" / "MacOS");
+    ChargeService service(mac);
+    ASSERT_TRUE(service.start({"--app", bundle.string()}));
+    ASSERT_TRUE(holding(service)) << service.diagnosis();
+
+    std::filesystem::remove_all(bundle);
+    ASSERT_TRUE(service.waitForLog("app gone \u2014")) << service.diagnosis();
+    EXPECT_TRUE(service.waitFor([&](const Json&, const Json& m) {
+        return leftBehind(GetParam(), m).empty();
+    })) << leftBehind(GetParam(), mac.status())
+        << service.log();
+    if (GetParam().native) {
+        EXPECT_EQ(mac.status()["native"]["held"], usersOwnLimit);
+    }
+}
+
 TEST_P(ExitPath, AKilledServiceComesBackUnderTheLaunchServiceAndCarriesOn) {
     DaemonService registration(TOVRIN_BUNDLE_DIR, "com.tovrin.daemon.plist");
     ASSERT_EQ(registration.registerService(), std::nullopt);
@@ -143,9 +161,12 @@ TEST_P(ExitPath, AKilledServiceComesBackUnderTheLaunchServiceAndCarriesOn) {
         if (!GetParam().native) {
             EXPECT_TRUE(service.waitForLog(", state=discharge\n")) << service.diagnosis();
         }
-        ASSERT_TRUE(service.waitFor([&](const Json& s, const Json& m) {
-            return s["state"] == "hold" && m["battery"]["percent"] <= 80 && m["adapter"]["cut"] == false;
-        }, 30s)) << service.diagnosis();
+        ASSERT_TRUE(service.waitFor(
+            [&](const Json& s, const Json& m) {
+                return s["state"] == "hold" && m["battery"]["percent"] <= 80 && m["adapter"]["cut"] == false;
+            },
+            30s))
+            << service.diagnosis();
     }
 
     // Asked to restart: handed back at exit, then taken again by the new process.
@@ -157,8 +178,10 @@ TEST_P(ExitPath, AKilledServiceComesBackUnderTheLaunchServiceAndCarriesOn) {
 
     // Unregistered: stopped for good, everything handed back.
     EXPECT_EQ(registration.unregisterService(), std::nullopt);
-    ASSERT_TRUE(mac.waitFor([&](const Json& m) { return pidOfService() < 0 && leftBehind(GetParam(), m).empty(); }))
-        << leftBehind(GetParam(), mac.status()) << service.diagnosis();
+    ASSERT_TRUE(mac.waitFor([&](const Json& m) {
+        return pidOfService() < 0 && leftBehind(GetParam(), m).empty();
+    })) << leftBehind(GetParam(), mac.status())
+        << service.diagnosis();
 }
 
 TEST_P(ExitPath, AReleaseOrAPurgeHandsBackOnlyMacOSsOwnLimit) {
@@ -179,8 +202,9 @@ TEST_P(ExitPath, AReleaseOrAPurgeHandsBackOnlyMacOSsOwnLimit) {
         const Json calls = mac.calls();
         bool handedBack = false;
         for (std::size_t i = callsBefore; i < calls.size(); ++i)
-            handedBack = handedBack || (calls[i]["request"].contains("limit") &&
-                                        calls[i]["request"]["limit"] == usersOwnLimit && calls[i]["answer"] == 1);
+            handedBack =
+                handedBack || (calls[i]["request"].contains("limit") &&
+                               calls[i]["request"]["limit"] == usersOwnLimit && calls[i]["answer"] == 1);
         EXPECT_TRUE(handedBack) << calls.dump();
     }
     ASSERT_TRUE(holding(service)) << service.diagnosis();
