@@ -3,7 +3,6 @@
 #include "ChargeState.hpp"
 #include "SMCGate.hpp"
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,6 +1,8 @@
 #include "CodeSignature.hpp"
 
+#include "Directories.hpp"
 #include "Hex.hpp"
+#include "ReadFile.hpp"
 
 #include <array>
 #include <fcntl.h>
@@ -9,8 +11,6 @@
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace platform::codesign {
 
@@ -44,20 +44,10 @@ class Fd {
 
 // Opened without blocking and kept only when it is a small regular file: a
 // signature path may be anything a peer put there, a pipe included.
-std::optional<std::string> readSignatureFile(const fs::path& path) {
+std::optional<std::string> readSignatureFile(const std::string& path) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-        static_cast<std::size_t>(st.st_size) > signatureFileCap)
-        return std::nullopt;
-    std::string text(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::read(fd.get(), text.data() + done, text.size() - done);
-        if (n <= 0) return std::nullopt;
-        done += static_cast<std::size_t>(n);
-    }
+    auto text = fd.get() >= 0 ? readRegular(fd.get(), signatureFileCap) : std::nullopt;
+    if (!text || text->empty() || text->size() > signatureFileCap) return std::nullopt;
     return text;
 }
 
@@ -99,10 +89,11 @@ std::variant<Signature, Refusal> verifiedSignature(const std::string& procLink,
 
 } // namespace
 
-std::optional<fs::path> signaturePath(const fs::path& executable) {
-    fs::path macos = executable.parent_path();
-    if (macos.filename() != "MacOS" || macos.parent_path().filename() != "Contents") return std::nullopt;
-    return macos.parent_path() / "_CodeSignature" / (executable.filename().string() + ".sig");
+std::optional<std::string> signaturePath(const std::string& executable) {
+    const std::string macos = directoryOf(executable);
+    const std::string contents = directoryOf(macos);
+    if (nameOf(macos) != "MacOS" || nameOf(contents) != "Contents") return std::nullopt;
+    return contents + "/_CodeSignature/" + nameOf(executable) + ".sig";
 }
 
 std::string teamIdentifierFor(std::string_view publicKey) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +37,7 @@ struct Identity {
 
 // Where the signature of the executable at `executable` is kept; nothing for a
 // program outside a bundle's Contents/MacOS.
-std::optional<std::filesystem::path> signaturePath(const std::filesystem::path& executable);
+std::optional<std::string> signaturePath(const std::string& executable);
 
 // Ten upper-case characters derived from the team's public key (raw bytes).
 std::string teamIdentifierFor(std::string_view publicKey);

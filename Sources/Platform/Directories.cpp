@@ -1,5 +1,8 @@
 #include "Directories.hpp"
 
+#include <cerrno>
+#include <ftw.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 namespace platform {
@@ -10,6 +13,18 @@ void makeDirectories(const std::string& path, mode_t mode) {
         if (!prefix.empty() && ::mkdir(prefix.c_str(), mode) == 0) ::chmod(prefix.c_str(), mode);
         if (slash == std::string::npos) break;
     }
+}
+
+int removeTree(const std::string& path) {
+    constexpr int openDirectories = 16;
+    const int result = ::nftw(
+        path.c_str(),
+        [](const char* entry, const struct stat*, int, FTW*) {
+            return ::remove(entry) == 0 || errno == ENOENT ? 0 : errno;
+        },
+        openDirectories, FTW_DEPTH | FTW_PHYS);
+    if (result == -1) return errno == ENOENT ? 0 : errno;
+    return result;
 }
 
 std::string directoryOf(const std::string& path) {

@@ -101,9 +101,8 @@ int sign(const std::string& keyPath, const std::string& identifier, const std::s
     sodium_memzero(secret.data(), secret.size());
     s.signature = platform::hex::encode(signature);
 
-    std::filesystem::create_directories(where->parent_path());
-    if (!platform::writeFileAtomically(where->string(), codesign::serialise(s)))
-        return fail(where->string() + ": could not be written");
+    std::filesystem::create_directories(std::filesystem::path(*where).parent_path());
+    if (!platform::writeFileAtomically(*where, codesign::serialise(s))) return fail(*where + ": could not be written");
     return 0;
 }
 

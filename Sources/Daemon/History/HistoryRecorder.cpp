@@ -18,7 +18,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -28,7 +27,7 @@ namespace {
 constexpr long long shortestRetentionDays = 7;
 constexpr mode_t dayFileMode = 0644;
 
-std::filesystem::path historyPath() {
+std::string historyPath() {
     return platform::systemPath(constants::historyDir);
 }
 

@@ -3,12 +3,12 @@
 #include "Daemon/LogFile.hpp"
 #include "Daemon/UvHandle.hpp"
 #include "PeerRequirement.hpp"
+#include "Platform/Directories.hpp"
 #include "ServiceMethods.hpp"
 #include "Shared/XPC/WireCodec.hpp"
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -218,19 +218,16 @@ void incoming(uv_poll_t*, int status, int) {
 
 // The run directory must be one only this user (root) can change: anyone else
 // could put their own socket in the service's place.
-bool safeDirectory(const std::filesystem::path& directory) {
-    ::mkdir(directory.c_str(), 0755);
+bool safeDirectory(const std::string& directory) {
+    platform::makeDirectories(directory);
     struct stat st {};
     return ::lstat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::optional<std::string> openSocket(const std::string& path) {
-    std::filesystem::path where(path);
-    std::error_code error;
-    std::filesystem::create_directories(where.parent_path(), error);
-    if (!safeDirectory(where.parent_path()))
-        return where.parent_path().string() + " may be changed by others";
+    const std::string directory = platform::directoryOf(path);
+    if (!safeDirectory(directory)) return directory + " may be changed by others";
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode)) return path + " is in the way";

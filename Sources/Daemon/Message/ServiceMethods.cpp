@@ -8,14 +8,12 @@
 #include "Daemon/Settings.hpp"
 #include "Daemon/Tick.hpp"
 #include "Platform/Clock.hpp"
+#include "Platform/Directories.hpp"
 #include "Platform/SysRoot.hpp"
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
-namespace fs = std::filesystem;
+#include <cstring>
 
 namespace Message {
 
@@ -69,12 +67,8 @@ void purgeAllData(const Answer& answer) {
     gPurged = true;
     std::vector<std::string> failures;
     for (auto directory : {constants::dataDir, constants::logDir}) {
-        auto path = platform::systemPath(directory);
-        std::error_code error;
-        // remove_all deletes links as links: nothing outside the directory is touched.
-        if (fs::symlink_status(path, error).type() == fs::file_type::not_found) continue;
-        fs::remove_all(path, error);
-        if (error) failures.push_back(std::string(directory) + ": " + error.message());
+        if (const int error = platform::removeTree(platform::systemPath(directory)))
+            failures.push_back(std::string(directory) + ": " + std::strerror(error));
     }
     log(purgeLogLine(failures));
     answer(purgeReply(failures));

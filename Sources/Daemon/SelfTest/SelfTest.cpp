@@ -1,10 +1,9 @@
 #include "SelfTest.hpp"
 
 #include "Daemon/ToolOutput.hpp"
+#include "Platform/Directories.hpp"
 #include "Platform/SysRoot.hpp"
 
-#include <ftw.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +22,6 @@ std::string makePrivateDirectory() {
     return ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-void removeAll(const std::string& path) {
-    ::nftw(
-        path.c_str(), [](const char* entry, const struct stat*, int, FTW*) { return ::remove(entry); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-}
-
 } // namespace
 
 SelfTestReport selfTest(BandRule bounds) {
@@ -40,7 +33,7 @@ SelfTestReport selfTest(BandRule bounds) {
         return report;
     }
     checkFiles(report, dir);
-    removeAll(dir);
+    platform::removeTree(dir);
     return report;
 }
 
