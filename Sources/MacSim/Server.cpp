@@ -3,6 +3,7 @@
 #include "Constants.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Directories.hpp"
+#include "Platform/SMCChannel.hpp"
 #include "Requests.hpp"
 
 #include <algorithm>
@@ -19,8 +20,6 @@
 namespace macsim {
 
 namespace {
-
-constexpr std::size_t binaryRequestSize = 8 + platform::smc::recordSize;
 
 std::string launchStatePath(const std::string& statePath) {
     return statePath.empty() ? std::string() : platform::directoryOf(statePath) + "/launchd.json";
@@ -172,7 +171,7 @@ void Server::readFrom(Client& c) {
         std::size_t end;
         while (!c.closing) {
             if (c.binary) {
-                if (c.in.size() < binaryRequestSize) break;
+                if (c.in.size() < platform::smc::channel::requestSize) break;
                 handleBinaryCall(c);
             } else if ((end = c.in.find('\n')) != std::string::npos) {
                 std::string line = c.in.substr(0, end);
@@ -226,22 +225,28 @@ void Server::drop(Client& c) {
 }
 
 void Server::handleBinaryCall(Client& c) {
-    record::Record in{}, out{};
-    auto* bytes = reinterpret_cast<const uint8_t*>(c.in.data());
-    auto word = [&](std::size_t at) {
-        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-               uint32_t(bytes[at + 3]) << 24;
-    };
-    uint32_t connection = word(0), selector = word(4);
-    std::copy(bytes + 8, bytes + binaryRequestSize, in.begin());
-    c.in.erase(0, binaryRequestSize);
-    auto status = controllerCall(machine_, connection, selector, in, out, Peer{c.id, c.pid, c.root});
-    if (status != platform::kIOReturnSuccess) out = {};
-    char reply[4 + platform::smc::recordSize];
-    for (std::size_t i = 0; i < 4; ++i)
-        reply[i] = static_cast<char>(static_cast<uint32_t>(status) >> (8 * i));
-    std::copy(out.begin(), out.end(), reply + 4);
-    c.out.append(reply, sizeof reply);
+    namespace channel = platform::smc::channel;
+    const auto call = channel::decodeCall(std::span<const uint8_t, channel::requestSize>(
+        reinterpret_cast<const uint8_t*>(c.in.data()), channel::requestSize));
+    c.in.erase(0, channel::requestSize);
+    const Peer peer{c.id, c.pid, c.root};
+    const uint32_t selector = call.selector & ~channel::withValue;
+    channel::Reply reply;
+    reply.status = controllerCall(machine_, call.connection, selector, call.input, reply.output, peer);
+    auto bytes = channel::encode(reply);
+    c.out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (call.selector & channel::withValue) {
+        // The read follows only a key information that found its key; else it is not made.
+        channel::Reply read{platform::kIOReturnError, {}};
+        if (reply.status == platform::kIOReturnSuccess &&
+            call.input[platform::smc::field::command] == platform::smc::keyInfo &&
+            reply.output[platform::smc::field::result] == record::resultDone)
+            read.status =
+                controllerCall(machine_, call.connection, selector,
+                               platform::smc::readAfterKeyInfo(call.input, reply.output), read.output, peer);
+        bytes = channel::encode(read);
+        c.out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
     if (c.out.size() > limits::maxPendingOutput)
         c.closing = true;
     else

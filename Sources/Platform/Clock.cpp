@@ -1,14 +1,18 @@
 #include "Clock.hpp"
 
 #include "AtomicFile.hpp"
+#include "Directories.hpp"
 #include "ReadFile.hpp"
 #include "SysRoot.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace platform::clock {
 
@@ -25,26 +29,65 @@ long long realtimeNs() {
     return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
 }
 
-// Every reading reads the anchor file, a few dozen bytes, and decodes it when
-// its text changed: cheaper than asking the simulated Mac over its socket.
-// Neither a look kept for a while nor the file's inode, size and time tell a
-// change for sure: a replaced file may get the old one's inode and size within
-// the same tick of the file system's clock, and the old speed carried on would
-// put the service hours ahead of the Mac.
+// The anchor file is read again only after a change in its directory, told by
+// an inotify watch set before the read: a replacement queues its event within
+// the rename, so a reading after it never gets the old anchor. Neither a look
+// kept for a while nor the file's inode, size and time tell a change for sure:
+// a replaced file may get the old one's inode and size within the same tick of
+// the file system's clock, and the old speed carried on would put the service
+// hours ahead of the Mac. Without a watch (no simulated Mac, or no inotify
+// instance left) every reading reads the file.
 struct Cache {
     std::mutex lock;
+    int watch = -1;
     std::optional<std::string> text;
     std::optional<Anchor> anchor;
+
+    void unwatch() {
+        if (watch >= 0) ::close(watch);
+        watch = -1;
+    }
+
+    // True unless the watch saw nothing since the last read. A directory gone
+    // or moved away ends the watch: a new one is set with the next read.
+    bool changed() {
+        if (watch < 0) return true;
+        alignas(inotify_event) char events[4096];
+        ssize_t n = ::read(watch, events, sizeof events);
+        if (n < 0 && errno == EINTR) n = ::read(watch, events, sizeof events);
+        if (n < 0 && errno == EAGAIN) return false;
+        for (ssize_t at = 0; n > 0 && at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->mask & (IN_IGNORED | IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF)) unwatch();
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+        if (n <= 0) unwatch();
+        return true;
+    }
+
+    void read() {
+        auto fresh = readRegularFile(anchorFile());
+        if (fresh && watch < 0) {
+            // A simulated Mac: watch its directory, then read once more so that
+            // no change slips in between.
+            watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            constexpr uint32_t changes = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+                                         IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+            if (watch >= 0 && ::inotify_add_watch(watch, directoryOf(anchorFile()).c_str(), changes) < 0)
+                unwatch();
+            if (watch >= 0) fresh = readRegularFile(anchorFile());
+        }
+        if (fresh != text) {
+            anchor = fresh ? decode(*fresh) : std::nullopt;
+            text = std::move(fresh);
+        }
+    }
 };
 
 std::optional<Anchor> current() {
     static Cache cache;
     std::lock_guard guard(cache.lock);
-    auto text = readRegularFile(anchorFile());
-    if (text != cache.text) {
-        cache.anchor = text ? decode(*text) : std::nullopt;
-        cache.text = std::move(text);
-    }
+    if (cache.changed()) cache.read();
     return cache.anchor;
 }
 

@@ -1,12 +1,15 @@
 #include "SMCDriver.hpp"
 
 #include "MacSimClient.hpp"
+#include "SMCChannel.hpp"
 
 #include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 
 namespace platform::smc {
 
@@ -66,17 +69,24 @@ IOReturn callStructMethod(Connection connection, uint32_t selector, const Record
     static std::mutex lock;
     // Never destroyed: the exit hook hands charging back through it.
     static auto& channel = *new std::optional<macsim::Connection>();
-    std::array<uint8_t, 8 + recordSize> request{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        request[i] = static_cast<uint8_t>(connection >> (8 * i));
-        request[4 + i] = static_cast<uint8_t>(selector >> (8 * i));
-    }
-    std::copy(input.begin(), input.end(), request.begin() + 8);
-    std::array<uint8_t, 4 + recordSize> reply{};
+    // The value read the Mac made with the last key information, kept for the
+    // very next call only, and only when that call is this read.
+    static std::optional<std::pair<channel::Call, channel::Reply>> prefetched;
 
     // A number from an earlier session may belong to another client now.
     if (!current(connection)) return kIOReturnBadArgument;
     std::lock_guard guard(lock);
+    if (auto read = std::exchange(prefetched, std::nullopt); read && read->first.connection == connection &&
+                                                             read->first.selector == selector &&
+                                                             read->first.input == input) {
+        if (read->second.status == kIOReturnSuccess) output = read->second.output;
+        return read->second.status;
+    }
+    const bool keyInfoCall = selector == structMethodSelector && input[field::command] == keyInfo;
+    auto request = channel::encode(
+        channel::Call{connection, keyInfoCall ? selector | channel::withValue : selector, input});
+    std::array<uint8_t, 2 * channel::replySize> replies{};
+    const std::span<uint8_t> expected(replies.data(), keyInfoCall ? replies.size() : channel::replySize);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!channel || channel->closed()) {
             channel.reset();
@@ -88,11 +98,13 @@ IOReturn callStructMethod(Connection connection, uint32_t selector, const Record
             channel = openChannel();
         }
         if (!channel) return kIOReturnNotResponding;
-        if (channel->exchange(request, reply)) {
-            auto status = static_cast<IOReturn>(uint32_t(reply[0]) | uint32_t(reply[1]) << 8 |
-                                                uint32_t(reply[2]) << 16 | uint32_t(reply[3]) << 24);
-            if (status == kIOReturnSuccess) std::copy(reply.begin() + 4, reply.end(), output.begin());
-            return status;
+        if (channel->exchange(request, expected)) {
+            const auto reply = channel::decodeReply(std::span(replies).first<channel::replySize>());
+            if (reply.status == kIOReturnSuccess) output = reply.output;
+            if (keyInfoCall && reply.status == kIOReturnSuccess && reply.output[field::result] == 0)
+                prefetched.emplace(channel::Call{connection, selector, readAfterKeyInfo(input, reply.output)},
+                                   channel::decodeReply(std::span(replies).last<channel::replySize>()));
+            return reply.status;
         }
         // A call that got no answer may still be under way: never send it twice.
         if (!channel->closed()) {

@@ -39,6 +39,14 @@ inline void put32(Record& record, std::size_t offset, uint32_t value) {
         record[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// The read of a key's value that follows its key-information call: the same
+// request with the read command and the value size the information gave.
+inline Record readAfterKeyInfo(Record keyInfoInput, const Record& keyInfoOutput) {
+    put32(keyInfoInput, field::valueSize, get32(keyInfoOutput, field::valueSize));
+    keyInfoInput[field::command] = readValue;
+    return keyInfoInput;
+}
+
 // kIOReturnNotFound when the Mac has no controller service.
 IOReturn open(Connection& connection);
 IOReturn close(Connection connection);

@@ -3,6 +3,7 @@
 #include "Platform/BatteryRegistry.hpp"
 #include "Platform/MacSimClient.hpp"
 #include "Platform/PowerSources.hpp"
+#include "Platform/SMCChannel.hpp"
 #include "Platform/SystemPower.hpp"
 
 #include <cmath>
@@ -167,6 +168,65 @@ TEST(MacSimMachine, FaultsBreakTheControllerAsTheFirmwareWould) {
         platform::kIOReturnNotResponding);
     smc::Connection another = 0;
     EXPECT_EQ(smc::open(another), platform::kIOReturnNotFound);
+}
+
+// A key information marked for its value is answered twice on the binary
+// channel: its own reply, then the read that follows it, made only for a key
+// information that found its key.
+TEST(MacSimMachine, AKeyInformationMarkedForItsValueBringsTheReadAlong) {
+    namespace channel = smc::channel;
+    MacSim mac("single-key", fastSpeed);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Opened smc;
+    ASSERT_TRUE(keyaccess::write(smc.conn, "CHTE", {1, 0, 0, 0}));
+    auto raw = platform::macsim::Connection::open();
+    ASSERT_TRUE(raw && platform::macsim::ok(raw->request({{"op", "smc.binary"}})));
+
+    struct Case {
+        const char* key;
+        uint8_t command;
+        uint8_t infoResult;
+        platform::IOReturn readStatus;
+        std::vector<uint8_t> value;
+    };
+    for (const Case& c : {Case{"CHTE", smc::keyInfo, 0, platform::kIOReturnSuccess, {1, 0, 0, 0}},
+                          Case{"ZZZZ", smc::keyInfo, 0x84, platform::kIOReturnError, {}},
+                          Case{"CHTE", smc::readValue, 0, platform::kIOReturnError, {}}}) {
+        SCOPED_TRACE(std::string(c.key) + " command " + std::to_string(c.command));
+        const auto request =
+            channel::encode(channel::Call{smc.conn, smc::structMethodSelector | channel::withValue,
+                                          keyaccess::keyRecord(c.key, c.command)});
+        std::array<uint8_t, 2 * channel::replySize> replies{};
+        ASSERT_TRUE(raw->exchange(request, replies));
+        const auto first = channel::decodeReply(std::span(replies).first<channel::replySize>());
+        const auto read = channel::decodeReply(std::span(replies).last<channel::replySize>());
+        EXPECT_EQ(first.status, platform::kIOReturnSuccess);
+        EXPECT_EQ(first.output[smc::field::result], c.infoResult);
+        EXPECT_EQ(read.status, c.readStatus);
+        if (c.value.empty()) continue;
+        EXPECT_EQ(smc::get32(first.output, smc::field::valueSize), c.value.size());
+        EXPECT_TRUE(std::equal(c.value.begin(), c.value.end(), read.output.begin() + smc::field::bytes));
+    }
+}
+
+// The user client keeps the value that came with a key information for the
+// read right after it; any other call in between drops it, so a read never
+// answers with a value older than the calls before it.
+TEST(MacSimMachine, AValueBroughtAlongServesOnlyTheReadRightAfterIt) {
+    MacSim mac("single-key", fastSpeed);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    Opened smc;
+    ASSERT_TRUE(keyaccess::write(smc.conn, "CHTE", {0, 0, 0, 0}));
+    EXPECT_EQ(keyaccess::read(smc.conn, "CHTE"), (std::vector<uint8_t>{0, 0, 0, 0}));
+
+    smc::Record info{}, read{};
+    const auto infoRequest = keyaccess::keyRecord("CHTE", smc::keyInfo);
+    ASSERT_EQ(smc::callStructMethod(smc.conn, smc::structMethodSelector, infoRequest, info), 0);
+    ASSERT_TRUE(keyaccess::write(smc.conn, "CHTE", {1, 0, 0, 0}));
+    ASSERT_EQ(smc::callStructMethod(smc.conn, smc::structMethodSelector,
+                                    smc::readAfterKeyInfo(infoRequest, info), read),
+              0);
+    EXPECT_EQ(read[smc::field::bytes], 1) << "the value of before the write";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Platform/SysRoot.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace clk = platform::clock;
@@ -62,6 +63,31 @@ TEST(Clock, FollowsThePublishedAnchorAndFallsBackToRealTime) {
     EXPECT_LT(clk::now().time_since_epoch(), std::chrono::seconds(42 + 100 * 60)); // within a real minute
     EXPECT_GE(clk::uptime().count(), 7.0);
 
+    std::filesystem::remove(clk::anchorFile());
+    EXPECT_EQ(clk::speed(), 1.0);
+}
+
+// Readings keep the anchor until its directory says it changed: a replacement
+// of the same size, a directory removed with everything in it and made again,
+// a file written in place all show at the very next reading.
+TEST(Clock, EveryChangeOfTheAnchorShowsAtTheNextReading) {
+    const std::filesystem::path run = platform::systemPath("/var/run");
+    std::filesystem::create_directories(run);
+    const long long real = clk::realMonotonicNs();
+    ASSERT_TRUE(clk::publish({10.0, real, 0, 0, false}));
+    EXPECT_EQ(clk::speed(), 10.0);
+    EXPECT_EQ(clk::speed(), 10.0);
+    ASSERT_TRUE(clk::publish({20.0, real, 0, 0, false}));
+    EXPECT_EQ(clk::speed(), 20.0);
+
+    std::filesystem::remove_all(run);
+    EXPECT_EQ(clk::speed(), 1.0);
+    std::filesystem::create_directories(run);
+    ASSERT_TRUE(clk::publish({30.0, real, 0, 0, false}));
+    EXPECT_EQ(clk::speed(), 30.0);
+
+    std::ofstream(clk::anchorFile(), std::ios::trunc) << clk::encode({40.0, real, 0, 0, false});
+    EXPECT_EQ(clk::speed(), 40.0);
     std::filesystem::remove(clk::anchorFile());
     EXPECT_EQ(clk::speed(), 1.0);
 }

@@ -74,8 +74,7 @@ IOReturn SMCReadKey(Connection conn, uint32_t key, Reading& reading) {
     reading.valueSize = get32(output, field::valueSize);
     reading.valueType = get32(output, field::valueType);
 
-    put32(input, field::valueSize, reading.valueSize);
-    input[field::command] = static_cast<uint8_t>(Command::readValue);
+    input = platform::smc::readAfterKeyInfo(input, output);
     output = Record{};
     status = call(conn, input, output);
     if (status != platform::kIOReturnSuccess) return status;
