@@ -7,14 +7,12 @@
 namespace fs = std::filesystem;
 
 PrivateBus::PrivateBus() {
-    const fs::path socket = tovrin::test::systemRoot() / "session-bus";
     const fs::path config = tovrin::test::systemRoot() / "session-bus.conf";
-    fs::remove(socket); // an earlier bus of this process
     std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:path=)" << socket.string()
+  <listen>unix:dir=)" << tovrin::test::systemRoot().string()
                           << R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
@@ -25,11 +23,20 @@ PrivateBus::PrivateBus() {
 </busconfig>
 )";
     daemon_ = std::make_unique<tovrin::test::Process>(
-        "/usr/bin/dbus-daemon", std::vector<std::string>{"--config-file=" + config.string(), "--nofork"});
+        "/usr/bin/dbus-daemon",
+        std::vector<std::string>{"--config-file=" + config.string(), "--nofork", "--print-address"});
     if (!daemon_->started()) return;
-    // Its socket appears once it listens.
-    if (QtLoop::waitUntil([&] { return fs::exists(socket); }, std::chrono::seconds(10)))
-        address_ = QStringLiteral("unix:path=") + QString::fromStdString(socket.string());
+    // The address comes once it listens; its socket file appears earlier, at
+    // bind, when a connection is still refused.
+    std::string printed;
+    QtLoop::waitUntil(
+        [&] {
+            printed = daemon_->out();
+            return printed.ends_with('\n') || daemon_->wait(std::chrono::milliseconds(0));
+        },
+        std::chrono::seconds(10));
+    if (printed.ends_with('\n'))
+        address_ = QString::fromStdString(printed).trimmed();
 }
 
 PrivateBus::~PrivateBus() {
