@@ -173,6 +173,12 @@ bool ChargeGate::setCharging(bool stopped) const {
         return first && second;
     }
     case Mechanism::firmwareBand:
+        // Known as armed from here on, also when a state change armed it: arming
+        // starts with the band off, so arming it again lets the battery charge meanwhile.
+        if (stopped)
+            gFirmwareArmed = FirmwareBand{gFirmwareUpper, gFirmwareLower};
+        else
+            gFirmwareArmed.reset();
         return setFirmwareBand(stopped, gFirmwareUpper, gFirmwareLower);
     case Mechanism::nativeLimit:
         return true;

@@ -41,7 +41,6 @@ void reassertFirmwareBand(const ChargeGate& gate) {
             std::to_string(current.upper) + "%");
     gGateReclosed = gFirmwareArmed == current; // armed at these limits, yet found disarmed
     gate.setCharging(true);
-    gFirmwareArmed = current;
 }
 
 // A cut that the state does not want is cleared: left on, the battery runs

@@ -96,6 +96,21 @@ TEST_F(Upkeep, FirmwareBandArmsSilentlyThenNamesANewBand) {
     EXPECT_EQ(gFirmwareArmed, std::nullopt);
 }
 
+// The hold's arming starts with the band off: the tick that entered the hold
+// must not arm it a second time, or the battery charges in between.
+TEST_F(Upkeep, FirmwareBandEnteringAHoldIsArmedOnceInItsTick) {
+    gGate = ChargeGate{Mechanism::firmwareBand, AdapterCut::none};
+    mac.set("bfF0", {0});
+    for (auto key : {"bfD0", "bfE0"})
+        mac.set(key, {0, 0, 0, 0});
+    gState = ChargeState::allow;
+    gFirmwareUpper = 80, gFirmwareLower = 75;
+    applyState(ChargeState::hold);
+    reassertState();
+    EXPECT_EQ(mac.writes, (std::vector<std::pair<std::string, Bytes>>{
+                              {"bfF0", {0}}, {"bfD0", {80, 0, 0, 0}}, {"bfE0", {75, 0, 0, 0}}, {"bfF0", {2}}}));
+}
+
 TEST_F(Upkeep, AdapterCutGivenUpOnItsSixthLoss) {
     gGate = ChargeGate{Mechanism::singleKey, AdapterCut::chie};
     mac.set("CHTE", {1, 0, 0, 0});
