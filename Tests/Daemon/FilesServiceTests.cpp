@@ -77,9 +77,9 @@ void writeConfig(const Json& object) {
     ASSERT_TRUE(platform::writeFileAtomically(dataDir() / "config.json", object.dump()));
 }
 
-struct Service {
+struct RunningService {
     Process process;
-    Service() : process(TOVRIN_DAEMON_PROGRAM, {}) {}
+    RunningService() : process(TOVRIN_DAEMON_PROGRAM, {}) {}
     bool logged(const std::string& text) {
         return eventually([&] { return process.out().find(text) != std::string::npos; });
     }
@@ -97,7 +97,7 @@ TEST(FilesService, LogsEachLineToItsFileAndRepairsThePermissionsFirst) {
     ::chmod(logDir().c_str(), 0700);
     ::chmod((logDir() / "daemon.log").c_str(), 0600);
 
-    Service service;
+    RunningService service;
     ASSERT_TRUE(service.logged("tovrin-daemon started (event-driven)")) << service.process.err();
     ASSERT_TRUE(service.logged("log permissions repaired: daemon.log 600 \xE2\x86\x92 644"));
     EXPECT_EQ(service.stop(), 0);
@@ -122,7 +122,7 @@ TEST(FilesService, AChangeOfConfigRunsTheTickWhetherWrittenInPlaceOrReplaced) {
     MacSim mac("single-key", slowSpeed, {"--percent", "50", "--plugged"});
     ASSERT_TRUE(mac.running()) << mac.error();
     writeConfig({{"limit", 80}});
-    Service service;
+    RunningService service;
     ASSERT_TRUE(statusLimitIs(80)) << service.process.out();
 
     writeConfig({{"limit", 60}}); // replaced by rename
@@ -140,7 +140,7 @@ TEST(FilesService, StatsAreWrittenAtExitAndReadAtTheNextStart) {
     fs::create_directories(dataDir());
     std::ofstream(dataDir() / "stats.json") << R"({"protectedSeconds":1200,"since":1000})";
 
-    Service service;
+    RunningService service;
     ASSERT_TRUE(eventually([] { return status().has_value(); })) << service.process.out();
     EXPECT_EQ((*status())["since"], 1000.0);
     EXPECT_GE((*status())["protectedSeconds"].get<int>(), 1200);

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using presence::Step;
-
 TEST(PresenceRule, MissingThenDormantAfterTheGraceAndBackAgain) {
+    using presence::Step;
     const platform::clock::WallTime now{std::chrono::seconds(1'800'000'000)};
     struct Case {
         const char* what;

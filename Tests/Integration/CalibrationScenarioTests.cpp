@@ -10,7 +10,7 @@ namespace {
 using tovrin::test::Json;
 using tovrin::test::MacSim;
 
-constexpr double speed = 600; // a simulated minute in 0.1 s
+using tovrin::test::speed;
 
 std::string phaseOf(const Json& status) {
     return status.contains("cal") ? status["cal"].value("phase", "?") : "?";
@@ -140,17 +140,6 @@ TEST(CalibrationScenario, AStallAfterThreeDaysAndACancel) {
     EXPECT_EQ(service.count(service.log(), "calibration stopped"), 1);
 }
 
-// The Mac's time of the first log line holding `piece`, from its stamp.
-std::optional<double> stampOf(const std::string& log, const std::string& piece) {
-    const auto at = log.find(piece);
-    if (at == std::string::npos) return std::nullopt;
-    const auto lineStart = log.rfind('\n', at);
-    std::tm tm{};
-    const char* text = log.c_str() + (lineStart == std::string::npos ? 0 : lineStart + 1);
-    if (!strptime(text, "%Y-%m-%dT%H:%M:%SZ", &tm)) return std::nullopt;
-    return static_cast<double>(timegm(&tm));
-}
-
 // The soak's banked time is kept only when a phase begins: a restart during
 // the soak counts it again from 0.
 TEST(CalibrationScenario, ARestartDuringTheSoakCountsItAgainFromZero) {
@@ -177,8 +166,8 @@ TEST(CalibrationScenario, ARestartDuringTheSoakCountsItAgainFromZero) {
     ASSERT_TRUE(service.waitForLog("calibration → restore", 1, std::chrono::seconds(60)))
         << service.diagnosis();
     // The whole hour again from the restart: a late tick only banks less.
-    const auto started = stampOf(service.log(), "tovrin-daemon started");
-    const auto restored = stampOf(service.log(), "calibration → restore");
+    const auto started = ChargeService::stampOf(service.log(), "tovrin-daemon started");
+    const auto restored = ChargeService::stampOf(service.log(), "calibration → restore");
     ASSERT_TRUE(started && restored) << service.log();
     EXPECT_GE(*restored - *started, 3600) << service.log();
     EXPECT_EQ(service.count(service.log(), "calibration → soak"), 0) << "the phase carries on";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -45,6 +46,16 @@ class ChargeService {
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+    // The Mac's time (seconds since 1970) of the log's first line holding `piece` after offset `after`.
+    static std::optional<double> stampOf(const std::string& text, const std::string& piece, std::size_t after = 0) {
+        const auto at = text.find(piece, after);
+        if (at == std::string::npos) return std::nullopt;
+        const auto start = text.rfind('\n', at);
+        std::tm utc{};
+        if (!strptime(text.c_str() + (start == std::string::npos ? 0 : start + 1), "%Y-%m-%dT%H:%M:%SZ", &utc))
+            return std::nullopt;
+        return static_cast<double>(timegm(&utc));
     }
     static int count(const std::string& text, const std::string& piece) {
         int n = 0;
@@ -151,3 +162,15 @@ class ChargeService {
     tovrin::test::MacSim* mac_;
     std::unique_ptr<tovrin::test::Process> daemon_;
 };
+
+namespace tovrin::test {
+
+// Most scenarios run the Mac at a simulated minute in 0.1 s.
+inline constexpr double speed = 600;
+
+// A key's bytes in a snapshot of the simulated Mac's status, "?" when it has none.
+inline std::string key(const Json& mac, const char* name) {
+    return mac["keys"].value(name, "?");
+}
+
+} // namespace tovrin::test

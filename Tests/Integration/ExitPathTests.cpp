@@ -15,7 +15,7 @@ using tovrin::test::Json;
 using tovrin::test::MacSim;
 using namespace std::chrono_literals;
 
-constexpr double speed = 600; // a simulated minute in 0.1 s
+using tovrin::test::speed;
 // macOS's own limit as the user had set it before the service came; the
 // service's hold point differs from it, so a hand-back is visible.
 constexpr int usersOwnLimit = 95;
@@ -37,9 +37,7 @@ const Mechanism mechanisms[] = {
     {"native-limit", true, true, true},
 };
 
-std::string key(const Json& mac, const char* name) {
-    return mac["keys"].value(name, "");
-}
+using tovrin::test::key;
 
 // The charge stopped the way this mechanism stops it.
 bool inhibited(const Mechanism& m, const Json& mac) {

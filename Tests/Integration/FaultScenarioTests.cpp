@@ -10,9 +10,7 @@ namespace {
 using tovrin::test::Json;
 using tovrin::test::MacSim;
 
-std::string key(const Json& mac, const char* name) {
-    return mac["keys"].value(name, "?");
-}
+using tovrin::test::key;
 
 int percent(const Json& mac) {
     return mac["battery"].value("percent", -1);

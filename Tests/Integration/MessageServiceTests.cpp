@@ -237,17 +237,6 @@ TEST(MessageService, ReleaseOnTheControllerChangesNothing) {
     EXPECT_EQ(mac.key("CHTE"), "01000000");
 }
 
-// The time stamp of the log's first line that holds `piece`, after the line `after`; seconds since 1970.
-std::optional<long long> stampOf(const std::string& log, const std::string& piece, std::size_t after = 0) {
-    auto at = log.find(piece, after);
-    if (at == std::string::npos) return std::nullopt;
-    auto start = log.rfind('\n', at);
-    std::tm parts{};
-    if (!::strptime(log.c_str() + (start == std::string::npos ? 0 : start + 1), "%Y-%m-%dT%H:%M:%SZ", &parts))
-        return std::nullopt;
-    return static_cast<long long>(::timegm(&parts));
-}
-
 TEST(MessageService, OnlyTheLatestReleaseIsTakenBack) {
     MacSim mac("native-limit", 10, {"--percent", "85"});
     ASSERT_TRUE(mac.running()) << mac.error();
@@ -269,9 +258,9 @@ TEST(MessageService, OnlyTheLatestReleaseIsTakenBack) {
     EXPECT_EQ(service.count(log, released), 2);
     EXPECT_EQ(service.count(log, takenBack), 1);
     // By the service's own clock: 30 s after the second release, 40 s after the first.
-    auto first = stampOf(log, released);
-    auto second = stampOf(log, released, log.find(released) + 1);
-    auto back = stampOf(log, takenBack);
+    auto first = ChargeService::stampOf(log, released);
+    auto second = ChargeService::stampOf(log, released, log.find(released) + 1);
+    auto back = ChargeService::stampOf(log, takenBack);
     ASSERT_TRUE(first && second && back) << log;
     EXPECT_GE(*back - *second, 29) << log;
     EXPECT_GE(*back - *first, 39) << log;

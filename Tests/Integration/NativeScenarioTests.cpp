@@ -11,7 +11,7 @@ using tovrin::test::Json;
 using tovrin::test::MacSim;
 using namespace std::chrono_literals;
 
-constexpr double speed = 600; // a simulated minute in 0.1 s
+using tovrin::test::speed;
 
 int held(const Json& mac) {
     return mac["native"]["held"];
@@ -19,14 +19,7 @@ int held(const Json& mac) {
 
 // The simulated time of the first log line holding `piece`; 0 when none does.
 double loggedAt(const std::string& piece) {
-    const std::string log = ChargeService::log();
-    const auto at = log.find(piece);
-    if (at == std::string::npos) return 0;
-    const auto start = log.rfind('\n', at);
-    std::tm utc{};
-    const std::string stamp = log.substr(start == std::string::npos ? 0 : start + 1, 20);
-    if (!strptime(stamp.c_str(), "%Y-%m-%dT%H:%M:%SZ", &utc)) return 0;
-    return static_cast<double>(timegm(&utc));
+    return ChargeService::stampOf(ChargeService::log(), piece).value_or(0);
 }
 
 TEST(NativeScenario, PluggedAboveTheLimitItIsHeldWhereItIsUntilUnplugged) {

@@ -9,11 +9,9 @@ namespace {
 using tovrin::test::Json;
 using tovrin::test::MacSim;
 
-constexpr double speed = 600; // a simulated minute in 0.1 s
+using tovrin::test::speed;
 
-std::string key(const Json& mac, const char* name) {
-    return mac["keys"].value(name, "?");
-}
+using tovrin::test::key;
 
 TEST(PolicyScenario, BandWalkAtEightyWithHysteresisFive) {
     // From below the floor (a fresh service holds anywhere inside the band),

@@ -15,9 +15,7 @@ constexpr double hour = 3600;
 // put the Mac to sleep at a chosen percentage.
 constexpr double slow = 10;
 
-std::string key(const Json& mac, const char* name) {
-    return mac["keys"].value(name, "?");
-}
+using tovrin::test::key;
 
 // The service's acknowledgement of will-sleep in a sleep's reply.
 Json willSleepAck(const Json& reply, int pid) {

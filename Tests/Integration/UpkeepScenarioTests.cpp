@@ -7,23 +7,12 @@ namespace {
 using tovrin::test::Json;
 using tovrin::test::MacSim;
 
-std::string key(const Json& mac, const char* name) {
-    return mac["keys"].value(name, "?");
-}
+using tovrin::test::key;
 
 // Seconds of the Mac's clock between the log lines holding `first` and `second`.
 std::optional<double> secondsBetween(const std::string& log, const std::string& first,
                                      const std::string& second) {
-    auto stamp = [&](const std::string& piece) -> std::optional<double> {
-        auto at = log.find(piece);
-        if (at == std::string::npos) return std::nullopt;
-        auto start = log.rfind('\n', at);
-        start = start == std::string::npos ? 0 : start + 1;
-        std::tm tm{};
-        if (!strptime(log.substr(start, 20).c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm)) return std::nullopt;
-        return static_cast<double>(timegm(&tm));
-    };
-    auto a = stamp(first), b = stamp(second);
+    auto a = ChargeService::stampOf(log, first), b = ChargeService::stampOf(log, second);
     if (!a || !b) return std::nullopt;
     return *b - *a;
 }

@@ -46,13 +46,13 @@ constexpr double reactionSeconds = 0.25;
 // a top-up or a calibration) the week goes by briskly.
 constexpr double careful = 300, brisk = 40000;
 
-struct Mechanism {
+struct WeekMechanism {
     const char* profile;
     bool discharge;
     bool native;
 };
 
-void PrintTo(const Mechanism& m, std::ostream* out) {
+void PrintTo(const WeekMechanism& m, std::ostream* out) {
     *out << m.profile;
 }
 
@@ -264,7 +264,7 @@ unsigned weekSeed() {
     return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : 7u;
 }
 
-class Week : public testing::TestWithParam<Mechanism> {
+class Week : public testing::TestWithParam<WeekMechanism> {
   protected:
     void SetUp() override {
         mac_ = std::make_unique<MacSim>(GetParam().profile, careful,
@@ -513,12 +513,12 @@ TEST_P(Week, TheLimitHoldsAllWeek) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, Week,
-                         testing::Values(Mechanism{"single-key", true, false},
-                                         Mechanism{"key-pair", true, false},
-                                         Mechanism{"key-pair-ch0i", true, false},
-                                         Mechanism{"firmware-band", false, false},
-                                         Mechanism{"native-limit", true, true}),
-                         [](const testing::TestParamInfo<Mechanism>& info) {
+                         testing::Values(WeekMechanism{"single-key", true, false},
+                                         WeekMechanism{"key-pair", true, false},
+                                         WeekMechanism{"key-pair-ch0i", true, false},
+                                         WeekMechanism{"firmware-band", false, false},
+                                         WeekMechanism{"native-limit", true, true}),
+                         [](const testing::TestParamInfo<WeekMechanism>& info) {
                              std::string name = info.param.profile;
                              std::erase(name, '-');
                              return name;

@@ -6,14 +6,14 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr double now = 1'800'000'000;
+constexpr double statusNow = 1'800'000'000;
 
 Json status(Json fields) {
-    Json s = {{"ts", now},
+    Json s = {{"ts", statusNow},
               {"state", "hold"},
               {"pct", 80},
               {"daemonVersion", "0.9.9"},
-              {"startedAt", now - 100},
+              {"startedAt", statusNow - 100},
               {"daemonPath", "/Applications/Tovrin.app/Contents/MacOS/tovrin-daemon"},
               {"gateVerified", true}};
     for (const auto& [key, value] : fields.items()) {
@@ -33,12 +33,12 @@ TEST(StatusMirror, FreshnessStaleStateAndWhatAStaleFileStillShows) {
         const char* state;
     };
     const Case cases[] = {
-        {now, "hold"},      {now - 60, "hold"},      {now - 61, "stale"}, {now + 30, "hold"},
-        {now + 60, "hold"}, {now + 61, "stale"}, // a clock set forward must not keep it alive
+        {statusNow, "hold"},      {statusNow - 60, "hold"},      {statusNow - 61, "stale"}, {statusNow + 30, "hold"},
+        {statusNow + 60, "hold"}, {statusNow + 61, "stale"}, // a clock set forward must not keep it alive
         {nullptr, "stale"}, {"1800000000", "stale"},
     };
     for (const auto& c : cases) {
-        const auto m = app::mirrorStatus(status({{"ts", c.ts}}), now, true);
+        const auto m = app::mirrorStatus(status({{"ts", c.ts}}), statusNow, true);
         EXPECT_EQ(m.state, c.state) << c.ts;
         const bool stale = std::string(c.state) == "stale";
         EXPECT_EQ(m.gateVerified.has_value(), !stale) << c.ts;
@@ -48,16 +48,16 @@ TEST(StatusMirror, FreshnessStaleStateAndWhatAStaleFileStillShows) {
 }
 
 TEST(StatusMirror, StateAndIdentity) {
-    auto m = app::mirrorStatus(status({{"state", nullptr}}), now, true);
+    auto m = app::mirrorStatus(status({{"state", nullptr}}), statusNow, true);
     EXPECT_EQ(m.state, "unknown");
     EXPECT_EQ(m.identity.daemonVersion, "0.9.9")
         << "an unknown state from a fresh file still names the service";
-    EXPECT_EQ(m.identity.startedAt, now - 100);
+    EXPECT_EQ(m.identity.startedAt, statusNow - 100);
 
-    m = app::mirrorStatus(status({{"state", 7}}), now, true);
+    m = app::mirrorStatus(status({{"state", 7}}), statusNow, true);
     EXPECT_EQ(m.state, "unknown");
 
-    m = app::mirrorStatus(status({}), now, false);
+    m = app::mirrorStatus(status({}), statusNow, false);
     EXPECT_EQ(m.state, "hold");
     EXPECT_EQ(m.identity, app::ServiceIdentity{}) << "no identity while the service is not installed";
     EXPECT_EQ(m.readings.pct, 80);
@@ -89,16 +89,16 @@ TEST(StatusMirror, ReadingsByTheirTypes) {
          "wrong types"},
     };
     for (const auto& c : cases)
-        EXPECT_TRUE(c.holds(app::mirrorStatus(status(c.fields), now, true).readings)) << c.what;
+        EXPECT_TRUE(c.holds(app::mirrorStatus(status(c.fields), statusNow, true).readings)) << c.what;
 }
 
 TEST(StatusMirror, TheCalibrationObjectAndTheUsersHold) {
-    EXPECT_EQ(app::mirrorStatus(status({{"cal", {{"phase", "fill"}}}}), now, true).cal["phase"], "fill");
-    EXPECT_EQ(app::mirrorStatus(status({{"cal", "fill"}}), now, true).cal, Json::object());
+    EXPECT_EQ(app::mirrorStatus(status({{"cal", {{"phase", "fill"}}}}), statusNow, true).cal["phase"], "fill");
+    EXPECT_EQ(app::mirrorStatus(status({{"cal", "fill"}}), statusNow, true).cal, Json::object());
 
     // Start pressed: the service still publishes idle for a while.
-    EXPECT_TRUE(app::mirroredCalibrate(true, now - 2, now, false));
-    EXPECT_FALSE(app::mirroredCalibrate(true, now - 9, now, false));
-    EXPECT_TRUE(app::mirroredCalibrate(false, std::nullopt, now, true));
-    EXPECT_FALSE(app::mirroredCalibrate(true, std::nullopt, now, false));
+    EXPECT_TRUE(app::mirroredCalibrate(true, statusNow - 2, statusNow, false));
+    EXPECT_FALSE(app::mirroredCalibrate(true, statusNow - 9, statusNow, false));
+    EXPECT_TRUE(app::mirroredCalibrate(false, std::nullopt, statusNow, true));
+    EXPECT_FALSE(app::mirroredCalibrate(true, std::nullopt, statusNow, false));
 }
