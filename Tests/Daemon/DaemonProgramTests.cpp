@@ -199,21 +199,27 @@ TEST(DaemonProgram, FirmwareTestSaysWhenThereIsNoBandToTest) {
 }
 
 TEST(DaemonProgram, FirmwareTestArmsTheBandBelowTheChargeAndDisarmsIt) {
-    MacSim mac("firmware-band", 60,
-               {"--percent", "90"}); // slow enough that the charge stays at 90 % meanwhile
+    // The charge may move on before the tool reads it on a slow start: the band
+    // follows whatever it read, 15 and 20 points below.
+    MacSim mac("firmware-band", 60, {"--percent", "90"});
     ASSERT_TRUE(mac.running()) << mac.error();
     auto r = runProgram(daemon(), {"--fwtest"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("firmware mode detected (bfD0/bfE0/bfF0). battery 90%.\n"
-                                  "arming band 70\xE2\x80\x93"
-                                  "75% via ChargeGate.setCharging for 15 s\xE2\x80\xA6\n"))
-        << r.out;
+    int pct = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "firmware mode detected (bfD0/bfE0/bfF0). battery %d%%.", &pct), 1) << r.out;
+    ASSERT_GE(pct, 90) << r.out;
+    ASSERT_LE(pct, 95) << r.out;
+    const std::string armed = "arming band " + std::to_string(pct - 20) + "\xE2\x80\x93" + std::to_string(pct - 15) +
+                              "% via ChargeGate.setCharging for 15 s\xE2\x80\xA6\n";
+    EXPECT_NE(r.out.find("%.\n" + armed), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("disarmed. B0AC="), std::string::npos) << r.out;
     std::vector<std::string> written;
     for (const auto& w : mac.writes())
         written.push_back(w["key"].get<std::string>() + "=" + w["bytes"].get<std::string>());
-    EXPECT_EQ(written,
-              (std::vector<std::string>{"bfF0=00", "bfD0=4b000000", "bfE0=46000000", "bfF0=02", "bfF0=00"}));
+    char upper[16], lower[16];
+    std::snprintf(upper, sizeof upper, "bfD0=%02x000000", pct - 15);
+    std::snprintf(lower, sizeof lower, "bfE0=%02x000000", pct - 20);
+    EXPECT_EQ(written, (std::vector<std::string>{"bfF0=00", upper, lower, "bfF0=02", "bfF0=00"}));
 }
 
 // The service on a simulated Mac, its output watched until a line shows up.

@@ -9,6 +9,15 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+// GCC names the address sanitizer with a macro, clang as a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 using namespace signed_clients;
@@ -115,7 +124,7 @@ TEST(ServiceLoad, ManyClientsAndAStormOfRewritesLoseNothingAndLeaveItResponsive)
 
     // Twice the same crowd: the second leaves no more behind than the first.
     RecordProperty("residentKiB", std::to_string(warmed) + " -> " + std::to_string(after));
-#ifndef __SANITIZE_ADDRESS__ // the sanitizer keeps freed memory in quarantine
+#ifndef ADDRESS_SANITIZED // the sanitizer keeps freed memory in quarantine
     EXPECT_LE(after - warmed, 256) << "resident " << warmed << " KiB after the first crowd, " << after
                                    << " KiB after the second";
 #endif

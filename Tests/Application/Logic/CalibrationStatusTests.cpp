@@ -116,8 +116,8 @@ TEST(CalibrationStatus, VerdictOnTheGauge) {
         {4900, "The gauge had been reading over by 100 mAh."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(withRuns({run(0, 5000, c.after)}).verdict(), c.text) << c.after;
-    EXPECT_FALSE(withRuns({run(0, std::nullopt, 5000)}).verdict());
+        EXPECT_EQ(withRuns(json::array({run(0, 5000, c.after)})).verdict(), c.text) << c.after;
+    EXPECT_FALSE(withRuns(json::array({run(0, std::nullopt, 5000)})).verdict());
     EXPECT_FALSE(withRuns(json::array()).verdict());
 }
 
@@ -137,27 +137,27 @@ TEST(CalibrationStatus, CapacityTrendAcrossRuns) {
         {3, 4975, "Measured over 3 months, you've lost 25 mAh: 100% down to 100%."},
     };
     for (const auto& c : cases) {
-        const auto status = withRuns({run(0, 5000, 5000), run(c.months * month, 5000, c.lastAfter)});
+        const auto status = withRuns(json::array({run(0, 5000, 5000), run(c.months * month, 5000, c.lastAfter)}));
         EXPECT_EQ(status.trend(), c.text ? std::optional<QString>(*c.text) : std::nullopt) << c.months;
     }
-    EXPECT_FALSE(withRuns({run(0, 5000, 5000)}).trend());
-    EXPECT_FALSE(withRuns({run(0, 5000, std::nullopt), run(6 * month, 5000, 4000)}).trend());
+    EXPECT_FALSE(withRuns(json::array({run(0, 5000, 5000)})).trend());
+    EXPECT_FALSE(withRuns(json::array({run(0, 5000, std::nullopt), run(6 * month, 5000, 4000)})).trend());
 }
 
 TEST(CalibrationStatus, ARunWithoutDesignCapacityHasNoPercentages) {
-    const auto status = withRuns({run(0, 5000, 5000), run(6 * month, 5000, 4900, 0, 4950)});
+    const auto status = withRuns(json::array({run(0, 5000, 5000), run(6 * month, 5000, 4900, 0, 4950)}));
     EXPECT_FALSE(status.trend());
     EXPECT_FALSE(status.macOSGap());
     EXPECT_EQ(status.verdict(), "The gauge had been reading over by 100 mAh.");
 }
 
 TEST(CalibrationStatus, GapToTheSystemFigure) {
-    EXPECT_EQ(withRuns({run(0, 5000, 4500, 5000, 4750)}).macOSGap(),
+    EXPECT_EQ(withRuns(json::array({run(0, 5000, 4500, 5000, 4750)})).macOSGap(),
               "System Settings says 95%, which is Apple's smoothed figure. 90% is what the cells reported "
               "after the sweep.");
     // 4525 / 5000 = 90.5 % rounds away from zero to 91.
-    EXPECT_FALSE(withRuns({run(0, 5000, 4525, 5000, 4550)}).macOSGap());
-    EXPECT_FALSE(withRuns({run(0, 5000, 4500, 5000)}).macOSGap());
+    EXPECT_FALSE(withRuns(json::array({run(0, 5000, 4525, 5000, 4550)})).macOSGap());
+    EXPECT_FALSE(withRuns(json::array({run(0, 5000, 4500, 5000)})).macOSGap());
 }
 
 TEST(CalibrationStatus, StepTitlesAndReasons) {
