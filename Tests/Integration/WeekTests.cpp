@@ -16,10 +16,10 @@
 //
 // The week is drawn from a seed (TOVRIN_WEEK_SEED, 7 by default), printed on
 // failure. The Mac's clock runs fast where nothing is at stake and slows down
-// after every action until the service has answered it, and as the battery
-// charges toward the limit, so that however late a loaded machine runs the
-// service or the test, the next point past the limit stays a good part of a
-// real second away.
+// after every action until the service has answered it, as the battery
+// charges toward the limit, and around the wakes the service schedules, so
+// that however late a loaded machine runs the service or the test, the next
+// point past the limit stays a good part of a real second away.
 #include "ChargeService.hpp"
 
 #include <algorithm>
@@ -45,6 +45,9 @@ constexpr double reactionSeconds = 0.25;
 // stake (the battery discharging, held, asleep with the gate closed, or under
 // a top-up or a calibration) the week goes by briskly.
 constexpr double careful = 300, brisk = 40000;
+// A maintenance wake goes back to sleep after this long, and the capabilities it reports.
+constexpr double darkWake = 2 * minute;
+constexpr int maintenanceWake = 9;
 
 struct WeekMechanism {
     const char* profile;
@@ -91,6 +94,20 @@ double speedFor(const Json& mac, int limit, bool watched) {
     if (!watched || !charging(mac)) return brisk;
     const int points = std::max(limit - percent(mac), 0) + 1;
     return std::min(points * secondsPerPoint / reactionSeconds, brisk);
+}
+
+// How fast the Mac's clock may run around a wake it has scheduled: the Mac goes
+// back to sleep by itself after the maintenance wake, and the service times
+// the next wake from the charge it reads as the sleep begins, so that moment
+// stays a good part of a real second away and the sleep begins carefully.
+double speedAroundAWake(const Json& mac) {
+    if (!mac.value("sleeping", false))
+        return mac.value("capabilities", Json()) == maintenanceWake ? careful : brisk;
+    double due = 0;
+    for (const Json& wake : mac.value("scheduledWakes", Json::array()))
+        due = due == 0 ? wake.value("date", 0.0) : std::min(due, wake.value("date", 0.0));
+    if (due == 0) return brisk;
+    return std::clamp((due + darkWake - timeOf(mac)) / reactionSeconds, careful, brisk);
 }
 
 // Counts the moments the limit did not hold; fed every sample of the Mac with
@@ -270,7 +287,7 @@ class Week : public testing::TestWithParam<WeekMechanism> {
         mac_ = std::make_unique<MacSim>(GetParam().profile, careful,
                                         std::vector<std::string>{"--percent", "55"});
         ASSERT_TRUE(mac_->running()) << mac_->error();
-        ASSERT_TRUE(mac_->set("dark-wake-seconds", 2 * minute));
+        ASSERT_TRUE(mac_->set("dark-wake-seconds", darkWake));
         service_ = std::make_unique<ChargeService>(*mac_);
         apply(settings_);
         ASSERT_TRUE(startService());
@@ -315,7 +332,8 @@ class Week : public testing::TestWithParam<WeekMechanism> {
         }
         monitor_.sample(mac, published_);
         published_ = objectOr(ChargeService::status());
-        double wanted = speedFor(mac, heldLimit(settings_, published_), monitor_.watching());
+        double wanted = std::min(speedFor(mac, heldLimit(settings_, published_), monitor_.watching()),
+                                 speedAroundAWake(mac));
         // Until the service has answered the last action, the battery may
         // still be moving the way it went before it.
         if (!mac.value("sleeping", false) && published_.value("ts", 0.0) < actedAt_)
@@ -389,7 +407,7 @@ class Week : public testing::TestWithParam<WeekMechanism> {
                                                                      ? "--plugged"
                                                                      : "--unplugged"});
         ASSERT_TRUE(mac_->running()) << mac_->error();
-        ASSERT_TRUE(mac_->set("dark-wake-seconds", 2 * minute));
+        ASSERT_TRUE(mac_->set("dark-wake-seconds", darkWake));
         service_->follow(*mac_);
         const double from = timeOf(mac_->status());
         ASSERT_TRUE(service_->waitFor([&](const Json& s, const Json&) { return s.value("ts", 0.0) >= from; }))
