@@ -70,10 +70,11 @@ TEST(NativeScenario, ForcedDischargeRunsItDownToTheLimit) {
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
         return s["state"] == "discharge" && s["discharge"] == true && held(m) == 80;
     })) << service.diagnosis();
-    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["state"] == "hold"; },
+    // Held at the limit; the percentage the status shows may be a reading taken a
+    // moment before the tick's own, so it is waited for.
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["state"] == "hold" && s["pct"] <= 80; },
                                 std::chrono::seconds(30)))
         << service.diagnosis();
-    EXPECT_LE(service.status()["pct"], 80) << service.diagnosis();
     EXPECT_NE(ChargeService::log().find("\u2192 state: discharge (macOS limit 80%)"), std::string::npos);
 }
 

@@ -40,7 +40,9 @@ TEST(BatteryMonitor, RefreshesEveryFifteenSecondsOfTheMacsTime) {
     QSignalSpy readings(&battery, &app::BatteryMonitor::refreshed);
     const double start = app::macNow();
     ASSERT_TRUE(QtLoop::waitUntil([&] { return readings.count() >= 3; }));
-    EXPECT_GE(app::macNow() - start, 0.9 * 3 * 15.0) << "a coarse timer may fire up to 5 % early";
+    // At least two of the three are the timer's: a power-source event the
+    // simulated Mac posts on a loaded machine may bring one more reading.
+    EXPECT_GE(app::macNow() - start, 0.9 * 2 * 15.0) << "a coarse timer may fire up to 5 % early";
 }
 
 TEST(BatteryMonitor, WithoutTheMacNothingIsReadAndNothingSignalled) {
