@@ -68,11 +68,14 @@ void changed(uv_fs_event_t* event, const char* filename, int /*events*/, int sta
         if (!filename || h.name != filename) return;
         auto st = fileAt(h.path);
         if (!st || !watchFile(h, *st)) return;
+    } else {
+        // Watch what stands at the name before it is read: a write that came
+        // after the read but before a later re-arm would bring no event.
+        follow(h);
     }
     // The callback may be the policy tick, which may write the file again: that
     // write comes back as a later event, never as re-entry.
     h.onChange();
-    follow(h);
 }
 
 void closeHandle(std::unique_ptr<Handle> handle) {
