@@ -527,7 +527,8 @@ TEST_P(Week, TheLimitHoldsAllWeek) {
     RecordProperty("figures", figures);
     EXPECT_EQ(monitor_.awakeViolations + monitor_.asleepViolations, 0)
         << figures << "\n"
-        << testing::PrintToString(monitor_.seen);
+        << testing::PrintToString(monitor_.seen) << "\n"
+        << service_->diagnosis(); // what the service did before each moment above
 }
 
 INSTANTIATE_TEST_SUITE_P(, Week,
