@@ -18,8 +18,8 @@
 // failure. The Mac's clock runs fast where nothing is at stake and slows down
 // after every action until the service has answered it, as the battery
 // charges toward the limit, and around the wakes the service schedules, so
-// that however late a loaded machine runs the service or the test, the next
-// point past the limit stays a good part of a real second away.
+// that a loaded machine may hold up the service and the test for up to a
+// second before the battery can pass the limit.
 #include "ChargeService.hpp"
 
 #include <algorithm>
@@ -39,8 +39,11 @@ constexpr double heartbeat = 12;
 constexpr int hysteresis = 5;
 // The charger feeds at most half the capacity an hour: a point takes this long at least.
 constexpr double secondsPerPoint = 72;
-// Real seconds that must stay between a charging battery and the next point past the limit.
-constexpr double reactionSeconds = 0.25;
+// Real seconds that must stay between a charging battery and the next point
+// past the limit: how long the test and the service together may stand still
+// on a loaded machine (two busy cores held both for a few tenths of a second
+// and let a quarter second run seven points past the limit).
+constexpr double reactionSeconds = 1;
 // Speeds of the Mac's clock: every action is taken carefully; with nothing at
 // stake (the battery discharging, held, asleep with the gate closed, or under
 // a top-up or a calibration) the week goes by briskly.
