@@ -36,13 +36,13 @@ TEST(BatteryMonitor, RefreshesEveryFifteenSecondsOfTheMacsTime) {
     MacSim mac("single-key", 60, {"--percent", "100", "--plugged"});
     ASSERT_TRUE(mac.running()) << mac.error();
     QtLoop loop;
+    // Taken before the monitor arms its timer: setting up its power-source
+    // watch may take a while on a loaded machine.
+    const double start = app::macNow();
     app::BatteryMonitor battery;
     QSignalSpy readings(&battery, &app::BatteryMonitor::refreshed);
-    const double start = app::macNow();
     ASSERT_TRUE(QtLoop::waitUntil([&] { return readings.count() >= 3; }));
-    // At least two of the three are the timer's: a power-source event the
-    // simulated Mac posts on a loaded machine may bring one more reading.
-    EXPECT_GE(app::macNow() - start, 0.9 * 2 * 15.0) << "a coarse timer may fire up to 5 % early";
+    EXPECT_GE(app::macNow() - start, 0.9 * 3 * 15.0) << "a coarse timer may fire up to 5 % early";
 }
 
 TEST(BatteryMonitor, WithoutTheMacNothingIsReadAndNothingSignalled) {
