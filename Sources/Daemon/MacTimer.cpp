@@ -20,7 +20,6 @@ std::vector<MacTimer*>& timers() {
 struct ClockWatch {
     UvHandle<uv_fs_event_t> event;
     std::string name;
-    double speed = 1.0;
 };
 
 ClockWatch& clockWatch() {
@@ -28,8 +27,9 @@ ClockWatch& clockWatch() {
     return watch;
 }
 
-uint64_t realMs(platform::clock::Seconds simulated) {
-    return static_cast<uint64_t>(std::max<long long>(1, platform::clock::realDuration(simulated).count()));
+uint64_t realMs(platform::clock::Seconds simulated, double speed) {
+    return static_cast<uint64_t>(
+        std::max<long long>(1, platform::clock::realDuration(simulated, speed).count()));
 }
 
 } // namespace
@@ -57,15 +57,18 @@ void MacTimer::arm(platform::clock::Seconds after, uv_timer_cb action) {
     // Counted from now: the loop's time dates from the start of this pass,
     // which a slow step before this (a hand-back, a loaded machine) makes old.
     uv_update_time(timer_.get()->loop);
-    uv_timer_start(timer_.get(), action, realMs(after), 0);
+    speed_ = platform::clock::speed();
+    uv_timer_start(timer_.get(), action, realMs(after, speed_), 0);
 }
 
-void MacTimer::speedChanged(double from, double to) {
+void MacTimer::speedChanged(double to) {
     for (MacTimer* t : timers()) {
         uv_timer_t* handle = t->timer_.get();
         if (!t->initialised_ || !handle || !uv_is_active(reinterpret_cast<uv_handle_t*>(handle))) continue;
-        const double left = static_cast<double>(uv_timer_get_due_in(handle)) * from / to;
+        if (t->speed_ == to) continue;
+        const double left = static_cast<double>(uv_timer_get_due_in(handle)) * t->speed_ / to;
         uv_timer_start(handle, t->action_, static_cast<uint64_t>(std::max(1.0, std::ceil(left))), 0);
+        t->speed_ = to;
     }
 }
 
@@ -77,16 +80,12 @@ void MacTimer::followTheMacsClock(uv_loop_t* loop) {
     if (uv_fs_event_init(loop, watch.event.get()) != 0) return;
     watch.event.markInitialised();
     watch.name = platform::nameOf(anchor);
-    watch.speed = platform::clock::speed();
     uv_fs_event_start(
         watch.event.get(),
         [](uv_fs_event_t*, const char* filename, int, int status) {
-            auto& w = clockWatch();
+            const auto& w = clockWatch();
             if (status < 0 || !filename || w.name != filename) return;
-            const double now = platform::clock::speed();
-            if (now == w.speed) return;
-            speedChanged(w.speed, now);
-            w.speed = now;
+            speedChanged(platform::clock::speed());
         },
         platform::directoryOf(anchor).c_str(), 0);
 }

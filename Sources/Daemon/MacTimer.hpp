@@ -9,6 +9,8 @@
 // Mac changes the speed of its clock, every pending one is re-armed so that
 // what is left of it runs at the new speed: a heartbeat armed at real speed
 // still comes twelve of the Mac's seconds later once the clock runs fast.
+// Each run keeps the speed it was counted at: one armed after a change but
+// before the watch reports it is already right and is left alone.
 // It stays where it was made (the loop and the list of timers point at it).
 class MacTimer {
   public:
@@ -28,9 +30,10 @@ class MacTimer {
     static void followTheMacsClock(uv_loop_t* loop);
 
   private:
-    static void speedChanged(double from, double to);
+    static void speedChanged(double to);
 
     UvHandle<uv_timer_t> timer_;
     uv_timer_cb action_ = nullptr;
+    double speed_ = 1.0; // of the clock when the pending run was counted
     bool initialised_ = false;
 };

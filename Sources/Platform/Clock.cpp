@@ -173,7 +173,11 @@ double speed() {
 }
 
 std::chrono::milliseconds realDuration(Seconds simulated) {
-    double ms = simulated.count() * 1000.0 / speed();
+    return realDuration(simulated, speed());
+}
+
+std::chrono::milliseconds realDuration(Seconds simulated, double speed) {
+    double ms = simulated.count() * 1000.0 / speed;
     if (!std::isfinite(ms) || ms < 0) return std::chrono::milliseconds(0);
     constexpr double cap = 1e12; // about thirty years: far beyond any timer of ours
     return std::chrono::milliseconds(static_cast<long long>(std::ceil(std::min(ms, cap))));

@@ -18,8 +18,10 @@ inline double secondsSince1970(WallTime time) { return Seconds(time.time_since_e
 Seconds uptime(); // since boot, not counting sleep
 double speed();   // simulated seconds per real second
 
-// How long a real timer runs for a simulated duration.
+// How long a real timer runs for a simulated duration, at the clock's present
+// speed or at a given one.
 std::chrono::milliseconds realDuration(Seconds simulated);
+std::chrono::milliseconds realDuration(Seconds simulated, double speed);
 
 // What the simulated Mac publishes: at real monotonic time `realAnchorNs` the
 // Mac's wall time was `wallAnchorNs` and its uptime `uptimeAnchorNs`; both run
