@@ -44,10 +44,13 @@ constexpr double secondsPerPoint = 72;
 // on a loaded machine (two busy cores held both for a few tenths of a second
 // and let a quarter second run seven points past the limit).
 constexpr double reactionSeconds = 1;
-// Speeds of the Mac's clock: every action is taken carefully; with nothing at
+// Speeds of the Mac's clock: the Mac starts, and wakes for maintenance,
+// carefully; every action is taken at a point a second, which holds until the
+// service has answered it, since the answer itself may let the battery charge
+// for a moment (re-arming a band begins with the band off); with nothing at
 // stake (the battery discharging, held, asleep with the gate closed, or under
 // a top-up or a calibration) the week goes by briskly.
-constexpr double careful = 300, brisk = 40000;
+constexpr double careful = 300, answering = secondsPerPoint / reactionSeconds, brisk = 40000;
 // A maintenance wake goes back to sleep after this long, and the capabilities it reports.
 constexpr double darkWake = 2 * minute;
 constexpr int maintenanceWake = 9;
@@ -340,7 +343,7 @@ class Week : public testing::TestWithParam<WeekMechanism> {
         // Until the service has answered the last action, the battery may
         // still be moving the way it went before it.
         if (!mac.value("sleeping", false) && published_.value("ts", 0.0) < actedAt_)
-            wanted = std::min(wanted, careful);
+            wanted = std::min(wanted, answering);
         if (wanted != speed_ && mac_->set("speed", wanted)) speed_ = wanted;
     }
 
@@ -356,8 +359,8 @@ class Week : public testing::TestWithParam<WeekMechanism> {
     }
     bool runFor(double seconds) { return runUntil(timeOf(mac_->status()) + seconds); }
 
-    // Every action is taken at the careful speed, which holds until the service has answered it.
-    void carefully() { mac_->set("speed", careful); }
+    // Every action is taken at the answering speed, which holds until the service has answered it.
+    void carefully() { mac_->set("speed", answering); }
     void acted() { actedAt_ = timeOf(mac_->status()); }
     void plug() {
         carefully();
