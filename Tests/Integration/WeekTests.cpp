@@ -177,7 +177,11 @@ class Monitor {
         const bool current = published.value("limit", -1) == std::clamp(settings_.limit, 20, 100);
         const int seenPct = published.value("pct", -1);
         watch(above_, pct > ceiling + 1, current && seenPct > ceiling + 1, mac, published, "above the limit");
-        watch(charging_, charging(mac) && pct >= ceiling, current && seenPct >= ceiling, mac, published,
+        // Held where it stood, the service may have read the charge a point
+        // higher than the monitor did, before the battery ran down to it.
+        const int chargingCeiling = reference_ > limit ? reference_ + 1 : limit;
+        watch(charging_, charging(mac) && pct >= chargingCeiling, current && seenPct >= chargingCeiling, mac,
+              published,
               "charging at the limit");
     }
 
@@ -256,6 +260,10 @@ TEST(WeekMonitor, CountsWhatOutlastsAHeartbeatAndTheServiceSaw) {
         {"a point above is within the rule", {}, 70, {}, 0, 0, {{0, 81, false, 81, 1}, {60, 81, false, 81, 1}}},
         {"held where a lowered limit found it", {.limit = 60}, 75, {}, 0, 0,
          {{0, 75, false, 75, 1}, {100, 75, false, 75, 1}}},
+        {"held a point above where the monitor found it", {.limit = 55}, 62, {}, 0, 0,
+         {{0, 62, true, 62, 1}, {40, 62, true, 62, 1}, {80, 63, false, 63, 1}}},
+        {"charging on past where it was held", {.limit = 55}, 62, {}, 1, 0,
+         {{0, 63, true, 63, 1}, {30, 63, true, 63, 1}}},
         {"unplugged above the limit", {}, 70, {}, 0, 0,
          {{0, 90, false, 90, 1, false}, {60, 90, false, 90, 1, false}}},
         {"a top-up charges past the limit", {.topUp = true}, 70, {}, 0, 0,
