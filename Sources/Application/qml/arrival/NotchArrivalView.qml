@@ -65,66 +65,76 @@ Item {
         function onVisibleChanged() { root.start() }
     }
 
-    // With a notch: the glow and the extension, from the panel's top left.
-    Item {
-        visible: root.hasNotch
-        width: root.shapeWidth
-        height: root.notchHeight
+    // Only the body in use is built.
+    Loader {
+        width: parent.width
+        sourceComponent: root.hasNotch ? horizontalBody : verticalBody
+    }
 
-        ArrivalGlow {
-            x: 22
-            y: root.notchHeight / 2
-            glowWidth: 64
-            glowHeight: root.notchHeight
-            blur: 20
-            level: root.glowLevel
-        }
+    // With a notch: the glow and the extension, from the panel's top left.
+    Component {
+        id: horizontalBody
         Item {
-            objectName: "arrivalExtension"
-            width: root.shapeWidth * root.openness
+            width: root.shapeWidth
             height: root.notchHeight
-            clip: true
-            NotchExtension {
-                anchors.fill: parent
-                radius: root.extCorner
-                edge: 0.22 * root.openness
+
+            ArrivalGlow {
+                x: 22
+                y: root.notchHeight / 2
+                glowWidth: 64
+                glowHeight: root.notchHeight
+                blur: 20
+                level: root.glowLevel
             }
-            ArrivalContent {
+            Item {
+                objectName: "arrivalExtension"
+                width: root.shapeWidth * root.openness
                 height: root.notchHeight
-                leading: true
-                label: root.label
+                clip: true
+                NotchExtension {
+                    anchors.fill: parent
+                    radius: root.extCorner
+                    edge: 0.22 * root.openness
+                }
+                ArrivalContent {
+                    height: root.notchHeight
+                    leading: true
+                    label: root.label
+                }
             }
         }
     }
 
     // Without a notch: the glow and the pill, centred under the top edge.
-    Item {
-        visible: !root.hasNotch
-        x: (root.width - root.shapeWidth) / 2
-        width: root.shapeWidth
-        height: root.pillHeight
-
-        ArrivalGlow {
-            x: (root.shapeWidth - glowWidth) / 2
-            y: 23
-            glowWidth: 0.7 * root.shapeWidth
-            glowHeight: root.pillHeight
-            blur: 22
-            level: root.glowLevel
-        }
-        Rectangle {
-            objectName: "arrivalPill"
+    Component {
+        id: verticalBody
+        Item {
+            x: (root.width - root.shapeWidth) / 2
             width: root.shapeWidth
-            height: Math.max(0.01, root.pillHeight * root.openness)
-            radius: 20
-            color: "black"
-            border.width: 0.8
-            border.color: Qt.rgba(Ember.ember.r, Ember.ember.g, Ember.ember.b, 0.22 * root.openness)
-            clip: true
-            ArrivalContent {
-                anchors.horizontalCenter: parent.horizontalCenter
-                height: root.pillHeight
-                label: root.label
+            height: root.pillHeight
+
+            ArrivalGlow {
+                x: (root.shapeWidth - glowWidth) / 2
+                y: 23
+                glowWidth: 0.7 * root.shapeWidth
+                glowHeight: root.pillHeight
+                blur: 22
+                level: root.glowLevel
+            }
+            Rectangle {
+                objectName: "arrivalPill"
+                width: root.shapeWidth
+                height: Math.max(0.01, root.pillHeight * root.openness)
+                radius: 20
+                color: "black"
+                border.width: 0.8
+                border.color: Qt.rgba(Ember.ember.r, Ember.ember.g, Ember.ember.b, 0.22 * root.openness)
+                clip: true
+                ArrivalContent {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: root.pillHeight
+                    label: root.label
+                }
             }
         }
     }
