@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The charge-arrival panel on a desktop with a window manager and a compositor
-# (Xvfb, openbox, xcompmgr), over an ordinary window (xev) that is active:
-#   1. plugging in the simulated charger shows the pill with the charge;
+# (openbox, xcompmgr), over an ordinary window (xev) that is active, with the
+# simulated Mac at 64 % and the real charge service (limit 80):
+#   1. plugging in the simulated charger shows the pill, and a screen reader
+#      reads "64% → 80%" on it;
 #   2. "Tovrin --arrival" shows it again: centred 4 px under the top edge, a
 #      black pill with the ember bolt and light text on a clear window; a click
 #      on it reaches the window below; it never becomes the active window; it
@@ -11,70 +13,44 @@
 set -euo pipefail
 build=$1
 out=$2
-for tool in Xvfb openbox xcompmgr xdotool xwininfo xprop xev import convert; do
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb openbox xcompmgr xdotool xwininfo xprop xev import convert dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "FAILED: no $tool (scripts/packages installs it)" >&2; exit 1; }
 done
 mkdir -p "$out"
-work=$(mktemp -d)
-export TOVRIN_SYSROOT=$work/root
-mkdir -p "$TOVRIN_SYSROOT/var/run"
+. "$here/../Desktop/session-parts.sh"
+session_begin
+session_service "$build" --speed 1 --percent 64 --unplugged
 macsim="$build/bin/macsim"
 app="$build/Tovrin.app/Contents/MacOS/Tovrin"
-pids=()
-finish() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap finish EXIT
-
+width=1280
+session_display ${width}x800
+session_bus
+session_accessibility
 fail() {
   echo "FAILED: $*" >&2
-  for log in "$work"/*.log; do echo "--- $log"; tail -20 "$log"; done >&2
+  session_logs >&2
   exit 1
 }
-# Polls a condition every 0.05 s, at most the given number of seconds.
-until_true() { # seconds, what, command...
-  local limit=$(($1 * 20)) what=$2
-  shift 2
-  for ((n = 0; n < limit; n++)); do
-    if "$@"; then return 0; fi
-    sleep 0.05
-  done
-  fail "$what"
-}
 
-"$macsim" serve --speed 1 --percent 64 --unplugged >"$work/macsim.log" 2>&1 &
-pids+=($!)
-until_true 10 "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
-
-width=1280
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 ${width}x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-until_true 10 "Xvfb starts" test -s "$work/display"
-export DISPLAY=:$(head -1 "$work/display")
 # The window below fills the top of the screen, undecorated.
-cat >"$work/openbox.xml" <<'XML'
+cat >"$session_work/openbox.xml" <<'XML'
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <applications><application title="below"><decor>no</decor><position force="yes"><x>0</x><y>0</y></position></application></applications>
 </openbox_config>
 XML
-openbox --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
-pids+=($!)
+openbox --config-file "$session_work/openbox.xml" >"$session_work/openbox.log" 2>&1 &
+session_keep $!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-until_true 10 "openbox starts" wm_ready
-xcompmgr >"$work/xcompmgr.log" 2>&1 &
-pids+=($!)
+session_until 10 "openbox starts" wm_ready
+session_compositor
 # The ordinary window under the pill, which reports the clicks it gets.
-xev -geometry ${width}x300+0+0 -name below >"$work/xev.log" 2>&1 &
-pids+=($!)
+xev -geometry ${width}x300+0+0 -name below >"$session_work/xev.log" 2>&1 &
+session_keep $!
 below_shown() { below=$(xdotool search --name '^below$' 2>/dev/null | head -1) && [ -n "$below" ]; }
-until_true 10 "the window below shows" below_shown
+session_until 10 "the window below shows" below_shown
 below_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$below" ]; }
-until_true 10 "the window below becomes active" below_active
+session_until 10 "the window below becomes active" below_active
 
 # The pill: 260 x 86 at x = (width - 260) / 2, y = 4.
 px=$(((width - 260) / 2))
@@ -98,30 +74,39 @@ focus_stays() {
 }
 
 # 1. The charger goes in while Tovrin runs.
-"$app" >"$work/app.log" 2>&1 &
-pids+=($!)
+"$app" >"$session_work/app.log" 2>&1 &
 app_pid=$!
-# Start-up says this once its models are up (no tray here): the reader has read the battery.
-app_ready() { grep -q 'no system tray' "$work/app.log"; }
-until_true 20 "Tovrin starts" app_ready
+session_keep $app_pid
+# Once on the accessibility bus, start-up is over: the reader has read the battery, unplugged.
+reads_label() { # label
+  PYTHONPATH="$here/../Desktop" /usr/bin/python3 - "$1" <<'PY'
+import sys
+import tovrin_atspi as a11y
+app = a11y.application("Tovrin")
+if len(sys.argv[1]) > 0:
+    a11y.wait_for(app, name=sys.argv[1], timeout=5)
+PY
+}
+reads_label "" || fail "Tovrin is not on the accessibility bus"
 "$macsim" plug >/dev/null
-until_true 10 "the plug-in shows the pill" pill_shown
-until_true 3 "the pill opens" open_shot "$out/arrival-plug.png"
-until_true 10 "the pill goes" pill_gone
+session_until 10 "the plug-in shows the pill" pill_shown
+reads_label "64% → 80%" || fail "no screen reader reads 64% → 80% on the pill"
+session_until 3 "the pill opens" open_shot "$out/arrival-plug.png"
+session_until 10 "the pill goes" pill_gone
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 "$macsim" unplug >/dev/null
 
 # 2. The preview.
-"$app" --arrival >"$work/app.log" 2>&1 &
-pids+=($!)
+"$app" --arrival >"$session_work/app.log" 2>&1 &
 app_pid=$!
-until_true 20 "--arrival shows the pill" pill_shown
+session_keep $app_pid
+session_until 20 "--arrival shows the pill" pill_shown
 focus_stays
 geometry=$(xwininfo -id "$pill" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
   /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
 [ "$geometry" = "$px $py 260 86" ] || fail "the pill's window is at $geometry, not $px $py 260 86"
-until_true 3 "the pill opens" open_shot "$out/arrival-preview.png"
+session_until 3 "the pill opens" open_shot "$out/arrival-preview.png"
 focus_stays
 
 # Centred: the black run across the pill, 8 px under its top, is symmetric.
@@ -138,15 +123,18 @@ colours=$(convert "$shot" -crop 160x40+$((width / 2 - 80))+$((py + 3)) -depth 8 
 
 # The click goes through to the window below.
 xdotool mousemove $((width / 2)) $((py + 23)) click 1
-clicked() { grep -q ButtonPress "$work/xev.log"; }
-until_true 5 "a click on the pill reaches the window below" clicked
+clicked() { grep -q ButtonPress "$session_work/xev.log"; }
+session_until 5 "a click on the pill reaches the window below" clicked
 focus_stays
 
-while pill_shown; do focus_stays; sleep 0.05; done
-until_true 10 "the pill goes" pill_gone
+while pill_shown; do
+  focus_stays
+  sleep 0.05
+done
+session_until 10 "the pill goes" pill_gone
 # The window was clear around the pill: its corner shows what lies below it, then and now.
-import -window root "$work/after.png"
-[ "$(pixel "$shot" $((px + 2)) $((py + 80)))" = "$(pixel "$work/after.png" $((px + 2)) $((py + 80)))" ] ||
+import -window root "$session_work/after.png"
+[ "$(pixel "$shot" $((px + 2)) $((py + 80)))" = "$(pixel "$session_work/after.png" $((px + 2)) $((py + 80)))" ] ||
   fail "the pill's window is not clear around the pill"
 kill -0 "$app_pid" 2>/dev/null || fail "Tovrin ended"
-echo "passed: the pill shows on a plug-in and with --arrival, centred, click-through, unfocused, and goes"
+echo "passed: the pill shows on a plug-in and with --arrival, centred, click-through, never active, and goes"
