@@ -21,9 +21,6 @@ Item {
     readonly property real shapeWidth: ArrivalRules.shapeWidth(label, hasNotch)
     readonly property real pillHeight: 46
 
-    Accessible.role: Accessible.Pane
-    Accessible.name: label !== null ? label : ""
-
     // The curves' usual cubic Béziers.
     readonly property var easeOut: [0, 0, 0.58, 1, 1, 1]
     readonly property var easeIn: [0.42, 0, 1, 1, 1, 1]
