@@ -77,21 +77,24 @@ focus_stays() {
 "$app" >"$session_work/app.log" 2>&1 &
 app_pid=$!
 session_keep $app_pid
-# Once on the accessibility bus, start-up is over: the reader has read the battery, unplugged.
 reads_label() { # label
   PYTHONPATH="$here/../Desktop" /usr/bin/python3 - "$1" <<'PY'
 import sys
 import tovrin_atspi as a11y
-app = a11y.application("Tovrin")
-if len(sys.argv[1]) > 0:
-    a11y.wait_for(app, name=sys.argv[1], timeout=5)
+a11y.wait_for(a11y.application("Tovrin"), name=sys.argv[1], timeout=15)
 PY
 }
-reads_label "" || fail "Tovrin is not on the accessibility bus"
+# Start-up says this (no tray here) once its models are up: the battery reader
+# has read the battery, unplugged, and watches the power sources.
+app_ready() { grep -q 'no system tray' "$session_work/app.log"; }
+session_until 20 "Tovrin starts" app_ready
+# The reader waits before the plug-in: the pill is up for 2.2 s only.
+reads_label "64% → 80%" >"$session_work/reader.log" 2>&1 &
+reader=$!
 "$macsim" plug >/dev/null
 session_until 10 "the plug-in shows the pill" pill_shown
-reads_label "64% → 80%" || fail "no screen reader reads 64% → 80% on the pill"
 session_until 3 "the pill opens" open_shot "$out/arrival-plug.png"
+wait "$reader" || fail "no screen reader reads 64% → 80% on the pill"
 session_until 10 "the pill goes" pill_gone
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
