@@ -57,14 +57,16 @@ TestCase {
     function test_runOpensGlowsClosesAndStops() {
         const view = createTemporaryObject(viewComponent, test, { hasNotch: false, label: "64%" })
         verify(view.running, "the run starts when the view is shown")
+        // The furthest each went; an animation ends on its final value whatever the frames.
+        let widest = 0
         let brightest = 0
-        const watch = () => { brightest = Math.max(brightest, view.glowLevel) }
-        view.glowLevelChanged.connect(watch)
-        tryCompare(view, "openness", 1, 1000)
-        tryCompare(view, "running", false, 4000)
+        view.opennessChanged.connect(() => { widest = Math.max(widest, view.openness) })
+        view.glowLevelChanged.connect(() => { brightest = Math.max(brightest, view.glowLevel) })
+        tryCompare(view, "running", false, 5000)
+        compare(widest, 1)
+        compare(brightest, 1) // the glow at its full 0.4
         compare(view.openness, 0)
         compare(view.glowLevel, 0)
-        compare(brightest, 1) // glow at its full 0.4
         fuzzyCompare(shape(view).height, 0.01, 1e-9)
     }
 }
