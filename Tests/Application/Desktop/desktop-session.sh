@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Runs one desktop test in a private session, then tears the session down:
-#   desktop-session.sh [--size WxH] [--tray light|dark] [--compositor]
+#   desktop-session.sh [--size WxH] [--tray light|dark] [--compositor] [--notifications]
 #                      [--service BUILD [--macsim "ARGS"]] -- COMMAND [ARGS...]
 # It starts Xvfb (a free display), a session bus, the accessibility bus, and
-# on request a tray host, a compositor, and the simulated Mac with the real
-# charge service in a private system root. COMMAND sees DISPLAY,
+# on request a tray host, a compositor, a notification server, and the
+# simulated Mac with the real charge service in a private system root. COMMAND sees DISPLAY,
 # DBUS_SESSION_BUS_ADDRESS, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, a private HOME
-# and XDG directories, DESKTOP_WORK (a scratch directory, removed afterwards)
-# and, with --service, TOVRIN_SYSROOT. The exit status is COMMAND's.
+# and XDG directories, DESKTOP_WORK (a scratch directory, removed afterwards),
+# with --notifications, DESKTOP_NOTIFIED (the notifications received, one a
+# line: app name, summary, body, tab-separated) and, with --service,
+# TOVRIN_SYSROOT. The exit status is COMMAND's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session-parts.sh"
 
-size=1280x800 tray="" compositor=false build="" macsim_args="--speed 60 --percent 62"
+size=1280x800 tray="" compositor=false notifications=false build="" macsim_args="--speed 60 --percent 62"
 while (($#)); do
   case $1 in
     --size) size=$2; shift 2 ;;
     --tray) tray=$2; shift 2 ;;
     --compositor) compositor=true; shift ;;
+    --notifications) notifications=true; shift ;;
     --service) build=$2; shift 2 ;;
     --macsim) macsim_args=$2; shift 2 ;;
     --) shift; break ;;
@@ -41,6 +44,10 @@ session_bus
 session_accessibility
 [ -n "$tray" ] && session_tray "$tray"
 $compositor && session_compositor
+if $notifications; then
+  session_notifications
+  export DESKTOP_NOTIFIED=$session_notified
+fi
 # shellcheck disable=SC2086 # the simulated Mac's arguments are words
 [ -n "$build" ] && session_service "$build" $macsim_args
 

@@ -5,7 +5,8 @@
 # are printed when a wait fails.
 # Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
 # session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
-# session_compositor, session_service BUILD [macsim args...], session_windows WxH.
+# session_compositor, session_notifications, session_service BUILD [macsim args...],
+# session_windows WxH.
 
 session_begin() {
   session_work=$(mktemp -d)
@@ -91,6 +92,35 @@ session_tray() { # [light|dark]
 session_compositor() {
   xcompmgr >"$session_work/xcompmgr.log" 2>&1 &
   session_keep $!
+}
+
+# A notification server (dunst) on the session bus; every notification it
+# receives is appended to $session_notified as one line: app name, summary and
+# body, separated by tabs.
+session_notifications() {
+  command -v dunst >/dev/null || { echo "FAILED: dunst is missing (scripts/packages)" >&2; exit 1; }
+  session_notified=$session_work/notified.tsv
+  : >"$session_notified"
+  cat >"$session_work/record-notification" <<SCRIPT
+#!/bin/sh
+printf '%s\t%s\t%s\n' "\$1" "\$2" "\$3" >>"$session_notified"
+SCRIPT
+  chmod +x "$session_work/record-notification"
+  # Each notification counts, even one the same as another still on screen.
+  cat >"$session_work/dunstrc" <<CONF
+[global]
+    stack_duplicates = false
+[record]
+    summary = "*"
+    script = $session_work/record-notification
+CONF
+  dunst -config "$session_work/dunstrc" >"$session_work/dunst.log" 2>&1 &
+  session_keep $!
+  notifications_named() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q 'boolean true'
+  }
+  session_until 10 "the notification server starts" notifications_named
 }
 
 # The simulated Mac and the real charge service in a private system root;
