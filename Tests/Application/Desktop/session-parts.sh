@@ -6,7 +6,7 @@
 # Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
 # session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
 # session_compositor, session_notifications, session_service BUILD [macsim args...],
-# session_windows WxH.
+# session_registered_service BUILD [macsim args...], session_windows WxH.
 
 session_begin() {
   session_work=$(mktemp -d)
@@ -128,6 +128,29 @@ CONF
 session_service() { # build-dir [macsim serve arguments...]
   local build=$1
   shift
+  session_mac "$build" "$@"
+  "$build/Tovrin.app/Contents/MacOS/tovrin-daemon" --app "$build/Tovrin.app" >"$session_work/daemon.log" 2>&1 &
+  session_keep $!
+  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
+  mkdir -p "$TOVRIN_SYSROOT/Library/LaunchDaemons"
+  echo '{}' >"$TOVRIN_SYSROOT/Library/LaunchDaemons/com.tovrin.daemon.plist"
+}
+
+# The same, but the service registered with the simulated launch service and
+# approved, as the application installs it: the simulated Mac runs it (and
+# restarts it when it ends), and the application finds it running from its bundle.
+session_registered_service() { # build-dir [macsim serve arguments...]
+  local build=$1
+  shift
+  session_mac "$build" "$@"
+  "$build/bin/macsim" register "$build/Tovrin.app" >/dev/null
+  "$build/bin/macsim" approve >/dev/null
+  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
+}
+
+session_mac() { # build-dir [macsim serve arguments...]
+  local build=$1
+  shift
   [ "$(id -u)" -eq 0 ] || { echo "FAILED: the charge service needs root" >&2; exit 1; }
   export TOVRIN_SYSROOT=$session_work/root
   mkdir -p "$TOVRIN_SYSROOT/var/run"
@@ -135,11 +158,6 @@ session_service() { # build-dir [macsim serve arguments...]
   "$build/bin/macsim" serve "$@" >"$session_work/macsim.log" 2>&1 &
   session_keep $!
   session_until 10 "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
-  "$build/Tovrin.app/Contents/MacOS/tovrin-daemon" --app "$build/Tovrin.app" >"$session_work/daemon.log" 2>&1 &
-  session_keep $!
-  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
-  mkdir -p "$TOVRIN_SYSROOT/Library/LaunchDaemons"
-  echo '{}' >"$TOVRIN_SYSROOT/Library/LaunchDaemons/com.tovrin.daemon.plist"
 }
 
 # Windows named Tovrin of a given size (a regular expression): "id x y" each.

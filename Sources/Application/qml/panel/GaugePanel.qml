@@ -66,7 +66,13 @@ Rectangle {
                 color: Ember.textOnEmber
             }
             // The fix runs on the models; showing This Mac is the panel's to do.
-            TapHandler { onTapped: if (panel.checkup.runFix()) panel.openSection("mac") }
+            function run() {
+                if (panel.checkup.runFix()) panel.openSection("mac")
+            }
+            TapHandler { onTapped: fix.run() }
+            Accessible.role: Accessible.Button
+            Accessible.name: fixTitle.text
+            Accessible.onPressAction: fix.run()
         }
 
         // The charge and the state line.

@@ -40,6 +40,8 @@ Item {
                 font: Typeface.words(17, Font.DemiBold)
                 color: Ember.text
                 wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             PlainText {
                 width: parent.width
@@ -48,6 +50,8 @@ Item {
                 lineSpacing: 2.5
                 color: Ember.text2
                 wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             NoteCard {
                 objectName: "criticalNote"
