@@ -36,11 +36,7 @@ done
 
 session_begin
 export DESKTOP_WORK=$session_work
-export HOME=$session_work/home XDG_CONFIG_HOME=$session_work/home/.config
-export XDG_DATA_HOME=$session_work/home/.local/share XDG_CACHE_HOME=$session_work/home/.cache
-export XDG_RUNTIME_DIR=$session_work/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+session_home
 session_display "$size"
 session_bus
 session_accessibility

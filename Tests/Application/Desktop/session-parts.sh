@@ -4,9 +4,10 @@
 # the scratch directory ($session_work) goes with them. Logs land there too and
 # are printed when a wait fails.
 # Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
-# session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
+# session_home, session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
 # session_compositor, session_notifications, session_service BUILD [macsim args...],
-# session_registered_service BUILD [macsim args...], session_windows WxH.
+# session_service_start BUILD, session_registered_service BUILD [macsim args...],
+# session_windows WxH.
 
 session_begin() {
   session_work=$(mktemp -d)
@@ -45,6 +46,15 @@ session_until() { # seconds, what, command...
   echo "FAILED: $what" >&2
   session_logs >&2
   exit 1
+}
+
+# A private HOME and XDG directories in the scratch directory.
+session_home() {
+  export HOME=$session_work/home XDG_CONFIG_HOME=$session_work/home/.config
+  export XDG_DATA_HOME=$session_work/home/.local/share XDG_CACHE_HOME=$session_work/home/.cache
+  export XDG_RUNTIME_DIR=$session_work/runtime
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 
 # Xvfb on a display it picks itself; exports DISPLAY.
@@ -129,11 +139,18 @@ session_service() { # build-dir [macsim serve arguments...]
   local build=$1
   shift
   session_mac "$build" "$@"
-  "$build/Tovrin.app/Contents/MacOS/tovrin-daemon" --app "$build/Tovrin.app" >"$session_work/daemon.log" 2>&1 &
-  session_keep $!
-  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
+  session_service_start "$build"
   mkdir -p "$TOVRIN_SYSROOT/Library/LaunchDaemons"
   echo '{}' >"$TOVRIN_SYSROOT/Library/LaunchDaemons/com.tovrin.daemon.plist"
+}
+
+# Starts the service by hand (again, once it ended); its process is
+# $session_service_pid.
+session_service_start() { # build-dir
+  "$1/Tovrin.app/Contents/MacOS/tovrin-daemon" --app "$1/Tovrin.app" >>"$session_work/daemon.log" 2>&1 &
+  session_service_pid=$!
+  session_keep $session_service_pid
+  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
 }
 
 # The same, but the service registered with the simulated launch service and

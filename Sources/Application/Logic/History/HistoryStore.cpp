@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -57,20 +58,29 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-// The whole regular file into `text`; false for anything else. Opened without
-// blocking, so a FIFO or a device put in its place cannot hang a load.
+// A day the service writes is about 100 KB; a file far past that is not one
+// of its days, and reading it whole would take the memory it is large.
+constexpr std::size_t dayFileLimit = std::size_t(32) << 20;
+
+// The whole regular file into `text`; false for anything else, and for a file
+// past the limit. Opened without blocking, so a FIFO or a device put in its
+// place cannot hang a load.
 bool readFile(const std::filesystem::path& path, std::string& text) {
     text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::uintmax_t>(info.st_size) <= dayFileLimit;
     if (ok) {
         text.reserve(static_cast<std::size_t>(info.st_size) + 1);
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
+            if (n > 0 && text.size() + static_cast<std::size_t>(n) > dayFileLimit) {
+                ok = false; // grown past the limit since
+                break;
+            } else if (n > 0) {
                 text.append(buffer, static_cast<std::size_t>(n));
             } else if (n == 0) {
                 break;

@@ -14,6 +14,10 @@ Item {
                                      todo: Ember.proText, broken: Ember.danger })[state.tone] || Ember.text2
 
     implicitWidth: 10 + 8 + 6 + line.implicitWidth + 10
+    // Read whole, even where the capsule elides it.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: state.text
+    Accessible.description: state.help
     implicitHeight: row.implicitHeight + 10
 
     Rectangle {
