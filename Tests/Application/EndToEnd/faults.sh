@@ -9,7 +9,9 @@
 #   - then status.json absent, truncated, 100 MB or a pipe, each after a
 #     stale one: the battery's own line, "Plugged in";
 #   - config.json a pipe at start-up: Tovrin starts with the default limit;
-#   - the service going on again: its line comes back.
+#   - the service going on again: its line comes back;
+#   - a stand-in answering garbage on the service's socket while the limit is
+#     lowered by a step: the change reaches the service through config.json.
 # Through it all Tovrin keeps running and answering, and its memory stays
 # bounded (peak resident under 300 MiB, whatever the files' sizes).
 # Usage: faults.sh BUILD_DIR
@@ -95,6 +97,44 @@ PY
 fault_config 80
 kill -CONT "$service"
 shows "$service_line"
+alive
+
+# A stand-in on the service's socket answers every request with a frame that
+# announces 4 GB, then random bytes, and hangs up. A person lowers the limit
+# by a step (the slider's decrease action, as a screen reader or a key does).
+/usr/bin/python3 - "$TOVRIN_SYSROOT/var/run/com.tovrin.daemon.xpc" >"$work/garbage.log" 2>&1 <<'PY' &
+import os, socket, sys
+path = sys.argv[1]
+os.unlink(path)
+server = socket.socket(socket.AF_UNIX)
+server.bind(path)
+server.listen()
+print("listening", flush=True)
+while True:
+    connection, _ = server.accept()
+    connection.recv(65536)
+    try:
+        connection.sendall(b"\xff\xff\xff\xff" + os.urandom(1 << 20))
+    except OSError:  # the client gave up on the header: fine
+        pass
+    connection.close()
+    print("answered", flush=True)
+PY
+session_keep $!
+session_until 10 "the stand-in listens" grep -q listening "$work/garbage.log"
+PYTHONPATH="$here/../Desktop" /usr/bin/python3 - <<'PY' || fail "a step down on the limit"
+import tovrin_atspi as a11y
+slider = a11y.wait_for(a11y.application("Tovrin"), role="slider", name="Charge limit")
+a11y.until("the limit at 80%", lambda: slider.description == "80%")
+slider.queryAction().doAction(next(i for i in range(slider.queryAction().nActions)
+                                   if slider.queryAction().getName(i).lower() == "decrease"))
+a11y.until("the limit one step down", lambda: slider.description != "80%")
+print(slider.description)
+PY
+session_until 10 "the stand-in is asked" grep -q answered "$work/garbage.log"
+limit_written() { grep -qE '"limit":7[0-9]' "$fault_data/config.json"; }
+session_until 20 "the lower limit reaches config.json" limit_written
+shows "(Charging → |Held at |Above )7[0-9]%"
 alive
 memory_bounded
 echo "passed: Tovrin shows each fault's state, keeps running and stays within its memory"
