@@ -39,7 +39,7 @@ service_pid() { "$macsim" services | awk '$1 == "com.tovrin.daemon" { print $4 }
 mac_time() { "$macsim" status --json | tr -d ' \n' | sed -n 's/.*"time":\([0-9]*\).*/\1/p'; }
 shows() { # regex: the panel shows a line matching it
   PYTHONPATH="$here/../Desktop" /usr/bin/python3 "$here/../Desktop/tovrin_atspi.py" wait "$1" 20 >/dev/null ||
-    fail "the panel does not show “$1”"
+    fail "the panel does not show '$1'"
 }
 start_app() {
   "$build/Tovrin.app/Contents/MacOS/Tovrin" --panel >"$work/app.log" 2>&1 &

@@ -54,7 +54,7 @@ stop_app() {
 # 1. The stop is ignored from the start.
 "$macsim" fault inhibit-ignored >/dev/null
 start_app
-until_true 40 "dunst receives “$title”" told_times 1
+until_true 40 "dunst receives $title" told_times 1
 grep -qxF "Tovrin	$title	$body" "$DESKTOP_NOTIFIED" || fail "the notification's words differ"
 two_minutes_pass
 told_times 1 || fail "the same finding was told $(told) times"
