@@ -51,6 +51,7 @@ memory_bounded() {
   local peak
   peak=$(awk '/VmHWM/ { print $2 }' "/proc/$app/status")
   ((peak < peak_limit_kib)) || fail "Tovrin's peak resident memory is $((peak / 1024)) MiB"
+  echo "Tovrin's peak resident memory: $((peak / 1024)) MiB"
 }
 service_line="(Charging → |Held at |Above )[0-9]+%"
 
