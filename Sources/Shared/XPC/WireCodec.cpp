@@ -4,10 +4,14 @@ namespace TovrinServiceProtocol::wire {
 
 std::string_view describe(DecodeError error) {
     switch (error) {
-    case DecodeError::tooLong: return "frame longer than 64 KiB";
-    case DecodeError::truncated: return "frame cut short";
-    case DecodeError::notJson: return "frame is not JSON";
-    case DecodeError::notObject: return "frame is not a JSON object";
+    case DecodeError::tooLong:
+        return "frame longer than 64 KiB";
+    case DecodeError::truncated:
+        return "frame cut short";
+    case DecodeError::notJson:
+        return "frame is not JSON";
+    case DecodeError::notObject:
+        return "frame is not a JSON object";
     }
     return "bad frame";
 }
@@ -60,6 +64,15 @@ std::optional<Request> parseRequest(const nlohmann::json& body) {
     Request request{*method, nullptr};
     if (auto settings = body.find("settings"); settings != body.end()) request.settings = *settings;
     return request;
+}
+
+nlohmann::json admissionBody() {
+    return {{"admitted", true}};
+}
+
+bool isAdmission(const nlohmann::json& body) {
+    auto admitted = body.find("admitted");
+    return body.is_object() && admitted != body.end() && *admitted == true;
 }
 
 nlohmann::json replyBody(const Reply& reply) {
