@@ -23,6 +23,9 @@ JsonRead readJsonFile(std::string_view macPath, std::size_t limit) {
     auto text = fd ? platform::readRegular(fd.get(), limit) : std::nullopt;
     if (!text) return {};
     if (text->size() > limit) return {.object = std::nullopt, .tooLarge = true};
+    // The parser takes a NUL for the end of its input and would read a file cut
+    // by one, whatever follows, as valid.
+    if (text->find('\0') != std::string::npos) return {};
     json parsed = json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return {};
     return {.object = std::move(parsed), .tooLarge = false};

@@ -36,7 +36,10 @@ Decoded decode(std::string_view buffer) {
     uint32_t n = (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
     if (n > maxBody) return DecodeError::tooLong;
     if (buffer.size() - headerSize < n) return NeedMore{};
-    auto object = nlohmann::json::parse(buffer.substr(headerSize, n), nullptr, false);
+    const auto body = buffer.substr(headerSize, n);
+    // The parser stops at a NUL as at the end of its input: what follows one would go unread.
+    if (body.find('\0') != std::string_view::npos) return DecodeError::notJson;
+    auto object = nlohmann::json::parse(body, nullptr, false);
     if (object.is_discarded()) return DecodeError::notJson;
     if (!object.is_object()) return DecodeError::notObject;
     return Frame{std::move(object), headerSize + n};
