@@ -86,9 +86,14 @@ void reassertDischarge(const ChargeGate& gate) {
         gate.setAdapterCut(true);
         return;
     }
+    // Said once an episode: a hold that cannot be written either leaves the
+    // discharge in place, and the next tick comes back here. The episode
+    // ends with "forced discharge re-armed".
+    if (!gDischargeBroken)
+        log("⚠️ forced discharge has no effect: the adapter cut will not stay written — holding the "
+            "charge "
+            "instead");
     gDischargeBroken = true;
-    log("⚠️ forced discharge has no effect: the adapter cut will not stay written — holding the charge "
-        "instead");
     applyState(ChargeState::hold);
 }
 
@@ -158,8 +163,9 @@ void verifyDischarge(bool fullyAwake) {
     std::optional<int64_t> current;
     if (auto props = SmartBattery::properties()) current = SmartBattery::amperageMA(*props);
     if (!upkeep::dischargeIneffective(now - *gCutSince, current)) return;
+    if (!gDischargeBroken) // once an episode, as above
+        log("⚠️ forced discharge has no effect: the battery is not running down (" +
+            std::to_string(*current) + " mA) — holding the charge instead");
     gDischargeBroken = true;
-    log("⚠️ forced discharge has no effect: the battery is not running down (" +
-        std::to_string(*current) + " mA) — holding the charge instead");
     applyState(ChargeState::hold);
 }
