@@ -1,5 +1,6 @@
 #include "App/UiSetup.hpp"
 
+#include "App/ArrivalRules.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
@@ -32,6 +33,7 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    singleton<ArrivalRules>("ArrivalRules");
 }
 
 void install(QQmlEngine& engine) {
