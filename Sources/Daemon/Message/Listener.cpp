@@ -43,15 +43,16 @@ void warnOnce(bool& flag, const std::string& message) {
     log("\u26A0\uFE0F message service: " + message);
 }
 
-// A connection goes through these in order; the checks run off the loop.
-enum class Stage { admitting, waiting, checking, serving };
+// A connection goes through these in order; the checks run off the loop, as
+// many at a time as the bounds allow, the others queued in order of arrival.
+enum class Stage { queued, admitting, waiting, checking, serving };
 
 struct Connection {
     std::uint64_t id = 0;
     int fd = -1;
     pid_t pid = 0;
     uid_t uid = 0;
-    Stage stage = Stage::admitting;
+    Stage stage = Stage::queued;
     AdmittedPeer peer;
     std::string buffer;
     UvHandle<uv_poll_t> poll;
@@ -102,6 +103,8 @@ void enter(Connection& c, Stage stage) {
     if (checking(c)) count(l.checksPerUser, c.uid, true);
 }
 
+void startChecks();
+
 void finish(std::uint64_t id) {
     auto& l = listener();
     auto it = l.open.find(id);
@@ -112,7 +115,9 @@ void finish(std::uint64_t id) {
     c.poll.close();
     c.timer.close();
     ::close(c.fd);
+    const bool freesACheck = checking(c);
     l.open.erase(it);
+    if (freesACheck) startChecks();
 }
 
 void expired(uv_timer_t* timer) {
@@ -178,6 +183,7 @@ void offTheLoop(Connection& c, std::function<Outcome()> check, void (*then)(Conn
                 uv_timer_stop(connection->timer.get());
                 then(*connection, outcome);
             }
+            startChecks(); // its thread is free again
         };
     });
     if (!started) finish(id);
@@ -287,18 +293,32 @@ void admitted(Connection& c, const std::variant<AdmittedPeer, std::string>& outc
     arm(c, readTimeoutMs);
 }
 
+std::size_t countOf(const std::map<uid_t, std::size_t>& counts, uid_t uid) {
+    auto it = counts.find(uid);
+    return it == counts.end() ? 0 : it->second;
+}
+
+// Starts the checks of queued connections, oldest first, while the bounds
+// allow: a user with many checks under way waits, others go ahead.
+void startChecks() {
+    auto& l = listener();
+    for (auto& [id, c] : l.open) {
+        if (l.offLoop->running() >= maxCheckThreads) return;
+        if (c->stage != Stage::queued || countOf(l.checksPerUser, c->uid) >= maxChecksPerUser) continue;
+        enter(*c, Stage::admitting);
+        const auto pid = c->pid;
+        offTheLoop<std::variant<AdmittedPeer, std::string>>(
+            *c, [requirement = l.requirement, pid] { return requirement->admit(pid); }, admitted);
+        return startChecks(); // the map may have changed
+    }
+}
+
 // Whether one more connection of `uid` leaves room for everyone else's.
 std::optional<std::string> crowded(uid_t uid) {
     auto& l = listener();
-    auto of = [uid](const std::map<uid_t, std::size_t>& counts) {
-        auto it = counts.find(uid);
-        return it == counts.end() ? std::size_t{0} : it->second;
-    };
     if (l.open.size() >= maxOpenConnections) return "too many connections at once; a new one was closed";
-    if (of(l.perUser) >= maxConnectionsPerUser || of(l.checksPerUser) >= maxChecksPerUser)
+    if (countOf(l.perUser, uid) >= maxConnectionsPerUser)
         return "too many connections from user " + std::to_string(uid) + "; a new one was closed";
-    if (l.offLoop->running() >= maxCheckThreads)
-        return "too many checks still running; a new client was closed";
     return std::nullopt;
 }
 
@@ -328,13 +348,11 @@ void admit(int fd) {
     c->timer.markInitialised();
     c->poll.get()->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c->id));
     c->timer.get()->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c->id));
-    auto& connection = *c;
+    // Waiting for its check is bounded as waiting for its request is.
+    arm(*c, readTimeoutMs);
     count(l.perUser, peer.uid, true);
-    count(l.checksPerUser, peer.uid, true);
     l.open.emplace(c->id, std::move(c));
-    const auto pid = peer.pid;
-    offTheLoop<std::variant<AdmittedPeer, std::string>>(
-        connection, [requirement = l.requirement, pid] { return requirement->admit(pid); }, admitted);
+    startChecks();
 }
 
 void incoming(uv_poll_t*, int status, int) {

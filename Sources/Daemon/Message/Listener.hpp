@@ -11,12 +11,13 @@
 // counts only when this same process sent it and still runs that program.
 namespace Message {
 
-// Bounds that leave room for the application whoever else connects: in all,
-// per user, and for the checks under way (per user, and threads still running).
+// Bounds that leave room for the application whoever else connects:
+// connections in all and per user (those beyond are closed at once), and the
+// checks under way per user and in all (those beyond wait their turn).
 inline constexpr std::size_t maxOpenConnections = 64;
-inline constexpr std::size_t maxConnectionsPerUser = 16;
+inline constexpr std::size_t maxConnectionsPerUser = 32;
 inline constexpr std::size_t maxChecksPerUser = 4;
-inline constexpr std::size_t maxCheckThreads = 32;
+inline constexpr std::size_t maxCheckThreads = 16;
 // Real time: a peer that says nothing is let go; a check that takes longer
 // than a program of the bundle can take is given up.
 inline constexpr uint64_t readTimeoutMs = 5000;
