@@ -54,8 +54,9 @@ std::vector<std::pair<int, int>> Server::registeredProcesses() const {
         if (!c.topics.count("system") || c.process < 0 || c.pid <= 0 || c.pid == requesterPid_ ||
             c.pid == ::getpid())
             continue;
-        auto same = [&c](const auto& p) { return p.second == c.pid; };
-        if (std::none_of(processes.begin(), processes.end(), same)) processes.emplace_back(c.process, c.pid);
+        const int pid = c.pid;
+        auto same = [pid](const auto& p) { return p.second == pid; };
+        if (std::none_of(processes.begin(), processes.end(), same)) processes.emplace_back(c.process, pid);
     }
     return processes;
 }
