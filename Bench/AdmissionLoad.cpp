@@ -67,6 +67,14 @@ double cpuSeconds(int pid) {
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// Its resident memory in KiB.
+long residentKiB(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
 void report(const char* what, std::vector<double> ms) {
     if (ms.empty()) {
         std::printf("%-32s no figures\n", what);
@@ -98,6 +106,7 @@ int main() {
             .exitCode != 0)
         return 1;
 
+    std::printf("service resident before: %ld KiB\n", residentKiB(service.pid()));
     double cpu = cpuSeconds(service.pid());
     auto start = Clock::now();
     report("tick after a plug, quiet", reactions(mac, 20));
@@ -110,6 +119,7 @@ int main() {
     report("tick after a plug, 500 conn/s", reactions(mac, 20));
     std::printf("service CPU, 500 conn/s: %.1f %%\n", 100 * (cpuSeconds(service.pid()) - cpu) / seconds());
     std::printf("churn still running: %s\n", churn.wait(std::chrono::milliseconds(0)) ? "no" : "yes");
+    std::printf("service resident after: %ld KiB\n", residentKiB(service.pid()));
     auto log = tovrin::test::systemRoot() / "Library/Logs/Tovrin/tovrin.log";
     std::ifstream in(log);
     std::string line;
