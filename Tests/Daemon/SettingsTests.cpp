@@ -1,5 +1,5 @@
-#include "Daemon/Globals.hpp"
-#include "Daemon/Settings.hpp"
+#include "Daemon/Files/Settings.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "TestDir.hpp"
 
 #include <cstdint>

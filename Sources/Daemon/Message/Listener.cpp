@@ -1,7 +1,7 @@
 #include "Listener.hpp"
 
-#include "Daemon/LogFile.hpp"
-#include "Daemon/UvHandle.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Startup/UvHandle.hpp"
 #include "OffLoop.hpp"
 #include "PeerRequirement.hpp"
 #include "Platform/Directories.hpp"

@@ -1,12 +1,12 @@
 #include "RestoreOnExit.hpp"
 
-#include "Constants.hpp"
-#include "Globals.hpp"
-#include "Links/ControllerLink.hpp"
-#include "LogFile.hpp"
-#include "Native/HandBack.hpp"
-#include "Sleep/SleepWake.hpp"
-#include "Stats.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Files/Stats.hpp"
+#include "Daemon/Links/ControllerLink.hpp"
+#include "Daemon/Native/HandBack.hpp"
+#include "Daemon/Sleep/SleepWake.hpp"
+#include "Daemon/Tick/Constants.hpp"
+#include "Daemon/Tick/Globals.hpp"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CalDrive.hpp"
-#include "ChargeState.hpp"
-#include "LedMode.hpp"
+#include "Daemon/Gate/ChargeState.hpp"
+#include "Daemon/Light/LedMode.hpp"
 
 #include <cstdint>
 #include <optional>

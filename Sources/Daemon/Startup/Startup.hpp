@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChargeState.hpp"
-#include "SMCGate.hpp"
+#include "Daemon/Gate/ChargeState.hpp"
+#include "Daemon/Gate/SMCGate.hpp"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "Upkeep.hpp"
 
-#include "Constants.hpp"
-#include "Globals.hpp"
-#include "LogFile.hpp"
-#include "PowerState.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Tick/Constants.hpp"
+#include "Daemon/Tick/Globals.hpp"
+#include "Daemon/Tick/PowerState.hpp"
 #include "Shared/Battery/SmartBattery.hpp"
 
 #include <string>

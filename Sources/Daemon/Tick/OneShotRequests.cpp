@@ -1,7 +1,7 @@
 #include "OneShotRequests.hpp"
 
+#include "Daemon/Files/LogFile.hpp"
 #include "Globals.hpp"
-#include "LogFile.hpp"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChargeState.hpp"
+#include "Daemon/Gate/ChargeState.hpp"
 #include "Platform/Clock.hpp"
 
 #include <cstdint>

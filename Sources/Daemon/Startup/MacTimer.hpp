@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Daemon/UvHandle.hpp"
+#include "Daemon/Startup/UvHandle.hpp"
 #include "Platform/Clock.hpp"
 
 #include <uv.h>

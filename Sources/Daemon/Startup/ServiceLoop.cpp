@@ -1,14 +1,14 @@
 #include "ServiceLoop.hpp"
 
-#include "ChargeState.hpp"
-#include "Constants.hpp"
-#include "LogFile.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Files/Stats.hpp"
+#include "Daemon/Gate/ChargeState.hpp"
+#include "Daemon/Gate/RestoreOnExit.hpp"
+#include "Daemon/Tick/Constants.hpp"
+#include "Daemon/Tick/PowerEvents.hpp"
+#include "Daemon/Tick/Tick.hpp"
 #include "MacTimer.hpp"
 #include "Platform/Clock.hpp"
-#include "PowerEvents.hpp"
-#include "RestoreOnExit.hpp"
-#include "Stats.hpp"
-#include "Tick.hpp"
 #include "UvHandle.hpp"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ConfigWatch.hpp"
 
-#include "Globals.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "Platform/Directories.hpp"
 #include "Platform/SysRoot.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Settings.hpp"
+#include "Daemon/Files/Settings.hpp"
 
 // The one-shot requests of config.json ("topUp", "resetStats", "calibrate")
 // are acted on once per request. The service clears a request by rewriting

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Calibration/CalibrationState.hpp"
-#include "ChargeState.hpp"
-#include "ConfigWatch.hpp"
 #include "Constants.hpp"
-#include "History/HistoryLine.hpp"
-#include "LedMode.hpp"
-#include "Light/BlinkTimer.hpp"
+#include "Daemon/Calibration/CalibrationState.hpp"
+#include "Daemon/Files/ConfigWatch.hpp"
+#include "Daemon/Gate/ChargeState.hpp"
+#include "Daemon/Gate/SMCGate.hpp"
+#include "Daemon/History/HistoryLine.hpp"
+#include "Daemon/Light/BlinkTimer.hpp"
+#include "Daemon/Light/LedMode.hpp"
 #include "Platform/Clock.hpp"
-#include "SMCGate.hpp"
 #include "Shared/SMC/SMCKeys.hpp" // gConn, the controller connection
 
 #include <cstdint>

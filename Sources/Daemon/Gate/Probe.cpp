@@ -1,9 +1,9 @@
 #include "Probe.hpp"
 
-#include "Globals.hpp"
+#include "Daemon/Startup/ToolOutput.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "Shared/Battery/SmartBattery.hpp"
 #include "Shared/SMC/SMC.hpp"
-#include "ToolOutput.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,11 @@
 #include "PowerEvents.hpp"
 
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Sleep/SleepWake.hpp"
+#include "Daemon/Startup/UvHandle.hpp"
 #include "Globals.hpp"
-#include "LogFile.hpp"
 #include "Platform/SystemPower.hpp"
-#include "Sleep/SleepWake.hpp"
 #include "Tick.hpp"
-#include "UvHandle.hpp"
 
 #include <optional>
 
@@ -68,7 +68,8 @@ void onSystemPower(uv_poll_t*, int status, int) {
 }
 
 template <typename Facility>
-bool watch(uv_loop_t* loop, std::optional<Facility>& facility, UvHandle<uv_poll_t>& poll, uv_poll_cb callback) {
+bool watch(uv_loop_t* loop, std::optional<Facility>& facility, UvHandle<uv_poll_t>& poll,
+           uv_poll_cb callback) {
     if (!facility) return false;
     if (uv_poll_init(loop, poll.get(), facility->fd()) != 0) return false;
     poll.markInitialised();

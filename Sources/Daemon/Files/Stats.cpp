@@ -1,7 +1,7 @@
 #include "Stats.hpp"
 
-#include "Constants.hpp"
-#include "Globals.hpp"
+#include "Daemon/Tick/Constants.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "JsonFile.hpp"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "ChargeState.hpp"
 
-#include "Globals.hpp"
-#include "LogFile.hpp"
-#include "PowerState.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Tick/Globals.hpp"
+#include "Daemon/Tick/PowerState.hpp"
 
 #include <string>
 

@@ -1,13 +1,13 @@
 #include "JsonFile.hpp"
 
-#include "Files/Fd.hpp"
-#include "Files/NoFollow.hpp"
-#include "Files/RecordTrouble.hpp"
+#include "Fd.hpp"
 #include "LogFile.hpp"
+#include "NoFollow.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Directories.hpp"
 #include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
+#include "RecordTrouble.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "Settings.hpp"
 
-#include "Globals.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "JsonFile.hpp"
 #include "LogFile.hpp"
 #include "Platform/SysRoot.hpp"

@@ -1,8 +1,8 @@
 #include "LogFile.hpp"
 
-#include "Files/Fd.hpp"
-#include "Files/NoFollow.hpp"
-#include "Globals.hpp"
+#include "Daemon/Tick/Globals.hpp"
+#include "Fd.hpp"
+#include "NoFollow.hpp"
 #include "Platform/Clock.hpp"
 #include "Platform/Directories.hpp"
 #include "Platform/SysRoot.hpp"

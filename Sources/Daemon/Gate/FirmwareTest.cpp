@@ -1,9 +1,9 @@
 #include "FirmwareTest.hpp"
 
-#include "PowerState.hpp"
+#include "Daemon/Startup/ToolOutput.hpp"
+#include "Daemon/Tick/PowerState.hpp"
 #include "Shared/Battery/SmartBattery.hpp"
 #include "Shared/SMC/SMC.hpp"
-#include "ToolOutput.hpp"
 
 #include <algorithm>
 #include <thread>

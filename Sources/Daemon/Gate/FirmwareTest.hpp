@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Globals.hpp"
+#include "Daemon/Tick/Globals.hpp"
 
 // The band the firmware test arms a little below the present charge, so that
 // the controller visibly stops charging: never below 20 %.

@@ -1,8 +1,8 @@
 #include "SMCGate.hpp"
 
-#include "Constants.hpp"
-#include "Globals.hpp"
-#include "Native/PowerUI.hpp"
+#include "Daemon/Native/PowerUI.hpp"
+#include "Daemon/Tick/Constants.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "Shared/Battery/SmartBattery.hpp"
 #include "Shared/Battery/SystemLock.hpp"
 
