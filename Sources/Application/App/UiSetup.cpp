@@ -1,5 +1,6 @@
 #include "App/UiSetup.hpp"
 
+#include "App/Clipboard.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
@@ -32,6 +33,7 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    singleton<Clipboard>("Clipboard");
 }
 
 void install(QQmlEngine& engine) {
