@@ -81,6 +81,12 @@ TEST(OnboardingScreens, ButtonsByStep) {
         {with(Stage::service, [](auto& f) { f.manualInstall = f.helperReady = f.mode.review = true; }),
          "Copy the line⏎ | Open Terminal | Continue | Later"},
         {with(Stage::service, same), "Install the helper⏎ | Later"},
+        // No uninstaller in the bundle: there is no line to copy.
+        {with(Stage::service,
+              [](auto& f) {
+                  f.needsMigration = f.migrationFallback = f.copied = true, f.migrationCommand = "";
+              }),
+         "Copy the line⏎ (off) | Open Terminal | Later"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(row(c.facts), c.buttons) << static_cast<int>(c.facts.step.stage);
@@ -152,7 +158,7 @@ TEST(OnboardingScreens, DoneShowsTheRangeOrTheLockedMacOS) {
     facts.restingFloor = restingFloor(30, 20, false);
     const auto done = screen(facts);
     EXPECT_EQ(done.title.toStdString(), "You’re set");
-    EXPECT_EQ(done.batteryCaption.toStdString(), "20–30%");
+    EXPECT_EQ(done.artCaption.toStdString(), "20–30%");
     EXPECT_DOUBLE_EQ(done.batteryFill, 0.3);
     EXPECT_EQ(done.rows[0].tone, "mint");
 

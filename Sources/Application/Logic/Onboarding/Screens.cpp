@@ -26,12 +26,14 @@ class Body {
         return *this;
     }
     Body& bullet(const char* icon, const QString& text, double gap, const char* tone = "ember") {
+        QString spoken = text;
+        spoken.remove(QLatin1String("**"));
         return add({QStringLiteral("bullet"), boldMarkup(text), QString::fromLatin1(icon),
-                    QString::fromLatin1(tone)},
+                    QString::fromLatin1(tone), 0, spoken},
                    gap);
     }
     Body& plain(const char* kind, const QString& text, double gap) {
-        return add({QString::fromLatin1(kind), text, {}, {}}, gap);
+        return add({QString::fromLatin1(kind), text, {}, {}, 0, text}, gap);
     }
     std::vector<Row> rows;
 };
@@ -170,6 +172,10 @@ Screen screen(const ScreenFacts& facts) {
                "and Tovrin takes it from there."),
             body.rows};
         handOver.art = QStringLiteral("chargingRow");
+        handOver.artCaption =
+            QCoreApplication::translate("Onboarding", "Charging",
+                                        "macOS's own name for the Charging row in Battery settings. Must "
+                                        "match what macOS shows, word for word.");
         return handOver;
     }
     case Stage::service:
@@ -203,7 +209,7 @@ Screen screen(const ScreenFacts& facts) {
             body.rows};
         done.art = QStringLiteral("battery");
         done.batteryFill = facts.limit / 100.0;
-        done.batteryCaption = QStringLiteral("%1\u2013%2%").arg(facts.restingFloor).arg(facts.limit);
+        done.artCaption = QStringLiteral("%1\u2013%2%").arg(facts.restingFloor).arg(facts.limit);
         return done;
     }
     }
@@ -219,10 +225,14 @@ std::vector<Button> buttons(const ScreenFacts& facts) {
     };
     const Button later = secondary(QT_TRANSLATE_NOOP("Onboarding", "Later"), "close");
     // The Terminal screens: copy, open Terminal, and a way on or out.
+    // With no line to copy the button is off, and never says it copied.
+    const bool canCopy = !(facts.needsMigration ? facts.migrationCommand : facts.installCommand).isEmpty();
     const auto terminal = [&] {
-        std::vector<Button> row{primary(facts.copied ? QT_TRANSLATE_NOOP("Onboarding", "Copied")
-                                                     : QT_TRANSLATE_NOOP("Onboarding", "Copy the line"),
-                                        "copy"),
+        Button copy = primary(facts.copied && canCopy ? QT_TRANSLATE_NOOP("Onboarding", "Copied")
+                                                      : QT_TRANSLATE_NOOP("Onboarding", "Copy the line"),
+                              "copy");
+        copy.enabled = canCopy;
+        std::vector<Button> row{copy,
                                 secondary(QT_TRANSLATE_NOOP("Onboarding", "Open Terminal"), "terminal")};
         if (facts.mode.review) row.push_back(secondary(QT_TRANSLATE_NOOP("Onboarding", "Continue"), "next"));
         row.push_back(later);

@@ -42,17 +42,19 @@ struct Row {
     QString icon;
     QString tone;
     double gap = 0; // above the row
+    QString spoken; // what a screen reader says: the text without its markup
     bool operator==(const Row&) const = default;
 };
 
-// Art: "none", "logo", "chargingRow" or "battery" (with its fill and caption).
+// Art: "none", "logo", "chargingRow" (with its label as the caption) or
+// "battery" (with its fill and caption).
 struct Screen {
     QString title;
     QString lede; // empty: none
     std::vector<Row> rows;
     QString art = QStringLiteral("none");
     double batteryFill = 0;
-    QString batteryCaption;
+    QString artCaption;
 
     Screen() = default;
     Screen(QString title, QString lede, std::vector<Row> rows)

@@ -38,7 +38,7 @@ Item {
         textFormat: TextEdit.PlainText
         readOnly: true
         selectByMouse: true
-        wrapMode: TextEdit.WrapAnywhere
+        wrapMode: TextEdit.Wrap
         font: Typeface.mono(11.5)
         color: Ember.text
         selectionColor: Qt.rgba(Ember.ember.r, Ember.ember.g, Ember.ember.b, 0.35)
