@@ -63,5 +63,6 @@ Column {
         text: root.caption
         font: Typeface.figures(14, Font.DemiBold)
         color: Ember.ember
+        Accessible.ignored: true
     }
 }

@@ -33,6 +33,7 @@ Item {
             text: root.label
             font: Typeface.system(13, Font.Normal)
             color: Ember.text
+            Accessible.ignored: true
         }
         Item {
             width: 20
