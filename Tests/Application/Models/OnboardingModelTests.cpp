@@ -186,3 +186,49 @@ TEST(OnboardingModel, WithNoLineToCopyTheClipboardIsLeftAlone) {
                   QString::fromStdString((bundle / "Contents/Resources/install-service.sh").string()) + "'");
     EXPECT_TRUE(withInstaller.copied());
 }
+
+// The replacement prompt: the administrator prompt never holds the window up
+// (its poll goes on meanwhile); cancelled, the step stays; allowed, the new
+// service waits for approval and the prompt ends at done.
+TEST(OnboardingModel, TheReplacementPromptWaitsOnTheAdministratorWithoutHoldingTheWindow) {
+    setUp();
+    MacSim mac("single-key", 60);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    QtLoop loop;
+    const auto legacy = tovrin::test::systemRoot() / "Library/LaunchDaemons";
+    fs::create_directories(legacy);
+    std::ofstream(legacy / "com.tovrin.daemon.plist") << "{}";
+    app::bundle::setPathForTesting(TOVRIN_BUNDLE_DIR);
+    app::ChargeSettings settings;
+    ASSERT_TRUE(settings.serviceNeedsMigration());
+    Recorded r;
+    app::OnboardingModel prompt(settings, {false, false, true}, keys, recording(r));
+    prompt.syncPolling();
+    ASSERT_EQ(prompt.step().stage, Stage::service);
+    const auto waiting = [&] {
+        const auto all = mac.request({{"op", "admin.prompts"}}).value("prompts", tovrin::test::Json::array());
+        return !all.empty() && all.back()["answer"].is_null();
+    };
+
+    prompt.migrate();
+    ASSERT_TRUE(QtLoop::waitUntil(waiting));
+    EXPECT_TRUE(settings.migrating());
+    EXPECT_EQ(prompt.buttons()[0].toMap()["title"], "Replacing\u2026");
+    EXPECT_EQ(prompt.buttons()[0].toMap()["enabled"], false);
+    int refreshed = 0;
+    QObject::connect(&settings, &app::ChargeSettings::statusRefreshed, [&] { ++refreshed; });
+    ASSERT_TRUE(QtLoop::waitUntil([&] { return refreshed >= 2; })) << "the poll ticks while the prompt is up";
+    ASSERT_TRUE(mac.ok({{"op", "admin.answer"}, {"answer", "cancel"}}));
+    ASSERT_TRUE(QtLoop::waitUntil([&] { return !settings.migrating(); }));
+    EXPECT_EQ(prompt.step().stage, Stage::service);
+    EXPECT_TRUE(prompt.polling()) << "a cancelled replacement leaves the poll as it was";
+
+    prompt.migrate();
+    ASSERT_TRUE(QtLoop::waitUntil(waiting));
+    ASSERT_TRUE(mac.ok({{"op", "admin.answer"}, {"answer", "allow"}}));
+    ASSERT_TRUE(reaches(prompt, Stage::awaitingApproval)) << settings.serviceErrorText().toStdString();
+    EXPECT_TRUE(prompt.polling());
+    ASSERT_TRUE(mac.ok({{"op", "launch.approve"}}));
+    ASSERT_TRUE(reaches(prompt, Stage::done));
+    EXPECT_FALSE(prompt.polling());
+}
