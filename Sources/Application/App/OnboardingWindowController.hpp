@@ -35,6 +35,7 @@ class OnboardingWindowController : public QObject, public OnboardingDoor {
     void dismiss();
 
     app::OnboardingModel* model() const { return model_.get(); }
+    QQuickView* window() const { return window_.get(); }
     bool visible() const;
 
     static app::OnboardingModel::Effects defaultEffects();
