@@ -29,7 +29,8 @@ Row {
                 to: 360
                 duration: 900
                 loops: Animation.Infinite
-                running: root.visible && spinner.visible
+                // Still while its window is closed or hidden.
+                running: root.visible && root.Window.visibility !== Window.Hidden
             }
         }
     }
