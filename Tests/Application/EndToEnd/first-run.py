@@ -45,6 +45,15 @@ def rail(window):
     return bars[0].name if bars else None
 
 
+def everything_named(window):
+    """Every control a person can reach says what it is; drawings say nothing."""
+    for node in a11y.find_all(window, where=a11y.showing):
+        role = a11y.role_of(node)
+        if role in ("push button", "check box", "progress bar"):
+            assert node.name, a11y.describe(node)
+        assert role not in ("image", "icon", "canvas"), "decoration on the bus: " + a11y.describe(node)
+
+
 def seen():
     conf = os.path.join(os.environ["XDG_CONFIG_HOME"], "Tovrin", "Tovrin.conf")
     return os.path.exists(conf) and "onboardingSeen=true" in open(conf).read()
@@ -57,6 +66,7 @@ def first():
     heading(window, "Welcome to Tovrin", timeout=30)
     assert rail(window) == "Step 1 of 4", rail(window)
     assert not a11y.find(window, name="Back", where=a11y.showing), "no way back from the first step"
+    everything_named(window)
     press(window, "Let’s go")
 
     heading(window, "Install the helper")
@@ -67,6 +77,7 @@ def first():
     subprocess.run([macsim, "approve"], check=True, capture_output=True)
     heading(window, "First, macOS hands over", timeout=20)
     assert not a11y.find(window, name="Charging"), "the drawing of the Charging row is decoration"
+    everything_named(window)
     press(window, "Already done")
 
     heading(window, "How does this Mac live?")
@@ -76,6 +87,9 @@ def first():
                       steady(lambda: a11y.find(window, role="push button", name=name,
                                                where=lambda n: "enabled" in a11y.states_of(n))), timeout=30)
     assert "selected" not in a11y.states_of(card)
+    if os.environ.get("FIRST_RUN_DUMP"):
+        print("\n".join(a11y.dump(window)))
+    everything_named(window)
     a11y.click(card)
     a11y.until("the pressed card to show as selected",
                steady(lambda: "selected" in a11y.states_of(a11y.find(window, role="push button", name=name))))
@@ -83,7 +97,9 @@ def first():
     press(window, "Finish")
 
     heading(window, "You’re set")
-    assert rail(window) is None or a11y.find(window, role="progress bar").name == "", rail(window)
+    assert rail(window) is None, "no step on done: the rail is silent"
+    assert not a11y.find(window, name="50–70%"), "the battery drawing is decoration"
+    everything_named(window)
     assert seen(), "Finish writes onboardingSeen"
     press(window, "Close")
     a11y.until("the window to close",

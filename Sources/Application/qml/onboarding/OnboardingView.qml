@@ -40,7 +40,11 @@ Item {
         contentHeight: page.implicitHeight + 36 + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+            Accessible.name: qsTr("Scroll the page")
+            Accessible.ignored: scroller.contentHeight <= scroller.height
+        }
 
         Onboarding.Screen {
             id: page

@@ -54,6 +54,7 @@ Item {
                     color: Ember.mint
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+                    Accessible.ignored: !tag.visible
                 }
             }
         }
