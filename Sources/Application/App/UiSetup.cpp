@@ -1,5 +1,6 @@
 #include "App/UiSetup.hpp"
 
+#include "App/ArrivalRules.hpp"
 #include "App/Clipboard.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
@@ -33,6 +34,7 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    singleton<ArrivalRules>("ArrivalRules");
     singleton<Clipboard>("Clipboard");
 }
 
