@@ -3,6 +3,7 @@ through the onboarding; "again" checks that a second start opens nothing."""
 
 import json
 import os
+import socket
 import subprocess
 import sys
 
@@ -27,6 +28,15 @@ def steady(probe):
 
 def mac():
     return json.loads(subprocess.run([macsim, "status", "--json"], check=True, capture_output=True, text=True).stdout)
+
+
+def opened():
+    """The settings panes and applications the simulated Mac was asked to open."""
+    with socket.socket(socket.AF_UNIX) as line:
+        line.connect(os.path.join(os.environ["TOVRIN_SYSROOT"], "var/run/macsim.sock"))
+        line.sendall(b'{"op": "workspace.opened"}\n')
+        reply = line.makefile().readline()
+    return json.loads(reply).get("urls", [])
 
 
 def heading(window, title, timeout=10.0):
@@ -73,12 +83,18 @@ def first():
     assert rail(window) == "Step 2 of 4", rail(window)
     press(window, "Install the helper")
     heading(window, "macOS is waiting for you")
+    press(window, "Open Login Items")
+    a11y.until("Login Items to open",
+               lambda: "x-apple.systempreferences:com.apple.LoginItems-Settings.extension" in opened())
     # What the person does in Login Items; the window's poll moves on by itself.
     subprocess.run([macsim, "approve"], check=True, capture_output=True)
     heading(window, "First, macOS hands over", timeout=20)
     assert not a11y.find(window, name="Charging"), "the drawing of the Charging row is decoration"
     everything_named(window)
-    press(window, "Already done")
+    press(window, "Open Battery settings")
+    a11y.until("Battery settings to open",
+               lambda: "x-apple.systempreferences:com.apple.Battery-Settings.extension" in opened())
+    press(window, "Done — next")
 
     heading(window, "How does this Mac live?")
     assert rail(window) == "Step 4 of 4", rail(window)
