@@ -92,8 +92,10 @@ TEST(OnboardingModel, InstallWaitsForApprovalThenThePollMovesOnAndStops) {
     model.next();
     EXPECT_EQ(model.step().stage, Stage::handOver);
     model.openBatterySettings();
+    model.openTerminal();
     EXPECT_EQ(r.opened,
-              std::vector<QString>{"x-apple.systempreferences:com.apple.Battery-Settings.extension"});
+              (std::vector<QString>{"x-apple.systempreferences:com.apple.Battery-Settings.extension",
+                                    "/System/Applications/Utilities/Terminal.app"}));
     EXPECT_TRUE(model.batteryOpened());
     model.next();
     model.apply(2);
