@@ -4,6 +4,7 @@
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/PanelRules.hpp"
+#include "App/SettingsRules.hpp"
 #include "App/ShadowImages.hpp"
 #include "App/SymbolImages.hpp"
 
@@ -32,6 +33,7 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    singleton<SettingsRules>("SettingsRules");
 }
 
 void install(QQmlEngine& engine) {

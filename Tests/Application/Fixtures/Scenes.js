@@ -27,3 +27,14 @@ function apply(target, changes) {
     for (var key in changes) target[key] = changes[key]
 }
 
+
+// The Settings page's review fixtures.
+var settingsPage = {
+    "normal": { settings: { thermal: true, thermalLimit: 42 }, lock: {} },
+    "limit-off": { settings: { enabled: false }, lock: {} },
+    "locked": { settings: {}, lock: { active: true, macOSMajor: 27 } },
+    "native-75": { settings: { limit: 75, nativeFloor: 80 }, lock: { macOSMajor: 27, usesNative: true } },
+    "native-80": { settings: { limit: 80, nativeFloor: 80, hysteresis: 10 }, lock: { macOSMajor: 27, usesNative: true } },
+    "unsupported": { settings: { discharge: true, dischargeSupported: false, ledSupported: false }, lock: {},
+                     loginItem: { status: "requiresApproval" } },
+}

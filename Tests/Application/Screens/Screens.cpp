@@ -32,10 +32,15 @@ struct Scene {
 };
 
 const Scene scenes[] = {
-    {"KitScene.qml", "palette"},        {"KitScene.qml", "surfaces"},  {"KitScene.qml", "controls"},
-    {"PanelScene.qml", "charging"},     {"PanelScene.qml", "holding"}, {"PanelScene.qml", "discharging"},
-    {"PanelScene.qml", "heat-pause"},   {"PanelScene.qml", "top-up"},  {"PanelScene.qml", "unreachable"},
-    {"PanelScene.qml", "native-floor"}, {"PanelScene.qml", "stopped"},
+    {"KitScene.qml", "palette"},          {"KitScene.qml", "surfaces"},
+    {"KitScene.qml", "controls"},         {"PanelScene.qml", "charging"},
+    {"PanelScene.qml", "holding"},        {"PanelScene.qml", "discharging"},
+    {"PanelScene.qml", "heat-pause"},     {"PanelScene.qml", "top-up"},
+    {"PanelScene.qml", "unreachable"},    {"PanelScene.qml", "native-floor"},
+    {"PanelScene.qml", "stopped"},        {"SettingsScene.qml", "normal"},
+    {"SettingsScene.qml", "limit-off"},   {"SettingsScene.qml", "locked"},
+    {"SettingsScene.qml", "native-75"},   {"SettingsScene.qml", "native-80"},
+    {"SettingsScene.qml", "unsupported"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
@@ -63,9 +68,10 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     }
     const QImage image = view.grabWindow();
     const QString file = QString::fromLatin1(scene.file);
-    const QString name = (file.startsWith(QLatin1String("Kit"))      ? QStringLiteral("kit-")
-                          : file.startsWith(QLatin1String("Update")) ? QStringLiteral("update-")
-                                                                     : QStringLiteral("panel-")) +
+    const QString name = (file.startsWith(QLatin1String("Kit"))        ? QStringLiteral("kit-")
+                          : file.startsWith(QLatin1String("Update"))   ? QStringLiteral("update-")
+                          : file.startsWith(QLatin1String("Settings")) ? QStringLiteral("settings-")
+                                                                       : QStringLiteral("panel-")) +
                          QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {

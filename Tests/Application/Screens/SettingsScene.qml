@@ -1,0 +1,46 @@
+import QtQuick
+import "qrc:/kit"
+import "qrc:/settings"
+import "../Fixtures"
+import "../Fixtures/Scenes.js" as Scenes
+
+// One Settings page fixture in one appearance, inside the main window's padding.
+Rectangle {
+    id: root
+    property bool dark: false
+    property string fixture: "normal"
+
+    implicitWidth: 900
+    implicitHeight: content.item ? content.item.implicitHeight + 10 + 28 : 0
+    color: Ember.bg
+    Binding { target: Ember; property: "dark"; value: root.dark }
+
+    FixtureSettings { id: fixtureSettings }
+    FixtureBattery { id: fixtureBattery }
+    FixtureLock { id: fixtureLock }
+    FixtureUpdates { id: fixtureUpdates; lastCheck: new Date(2026, 11, 14, 9, 30) }
+    FixtureLoginItem { id: fixtureLoginItem }
+    Component.onCompleted: {
+        const scene = Scenes.settingsPage[fixture]
+        Scenes.apply(fixtureSettings, scene.settings)
+        Scenes.apply(fixtureLock, scene.lock)
+        if (scene.loginItem) Scenes.apply(fixtureLoginItem, scene.loginItem)
+        content.active = true // built over the fixture, so nothing animates into place
+    }
+
+    Loader {
+        id: content
+        x: 28
+        y: 10
+        width: 844
+        active: false
+        sourceComponent: SettingsPage {
+            battery: fixtureBattery
+            settings: fixtureSettings
+            lock: fixtureLock
+            updates: fixtureUpdates
+            loginItem: fixtureLoginItem
+            appVersion: "0.9.9"
+        }
+    }
+}
