@@ -72,11 +72,13 @@ Item {
         spacing: 2
         Repeater {
             id: segments
-            model: root.options
+            // By count, so new labels (the resting range's follow the limit
+            // through a drag) rebind the segments instead of rebuilding them.
+            model: root.options.length
             Item {
                 id: segment
-                required property var modelData
                 required property int index
+                readonly property var modelData: root.options[index]
                 readonly property bool selected: root.selectedIndex === index
                 objectName: "segment:" + modelData.value
                 implicitWidth: content.implicitWidth + 22
