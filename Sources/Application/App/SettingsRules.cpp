@@ -23,8 +23,8 @@ QVariantMap segment(int value, const QString& label, bool recommended, const QSt
 
 QVariantMap SettingsRules::banner(bool lockActive, bool usesNative, int macOSMajor,
                                   const QVariant& nativeFloor, int limit) {
-    std::optional<long long> floor;
-    if (present(nativeFloor)) floor = nativeFloor.toLongLong();
+    std::optional<int> floor;
+    if (present(nativeFloor)) floor = nativeFloor.toInt();
     const auto b = app::settingsBanner(lockActive, usesNative, macOSMajor, floor, limit);
     const char* kind = b.kind == app::BannerKind::lock     ? "lock"
                        : b.kind == app::BannerKind::native ? "native"

@@ -20,7 +20,7 @@ TEST(RestingBar, PlacesFillBandAndKnobOnTheScaleFromTwenty) {
     // The area is 330 wide, so W = 320.
     struct Case {
         double limit;
-        long long rest;
+        int rest;
         double fill, bandWidth, knobX;
     } cases[] = {
         {80, 5, 0.6875 * 320, 0.0625 * 320, 0.75 * 320},
@@ -70,7 +70,7 @@ TEST(RestingBar, APointerAsksForTheNearestWholePercent) {
 TEST(RestingBar, KeepsTheRestMarkerClearOfBothEnds) {
     struct Case {
         double row, limit;
-        long long rest;
+        int rest;
         double x;
     } cases[] = {
         {320, 80, 10, 320.0 * 55 / 80}, // under the middle of the band
@@ -90,12 +90,12 @@ TEST(RestingBar, TopUpPointNeverOverflows) {
     EXPECT_EQ(RestingBar::topUpPoint(80, 5), 75);
     EXPECT_EQ(RestingBar::topUpPoint(80.9, 5), 75) << "the limit is truncated first";
     EXPECT_EQ(RestingBar::topUpPoint(intMin, intMax), -4294967295LL);
-    EXPECT_EQ(RestingBar::topUpPoint(1e300, std::numeric_limits<long long>::min()), 2'000'000'000'000LL);
+    EXPECT_EQ(RestingBar::topUpPoint(1e300, intMin), 1'002'147'483'648LL);
     EXPECT_EQ(RestingBar::wholeLimit(80.7), 80);
 }
 
 TEST(ThresholdChoice, TakesTheNearestPauseTiesToTheLower) {
-    const std::pair<long long, int> cases[] = {
+    const std::pair<int, int> cases[] = {
         {30, 35},
         {37, 35},
         {38, 40},
@@ -105,8 +105,6 @@ TEST(ThresholdChoice, TakesTheNearestPauseTiesToTheLower) {
         {40, 40},
         {intMin, 35},
         {intMax, 45},
-        {std::numeric_limits<long long>::min(), 35},
-        {std::numeric_limits<long long>::max(), 45},
     };
     for (const auto& [x, nearest] : cases)
         EXPECT_EQ(ThresholdChoice::nearest(x), nearest) << x;
@@ -116,7 +114,7 @@ TEST(ThresholdChoice, TakesTheNearestPauseTiesToTheLower) {
 }
 
 TEST(RetentionChoice, TakesTheNearestDaysTiesToTheShorter) {
-    const std::pair<long long, int> cases[] = {
+    const std::pair<int, int> cases[] = {
         {0, 30},
         {60, 30},
         {61, 90},
@@ -127,7 +125,6 @@ TEST(RetentionChoice, TakesTheNearestDaysTiesToTheShorter) {
         {-500, 30},
         {intMin, 30},
         {intMax, 1095},
-        {std::numeric_limits<long long>::min(), 30},
     };
     for (const auto& [days, nearest] : cases)
         EXPECT_EQ(RetentionChoice::nearest(days), nearest) << days;
@@ -164,7 +161,7 @@ TEST(SettingsChoices, OffListValuesSelectAsTheCardsShowThem) {
 
 TEST(LimitWords, RestingLabelsNeverGoUnderTwenty) {
     struct Case {
-        long long limit, range;
+        int limit, range;
         QString label;
     } cases[] = {
         {80, 5, "below 75%"},
@@ -195,7 +192,7 @@ TEST(LimitWords, ProfilesAndRangesHaveTheirLines) {
 TEST(SettingsBanner, TheLockBeatsTheNativeNote) {
     struct Case {
         bool lock, native;
-        std::optional<long long> floor;
+        std::optional<int> floor;
         long long limit;
         BannerKind kind;
         QString text;

@@ -40,7 +40,7 @@ const Scene scenes[] = {
     {"PanelScene.qml", "stopped"},        {"SettingsScene.qml", "normal"},
     {"SettingsScene.qml", "limit-off"},   {"SettingsScene.qml", "locked"},
     {"SettingsScene.qml", "native-75"},   {"SettingsScene.qml", "native-80"},
-    {"SettingsScene.qml", "unsupported"},
+    {"SettingsScene.qml", "unsupported"}, {"SettingsScene.qml", "narrow"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {

@@ -10,7 +10,8 @@ Rectangle {
     property bool dark: false
     property string fixture: "normal"
 
-    implicitWidth: 900
+    property real pageWidth: 844
+    implicitWidth: pageWidth + 56
     implicitHeight: content.item ? content.item.implicitHeight + 10 + 28 : 0
     color: Ember.bg
     Binding { target: Ember; property: "dark"; value: root.dark }
@@ -25,6 +26,8 @@ Rectangle {
         Scenes.apply(fixtureSettings, scene.settings)
         Scenes.apply(fixtureLock, scene.lock)
         if (scene.loginItem) Scenes.apply(fixtureLoginItem, scene.loginItem)
+        if (scene.updates) Scenes.apply(fixtureUpdates, scene.updates)
+        if (scene.width) pageWidth = scene.width
         content.active = true // built over the fixture, so nothing animates into place
     }
 
@@ -32,7 +35,7 @@ Rectangle {
         id: content
         x: 28
         y: 10
-        width: 844
+        width: root.pageWidth
         active: false
         sourceComponent: SettingsPage {
             battery: fixtureBattery

@@ -9,23 +9,21 @@
 namespace app {
 namespace {
 
-// Stored whole numbers arrive as any int; the distances below are taken in a
-// long long after bounding, so none of them overflows.
-constexpr long long bound = 1'000'000'000'000;
-
-long long distance(long long offer, long long value) {
-    const long long v = std::clamp(value, -bound, bound);
-    return offer > v ? offer - v : v - offer;
+// Stored whole numbers arrive as any int (the model drops what an int cannot
+// hold); their distances are taken in a long long, where none overflows.
+long long distance(int offer, int value) {
+    const long long d = static_cast<long long>(offer) - value;
+    return d < 0 ? -d : d;
 }
 
 } // namespace
 
-int ThresholdChoice::nearest(long long x) {
+int ThresholdChoice::nearest(int x) {
     const int better = distance(35, x) <= distance(40, x) ? 35 : 40;
     return distance(45, x) < distance(better, x) ? 45 : better;
 }
 
-QString ThresholdChoice::help(long long celsius) {
+QString ThresholdChoice::help(int celsius) {
     switch (nearest(celsius)) {
     case 35:
         return QCoreApplication::translate("ChargeCards", "Cautious");
@@ -46,7 +44,7 @@ const std::vector<RetentionChoice::Option>& RetentionChoice::options() {
     return list;
 }
 
-int RetentionChoice::nearest(long long days) {
+int RetentionChoice::nearest(int days) {
     const auto& list = options();
     if (list.empty()) return 365;
     int best = list.front().days;
@@ -73,11 +71,11 @@ double BlinkChoice::nearest(double seconds) {
     return std::clamp(halves / 2, 0.5, 5.0);
 }
 
-int TopUpChoice::selected(long long hours) {
+int TopUpChoice::selected(int hours) {
     return hours != 0 ? 12 : 0;
 }
 
-std::optional<int> ProfileChoice::selected(long long limit) {
+std::optional<int> ProfileChoice::selected(int limit) {
     for (const int v : values)
         if (limit == v) return v;
     return std::nullopt;

@@ -6,16 +6,16 @@
 #include <vector>
 
 // The fixed lists the Settings page offers, and how a stored value, which may
-// lie off the list or outside any sensible range, finds the offer nearest to it.
+// lie off the list or anywhere in an int's range, finds the offer nearest to it.
 namespace app {
 
 namespace ThresholdChoice {
 // The heat-pause temperatures, °C; 40 is the recommended one.
 inline constexpr std::array<int, 3> values{35, 40, 45};
 // 35, 40 or 45; ties go to the lower.
-int nearest(long long celsius);
+int nearest(int celsius);
 // "Cautious", "Balanced" or "Relaxed": the word of the nearest threshold.
-QString help(long long celsius);
+QString help(int celsius);
 } // namespace ThresholdChoice
 
 namespace RetentionChoice {
@@ -26,7 +26,7 @@ struct Option {
 // 30 days, 3 months, 1 year, 3 years.
 const std::vector<Option>& options();
 // The listed day count nearest to `days`; a tie keeps the shorter one.
-int nearest(long long days);
+int nearest(int days);
 } // namespace RetentionChoice
 
 namespace BlinkChoice {
@@ -42,13 +42,13 @@ double nearest(double seconds);
 namespace TopUpChoice {
 inline constexpr std::array<int, 2> values{0, 12}; // hours; 0 ends it at the unplug
 // Any end other than the unplug shows as "After 12 hours".
-int selected(long long hours);
+int selected(int hours);
 } // namespace TopUpChoice
 
 namespace ProfileChoice {
 inline constexpr std::array<int, 3> values{60, 75, 85}; // 75 is the recommended one
 // The profile a limit is, if it is one.
-std::optional<int> selected(long long limit);
+std::optional<int> selected(int limit);
 } // namespace ProfileChoice
 
 namespace RestingChoice {

@@ -12,12 +12,9 @@ QString tr(const char* text, const char* key = nullptr) {
     return QCoreApplication::translate("LimitHero", text, key);
 }
 
-// Stored whole numbers are bounded before the difference, so it cannot overflow.
-constexpr long long bound = 1'000'000'000'000;
-
 } // namespace
 
-QString Advice::profileLine(long long limit) {
+QString Advice::profileLine(int limit) {
     switch (limit) {
     case 60:
         return tr("Hardly ever leaves its charger");
@@ -30,7 +27,7 @@ QString Advice::profileLine(long long limit) {
     }
 }
 
-QString Advice::profileDetail(long long limit) {
+QString Advice::profileDetail(int limit) {
     switch (limit) {
     case 60:
         return tr("Desk, external display, sessions that never end");
@@ -41,18 +38,19 @@ QString Advice::profileDetail(long long limit) {
     }
 }
 
-QString Advice::profileHelp(long long limit) {
+QString Advice::profileHelp(int limit) {
     return profileLine(limit) + QStringLiteral(" · ") + profileDetail(limit);
 }
 
-QString LimitWords::restLine(long long range) {
+QString LimitWords::restLine(int range) {
     if (range == 2) return tr("As soon as it dips a little");
     if (range == 5) return tr("After a small drop");
     return tr("After a real drop");
 }
 
-QString LimitWords::restingLabel(long long limit, long long range) {
-    const long long point = std::clamp(limit, -bound, bound) - std::clamp(range, -bound, bound);
+QString LimitWords::restingLabel(int limit, int range) {
+    // Any two ints: their difference fits a long long.
+    const long long point = static_cast<long long>(limit) - range;
     return tr("below %1%").arg(static_cast<qlonglong>(std::max(point, 20LL)));
 }
 
@@ -60,12 +58,12 @@ QString LimitWords::profileLabel(int limit) {
     return Fmt::percent(limit);
 }
 
-QString LimitWords::restingHelp(bool usesNative, int macOSMajor, long long limit) {
+QString LimitWords::restingHelp(bool usesNative, int macOSMajor, int limit) {
     if (usesNative)
         return tr("On macOS %1, macOS itself tops the battery up, 5 points below the limit.").arg(macOSMajor);
     return tr("Once at %1%, the battery rests. Tovrin only tops it up after a small drop, so it isn’t nudged "
               "awake every few minutes.")
-        .arg(static_cast<qlonglong>(limit));
+        .arg(limit);
 }
 
 QString LimitWords::restingField() {
@@ -76,7 +74,7 @@ QString LimitWords::off() {
     return tr("Off", "tile.limit.off");
 }
 
-QString LimitWords::description(bool enabled, long long limit) {
+QString LimitWords::description(bool enabled, int limit) {
     return enabled ? Advice::profileLine(limit) : tr("macOS charges as usual");
 }
 

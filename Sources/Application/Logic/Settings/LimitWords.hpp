@@ -9,25 +9,25 @@ namespace app {
 
 namespace Advice {
 // "Plugged in most of the time" for 75, … "Set by hand" off the list.
-QString profileLine(long long limit);
-QString profileDetail(long long limit);
+QString profileLine(int limit);
+QString profileDetail(int limit);
 // The profile segment's tooltip: the line, " · ", the detail.
-QString profileHelp(long long limit);
+QString profileHelp(int limit);
 } // namespace Advice
 
 namespace LimitWords {
 // "As soon as it dips a little" for 2, "After a small drop" for 5, else "After a real drop".
-QString restLine(long long range);
+QString restLine(int range);
 // "below 75%": the top-up point, never under 20.
-QString restingLabel(long long limit, long long range);
+QString restingLabel(int limit, int range);
 // "60%": a profile's label.
 QString profileLabel(int limit);
 // The resting field's tooltip: macOS's own top-up under its limit, else how the battery rests.
-QString restingHelp(bool usesNative, int macOSMajor, long long limit);
+QString restingHelp(bool usesNative, int macOSMajor, int limit);
 QString restingField(); // "Resting range · tops up"
 QString off();          // the figure while limiting is off
 // The profile line while limiting is on, "macOS charges as usual" while it is off.
-QString description(bool enabled, long long limit);
+QString description(bool enabled, int limit);
 QString switchHelp();
 } // namespace LimitWords
 

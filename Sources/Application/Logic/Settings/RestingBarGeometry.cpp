@@ -10,8 +10,8 @@ namespace {
 
 constexpr double lowest = 20;
 constexpr double span = 80;
-// Far beyond any limit or range a fraction can tell apart, and small enough
-// that sums and differences of two of them stay exact in a long long and a double.
+// Far beyond any limit a fraction can tell apart, and small enough that it and
+// any int stay exact together in a long long and in a double.
 constexpr long long bound = 1'000'000'000'000;
 
 double fraction(double value) {
@@ -33,12 +33,11 @@ double knobFraction(double limit) {
     return fraction(limit);
 }
 
-long long topUpPoint(double limit, long long rest) {
-    const long long whole = std::clamp(wholeLimit(limit), -bound, bound);
-    return whole - std::clamp(rest, -bound, bound);
+long long topUpPoint(double limit, int rest) {
+    return std::clamp(wholeLimit(limit), -bound, bound) - rest;
 }
 
-Bar bar(double areaWidth, double limit, long long rest) {
+Bar bar(double areaWidth, double limit, int rest) {
     Bar b;
     b.inner = innerWidth(areaWidth);
     b.knobX = b.inner * knobFraction(limit);
@@ -49,11 +48,11 @@ Bar bar(double areaWidth, double limit, long long rest) {
     return b;
 }
 
-double markerX(double rowWidth, double limit, long long rest) {
+double markerX(double rowWidth, double limit, int rest) {
     const double row = finiteOr(rowWidth, 0);
     // A non-number limit stands at the scale's start, as the knob does.
     const double l = std::isnan(limit) ? lowest : std::clamp(limit, -double(bound), double(bound));
-    const double middle = row * (l - double(std::clamp(rest, -bound, bound)) / 2 - lowest) / span;
+    const double middle = row * (l - double(rest) / 2 - lowest) / span;
     return std::min(std::max(middle, 36.0), row - 40);
 }
 

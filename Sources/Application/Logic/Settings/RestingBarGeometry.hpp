@@ -5,8 +5,9 @@
 // The Settings page's limit bar as numbers. Its scale runs from 20 to 100 %,
 // the bar is inset 5 on each side so the 10 wide knob is centred on its place,
 // and a drag maps the pointer onto that inner width. The limit and the resting
-// range come from config.json unbounded: they are bounded here before any
-// subtraction, so every stored pair draws.
+// range come from config.json as any int (the limit here as a double, as the
+// bar moves it): the limit is bounded before any subtraction, so every stored
+// pair draws.
 namespace app::RestingBar {
 
 inline constexpr double inset = 5;         // the knob's half width
@@ -18,9 +19,9 @@ double innerWidth(double areaWidth);
 // Where on the scale the knob stands, 0 … 1 (0 below 20 and for a non-number).
 double knobFraction(double limit);
 
-// The point where topping up starts: the whole limit minus the range, wide
-// enough that no stored pair overflows.
-long long topUpPoint(double limit, long long rest);
+// The point where topping up starts: the whole limit minus the range, in a
+// long long, where no stored pair overflows.
+long long topUpPoint(double limit, int rest);
 
 struct Bar {
     double inner = 1;     // W
@@ -30,11 +31,11 @@ struct Bar {
     double bandWidth = 0;
     double hatchX = 0;
 };
-Bar bar(double areaWidth, double limit, long long rest);
+Bar bar(double areaWidth, double limit, int rest);
 
 // The "rest" marker's centre on a label row `rowWidth` wide, under the middle
 // of the band and never closer than 36 to the leading end or 40 to the trailing one.
-double markerX(double rowWidth, double limit, long long rest);
+double markerX(double rowWidth, double limit, int rest);
 
 // The limit a pointer at x of the bar area asks for; nothing for a position
 // that is not a number.

@@ -14,7 +14,7 @@ struct Banner {
 };
 
 // The lock beats the native note; neither takes any room when absent.
-Banner settingsBanner(bool lockActive, bool usesNative, int macOSMajor, std::optional<long long> nativeFloor,
-                      long long limit);
+Banner settingsBanner(bool lockActive, bool usesNative, int macOSMajor, std::optional<int> nativeFloor,
+                      int limit);
 
 } // namespace app
