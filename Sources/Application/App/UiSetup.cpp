@@ -2,12 +2,14 @@
 
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
+#include "App/KitMotion.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/PanelRules.hpp"
 #include "App/SettingsRules.hpp"
 #include "App/ShadowImages.hpp"
 #include "App/SymbolImages.hpp"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 namespace ui {
@@ -29,6 +31,13 @@ void registerTypes(KitAppearance& appearance) {
         "Tovrin.Bridge", 1, 0, "Appearance", [](QQmlEngine*, QJSEngine*) -> QObject* {
             QJSEngine::setObjectOwnership(shared, QJSEngine::CppOwnership);
             return shared;
+        });
+    // One reader of the desktop's motion setting for the process.
+    qmlRegisterSingletonType<KitMotion>(
+        "Tovrin.Bridge", 1, 0, "Motion", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            static KitMotion* const motion = new KitMotion(QCoreApplication::instance());
+            QJSEngine::setObjectOwnership(motion, QJSEngine::CppOwnership);
+            return motion;
         });
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");

@@ -10,7 +10,8 @@ Item {
     id: root
     property var options: [] // [{ value, label, recommended, help }]
     property var selection
-    property bool reduceMotion: false
+    // The desktop's wish, followed from the start so that a first click already knows it.
+    readonly property bool reduceMotion: Motion.reduced
     signal picked(var value)
 
     readonly property int selectedIndex: {
