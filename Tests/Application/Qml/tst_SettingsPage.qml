@@ -117,6 +117,10 @@ TestCase {
         compare(fixtureSettings.saves.length, 1)
         compare(fixtureSettings.saves[0].limit, 75)
         compare(findChild(page, "limitDescription").text, "Plugged in most of the time")
+        const figure = findChild(page, "limitFigure")
+        compare(figure.text, "75")
+        verify(figure.y < 0, "a smaller figure rolls down into place")
+        tryCompare(figure, "y", 0)
         verify(findChild(findChild(page, "profileChoice"), "selectionPill").visible)
     }
 

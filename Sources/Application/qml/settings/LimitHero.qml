@@ -25,6 +25,15 @@ Surface {
         settings.save({})
     }
 
+    function pickProfile(value) {
+        const from = limit
+        write("limit", value)
+        if (limit === from || Motion.reduced || !limiting) return
+        outgoing.text = String(from)
+        roll.direction = limit > from ? 1 : -1
+        roll.restart()
+    }
+
     radius: 22
     fill: Ember.screen
     implicitHeight: columns.implicitHeight + 36
@@ -61,14 +70,48 @@ Surface {
             Row {
                 visible: hero.limiting
                 spacing: 2
-                PlainText {
-                    id: figure
-                    objectName: "limitFigure"
-                    text: String(hero.limit)
-                    font: Typeface.figures(60, Font.DemiBold, -1.5)
-                    color: Ember.text
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text + "%"
+                // The figure rolls up or down to a chosen profile; a drag changes it at once.
+                Item {
+                    id: figureBox
+                    width: figure.implicitWidth
+                    height: figure.implicitHeight
+                    clip: roll.running
+                    PlainText {
+                        id: outgoing
+                        visible: roll.running
+                        font: figure.font
+                        color: Ember.text
+                        Accessible.ignored: true
+                    }
+                    PlainText {
+                        id: figure
+                        objectName: "limitFigure"
+                        text: String(hero.limit)
+                        font: Typeface.figures(60, Font.DemiBold, -1.5)
+                        color: Ember.text
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text + "%"
+                    }
+                    ParallelAnimation {
+                        id: roll
+                        property real direction: 1
+                        NumberAnimation {
+                            target: figure
+                            property: "y"
+                            from: roll.direction * figure.height
+                            to: 0
+                            duration: 340
+                            easing.type: Easing.OutCubic
+                        }
+                        NumberAnimation {
+                            target: outgoing
+                            property: "y"
+                            from: 0
+                            to: -roll.direction * figure.height
+                            duration: 340
+                            easing.type: Easing.OutCubic
+                        }
+                    }
                 }
                 PlainText {
                     y: figure.baselineOffset - baselineOffset
@@ -171,7 +214,7 @@ Surface {
                         options: SettingsRules.profileOptions()
                         selection: SettingsRules.profileSelection(hero.limit)
                         enabled: hero.limiting && hero.canChange
-                        onPicked: (value) => hero.write("limit", value)
+                        onPicked: (value) => hero.pickProfile(value)
                         Accessible.name: qsTr("Profile")
                     }
                 }
