@@ -27,24 +27,24 @@ struct Scene {
         view.show();
         settings =
             view.rootObject() ? view.rootObject()->findChild<QObject*>(QStringLiteral("settings")) : nullptr;
-        frame([] {});
+        frame(&view, [] {});
     }
 
-    // Runs `change`, then waits (bounded) for the frame it caused; the time
-    // spent in the change and in synchronising and rendering that frame.
-    qint64 frame(const std::function<void()>& change) {
+    // Runs `change`, then waits (bounded) for the frame it caused in `window`;
+    // the time spent in the change and in synchronising and rendering that frame.
+    qint64 frame(QQuickWindow* window, const std::function<void()>& change) {
         QElapsedTimer timer;
         qint64 spent = 0;
         QEventLoop loop;
-        auto started = QObject::connect(&view, &QQuickWindow::beforeSynchronizing, [&] { timer.start(); });
-        auto swapped = QObject::connect(&view, &QQuickWindow::frameSwapped, [&] {
+        auto started = QObject::connect(window, &QQuickWindow::beforeSynchronizing, [&] { timer.start(); });
+        auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
             spent += timer.nsecsElapsed();
             loop.quit();
         });
         timer.start();
         change();
         spent += timer.nsecsElapsed();
-        view.update();
+        window->update();
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         loop.exec();
         QObject::disconnect(started);
@@ -52,10 +52,17 @@ struct Scene {
         return spent;
     }
 
-    void mouse(QEvent::Type type, QPointF at) {
+    static void mouse(QQuickWindow* window, QEvent::Type type, QPointF at) {
         const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, view.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-        QGuiApplication::sendEvent(&view, &event);
+        QMouseEvent event(type, at, window->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QGuiApplication::sendEvent(window, &event);
+    }
+
+    QQuickWindow* panel() const {
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window != &view)
+                if (auto* quick = qobject_cast<QQuickWindow*>(window)) return quick;
+        return nullptr;
     }
 
     int pushes() const { return settings ? settings->property("saves").toList().size() : -1; }
@@ -64,7 +71,9 @@ struct Scene {
 Scene* scene = nullptr;
 
 void dragFrame(benchmark::State& state, const char* area) {
-    auto* item = scene->view.rootObject()->findChild<QQuickItem*>(QString::fromLatin1(area));
+    QQuickItem* item = nullptr;
+    for (QQuickWindow* window : {static_cast<QQuickWindow*>(&scene->view), scene->panel()})
+        if (window && !item) item = window->contentItem()->findChild<QQuickItem*>(QString::fromLatin1(area));
     if (!item) {
         state.SkipWithError("no drag area in the scene");
         return;
@@ -72,16 +81,18 @@ void dragFrame(benchmark::State& state, const char* area) {
     const QPointF origin = item->mapToScene(QPointF(0, item->height() / 2));
     const double width = item->width();
     const int before = scene->pushes();
-    scene->mouse(QEvent::MouseButtonPress, origin + QPointF(width * 0.5, 0));
+    QQuickWindow* window = item->window();
+    Scene::mouse(window, QEvent::MouseButtonPress, origin + QPointF(width * 0.5, 0));
     int step = 0;
     for (auto _ : state) {
         // Back and forth across the bar, a few percent each move, as a hand drags.
         const double x = width * (0.3 + 0.05 * (step++ % 8));
-        const qint64 ns = scene->frame([&] { scene->mouse(QEvent::MouseMove, origin + QPointF(x, 0)); });
+        const qint64 ns =
+            scene->frame(window, [&] { Scene::mouse(window, QEvent::MouseMove, origin + QPointF(x, 0)); });
         state.SetIterationTime(double(ns) / 1e9);
     }
     state.counters["pushes while dragging"] = scene->pushes() - before;
-    scene->mouse(QEvent::MouseButtonRelease, origin + QPointF(width * 0.5, 0));
+    Scene::mouse(window, QEvent::MouseButtonRelease, origin + QPointF(width * 0.5, 0));
     state.counters["pushes at release"] = scene->pushes() - before;
 }
 
