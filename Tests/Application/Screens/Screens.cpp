@@ -41,6 +41,7 @@ const Scene scenes[] = {
     {"SettingsScene.qml", "limit-off"},   {"SettingsScene.qml", "locked"},
     {"SettingsScene.qml", "native-75"},   {"SettingsScene.qml", "native-80"},
     {"SettingsScene.qml", "unsupported"}, {"SettingsScene.qml", "narrow"},
+    {"SettingsScene.qml", "blink-menu"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {

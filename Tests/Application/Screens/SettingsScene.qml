@@ -12,7 +12,7 @@ Rectangle {
 
     property real pageWidth: 844
     implicitWidth: pageWidth + 56
-    implicitHeight: content.item ? content.item.implicitHeight + 10 + 28 : 0
+    implicitHeight: content.item ? content.item.implicitHeight + 10 + 28 + (menuChoice ? 200 : 0) : 0
     color: Ember.bg
     Binding { target: Ember; property: "dark"; value: root.dark }
 
@@ -29,6 +29,19 @@ Rectangle {
         if (scene.updates) Scenes.apply(fixtureUpdates, scene.updates)
         if (scene.width) pageWidth = scene.width
         content.active = true // built over the fixture, so nothing animates into place
+        if (scene.menu) menuChoice = find(content.item, scene.menu)
+    }
+    // A menu opens once the scene has its window.
+    property Item menuChoice: null
+    readonly property bool menuReady: menuChoice !== null && Window.window !== null
+    onMenuReadyChanged: if (menuReady) menuChoice.open()
+    function find(item, name) {
+        if (item.objectName === name) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = find(item.children[i], name)
+            if (found) return found
+        }
+        return null
     }
 
     Loader {

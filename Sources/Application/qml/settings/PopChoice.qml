@@ -47,12 +47,22 @@ Item {
             color: Ember.text3
         }
     }
+    function open() { menu.popup(root, 0, root.height + 4) }
+
     HoverHandler { id: hover }
-    TapHandler { onTapped: menu.popup(root, 0, root.height + 4) }
+    TapHandler { onTapped: root.open() }
 
     Menu {
         id: menu
         objectName: "popChoiceMenu"
+        padding: 4
+        background: Rectangle {
+            implicitWidth: 120
+            radius: 8
+            color: Ember.raised
+            border.width: 1
+            border.color: Ember.hair
+        }
         Repeater {
             model: root.options
             MenuItem {
@@ -61,15 +71,42 @@ Item {
                 readonly property bool selected: modelData.value === root.selection
                 objectName: "choice:" + modelData.label
                 text: modelData.label
-                checkable: true
+                // The checkmark only at the current choice; the others show their label alone.
                 checked: selected
+                indicator: null
+                leftPadding: 8
+                rightPadding: 12
+                topPadding: 4
+                bottomPadding: 4
+                contentItem: Row {
+                    spacing: 6
+                    Symbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "checkmark"
+                        size: 11
+                        color: Ember.text
+                        opacity: item.selected ? 1 : 0
+                    }
+                    PlainText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: item.text
+                        font: Typeface.figures(12.5, Font.Medium)
+                        color: Ember.text
+                    }
+                }
+                background: Rectangle {
+                    radius: 5
+                    color: item.highlighted ? Ember.well : "transparent"
+                }
                 onTriggered: root.picked(modelData.value)
                 Accessible.name: modelData.label
+                Accessible.checkable: true
+                Accessible.checked: selected
             }
         }
     }
 
     Accessible.role: Accessible.ButtonMenu
     Accessible.description: currentLabel
-    Accessible.onPressAction: if (root.enabled) menu.popup(root, 0, root.height + 4)
+    Accessible.onPressAction: if (root.enabled) root.open()
 }
