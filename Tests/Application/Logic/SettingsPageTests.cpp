@@ -96,15 +96,7 @@ TEST(RestingBar, TopUpPointNeverOverflows) {
 
 TEST(ThresholdChoice, TakesTheNearestPauseTiesToTheLower) {
     const std::pair<int, int> cases[] = {
-        {30, 35},
-        {37, 35},
-        {38, 40},
-        {42, 40},
-        {43, 45},
-        {60, 45},
-        {40, 40},
-        {intMin, 35},
-        {intMax, 45},
+        {30, 35}, {37, 35}, {38, 40}, {42, 40}, {43, 45}, {60, 45}, {40, 40}, {intMin, 35}, {intMax, 45},
     };
     for (const auto& [x, nearest] : cases)
         EXPECT_EQ(ThresholdChoice::nearest(x), nearest) << x;
@@ -115,16 +107,8 @@ TEST(ThresholdChoice, TakesTheNearestPauseTiesToTheLower) {
 
 TEST(RetentionChoice, TakesTheNearestDaysTiesToTheShorter) {
     const std::pair<int, int> cases[] = {
-        {0, 30},
-        {60, 30},
-        {61, 90},
-        {200, 90},
-        {228, 365},
-        {730, 365},
-        {5000, 1095},
-        {-500, 30},
-        {intMin, 30},
-        {intMax, 1095},
+        {0, 30},    {60, 30},     {61, 90},   {200, 90},    {228, 365},
+        {730, 365}, {5000, 1095}, {-500, 30}, {intMin, 30}, {intMax, 1095},
     };
     for (const auto& [days, nearest] : cases)
         EXPECT_EQ(RetentionChoice::nearest(days), nearest) << days;
