@@ -98,6 +98,8 @@ TestCase {
         fixtureLock.active = data.locked
         const page = makePage()
         const area = findChild(page, "restingBarArea")
+        mouseMove(area, 60, 16)
+        tryCompare(findChild(page, "restingBarKnob"), "scale", 1.04) // it still answers the pointer
         mouseClick(area, 10, 16)
         mouseClick(findChild(page, "segment:60"))
         mouseClick(findChild(page, "thermalSwitch"))
