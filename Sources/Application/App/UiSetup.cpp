@@ -1,5 +1,6 @@
 #include "App/UiSetup.hpp"
 
+#include "App/ArrivalRules.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitMotion.hpp"
@@ -43,6 +44,7 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
     singleton<SettingsRules>("SettingsRules");
+    singleton<ArrivalRules>("ArrivalRules");
 }
 
 void install(QQmlEngine& engine) {
