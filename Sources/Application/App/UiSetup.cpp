@@ -1,5 +1,7 @@
 #include "App/UiSetup.hpp"
 
+#include "App/CalibrationRules.hpp"
+#include "App/JournalRules.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
@@ -32,6 +34,8 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    singleton<JournalRules>("JournalRules");
+    singleton<CalibrationRules>("CalibrationRules");
 }
 
 void install(QQmlEngine& engine) {

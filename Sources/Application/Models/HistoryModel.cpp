@@ -78,6 +78,18 @@ QVariantList HistoryModel::axisTicks() const {
     return list;
 }
 
+QVariant HistoryModel::todayValue() const {
+    return QVariant::fromValue(today_);
+}
+
+QVariant HistoryModel::rangeSeriesValue() const {
+    return QVariant::fromValue(rangeSeries_);
+}
+
+QVariant HistoryModel::rangeReportValue() const {
+    return rangeReport_ ? QVariant::fromValue(*rangeReport_) : QVariant();
+}
+
 void HistoryModel::refresh(int thermalLimit) {
     thermalLimit_ = thermalLimit;
     reloadTodayThenRange();

@@ -6,6 +6,7 @@
 #include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
+#include "JournalScenes.hpp"
 
 #include <QDir>
 #include <QEventLoop>
@@ -32,10 +33,26 @@ struct Scene {
 };
 
 const Scene scenes[] = {
-    {"KitScene.qml", "palette"},        {"KitScene.qml", "surfaces"},  {"KitScene.qml", "controls"},
-    {"PanelScene.qml", "charging"},     {"PanelScene.qml", "holding"}, {"PanelScene.qml", "discharging"},
-    {"PanelScene.qml", "heat-pause"},   {"PanelScene.qml", "top-up"},  {"PanelScene.qml", "unreachable"},
-    {"PanelScene.qml", "native-floor"}, {"PanelScene.qml", "stopped"},
+    {"KitScene.qml", "palette"},
+    {"KitScene.qml", "surfaces"},
+    {"KitScene.qml", "controls"},
+    {"PanelScene.qml", "charging"},
+    {"PanelScene.qml", "holding"},
+    {"PanelScene.qml", "discharging"},
+    {"PanelScene.qml", "heat-pause"},
+    {"PanelScene.qml", "top-up"},
+    {"PanelScene.qml", "unreachable"},
+    {"PanelScene.qml", "native-floor"},
+    {"PanelScene.qml", "stopped"},
+    {"JournalScene.qml", "today-empty"},
+    {"JournalScene.qml", "today-good"},
+    {"JournalScene.qml", "today-hot"},
+    {"JournalScene.qml", "memory-week"},
+    {"JournalScene.qml", "memory-month"},
+    {"JournalScene.qml", "calibration-never"},
+    {"JournalScene.qml", "calibration-drain"},
+    {"JournalScene.qml", "calibration-soak"},
+    {"JournalScene.qml", "calibration-finished"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
@@ -63,9 +80,10 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     }
     const QImage image = view.grabWindow();
     const QString file = QString::fromLatin1(scene.file);
-    const QString name = (file.startsWith(QLatin1String("Kit"))      ? QStringLiteral("kit-")
-                          : file.startsWith(QLatin1String("Update")) ? QStringLiteral("update-")
-                                                                     : QStringLiteral("panel-")) +
+    const QString name = (file.startsWith(QLatin1String("Kit"))       ? QStringLiteral("kit-")
+                          : file.startsWith(QLatin1String("Update"))  ? QStringLiteral("update-")
+                          : file.startsWith(QLatin1String("Journal")) ? QString()
+                                                                      : QStringLiteral("panel-")) +
                          QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {
@@ -93,6 +111,7 @@ int main(int argc, char** argv) {
     KitTypeface::registerFaces(QStringLiteral(TOVRIN_BUNDLE_RESOURCES));
     KitAppearance appearance;
     ui::registerTypes(appearance);
+    JournalScenes::registerType();
 
     bool ok = true;
     for (const auto& scene : scenes)
