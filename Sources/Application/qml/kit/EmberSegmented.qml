@@ -60,6 +60,8 @@ Item {
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: segment.modelData.label
                 Accessible.checked: segment.selected
+                Accessible.selectable: true
+                Accessible.selected: segment.selected
             }
         }
     }
