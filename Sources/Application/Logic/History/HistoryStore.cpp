@@ -65,21 +65,20 @@ bool readFile(const std::filesystem::path& path, std::string& text) {
     if (fd < 0) return false;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
-        text.reserve(static_cast<std::size_t>(info.st_size) + 1);
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                text.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                ok = false;
-                break;
-            }
-        }
+    // Straight into the text, with room to notice a file that grew meanwhile.
+    std::size_t used = 0;
+    text.resize(ok ? static_cast<std::size_t>(info.st_size) + 4096 : 0);
+    while (ok) {
+        if (used == text.size()) text.resize(text.size() * 2);
+        const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+        if (n > 0)
+            used += static_cast<std::size_t>(n);
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            ok = false;
     }
+    text.resize(ok ? used : 0);
     ::close(fd);
     return ok;
 }
@@ -101,13 +100,19 @@ const std::filesystem::path& directory() {
 
 void appendSamples(std::string_view text, std::vector<HistorySample>& out) {
     if (!isUtf8(text)) return;
-    while (!text.empty()) {
-        const auto newline = text.find('\n');
-        const auto line = text.substr(0, newline);
-        if (!line.empty())
-            if (auto sample = parseHistoryLine(line)) out.push_back(*sample);
-        if (newline == std::string_view::npos) break;
-        text.remove_prefix(newline + 1);
+    constexpr std::size_t shortestServiceLine = 40;
+    if (const auto wanted = out.size() + text.size() / shortestServiceLine; wanted > out.capacity())
+        out.reserve(std::max(wanted, 2 * out.capacity())); // still doubling, day after day
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        const char* const lineEnd = newline ? newline : end;
+        if (lineEnd != p)
+            if (auto sample = parseHistoryLine(std::string_view(p, std::size_t(lineEnd - p))))
+                out.push_back(*sample);
+        if (!newline) break;
+        p = newline + 1;
     }
 }
 
