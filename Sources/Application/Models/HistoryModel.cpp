@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <limits>
+#include <memory>
 
 namespace app {
 namespace {
@@ -18,10 +19,14 @@ Instant macInstant() {
 } // namespace
 
 HistorySource HistorySource::dayFiles() {
+    // One cache for both loads: switching the range re-reads only what changed.
+    auto cache = std::make_shared<DayFileCache>();
     return {
-        [](Instant now, int limit) { return HistoryLoads::today(now, limit, HistoryStore::directory()); },
-        [](HistoryRange range, Instant now, int limit) {
-            return HistoryLoads::range(range, now, limit, HistoryStore::directory());
+        [cache](Instant now, int limit) {
+            return HistoryLoads::today(now, limit, HistoryStore::directory(), *cache);
+        },
+        [cache](HistoryRange range, Instant now, int limit) {
+            return HistoryLoads::range(range, now, limit, HistoryStore::directory(), *cache);
         },
     };
 }

@@ -22,7 +22,7 @@ class Cursor {
     }
 
     // A JSON integer: no leading zero, no "-0", at most 15 digits.
-    bool integer(std::int64_t& out) {
+    [[gnu::always_inline]] bool integer(std::int64_t& out) {
         const bool negative = p_ != end_ && *p_ == '-';
         if (negative) ++p_;
         const char* first = p_;
