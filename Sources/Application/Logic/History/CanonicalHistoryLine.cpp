@@ -58,39 +58,49 @@ class Cursor {
     const char* end_;
 };
 
+template <std::size_t N> bool is(std::string_view word, const char (&text)[N]) {
+    return word.size() == N - 1 && std::memcmp(word.data(), text, N - 1) == 0;
+}
+
 } // namespace
 
-std::optional<HistorySample> parseCanonicalHistoryLine(std::string_view line) {
+bool readCanonicalHistoryLine(std::string_view line, HistorySample& sample) {
     Cursor at(line);
-    if (!at.literal("{")) return std::nullopt;
+    if (!at.literal("{")) return false;
     std::int64_t ct = 0, p = 0, t = 0, wt = 0;
     const bool hasTemp = at.literal("\"ct\":");
-    if (hasTemp && !(at.integer(ct) && at.literal(","))) return std::nullopt;
+    if (hasTemp && !(at.integer(ct) && at.literal(","))) return false;
     bool plugged;
     if (at.literal("\"g\":true"))
         plugged = true;
     else if (at.literal("\"g\":false"))
         plugged = false;
     else
-        return std::nullopt;
+        return false;
     at.literal(",\"hot\":true"); // the service's heat flag: not read
     std::string_view state;
     if (!(at.literal(",\"p\":") && at.integer(p) && at.literal(",\"s\":\"") && at.word(state) &&
           at.literal(",\"t\":") && at.integer(t)))
-        return std::nullopt;
-    if (at.literal(",\"wt\":") && !at.integer(wt)) return std::nullopt;
-    if (!at.literal("}") || !at.atEnd()) return std::nullopt;
-    if (!plausibleTime(double(t)) || !plausiblePct(double(p))) return std::nullopt;
+        return false;
+    if (at.literal(",\"wt\":") && !at.integer(wt)) return false;
+    if (!at.literal("}") || !at.atEnd()) return false;
+    if (!plausibleTime(double(t)) || !plausiblePct(double(p))) return false;
 
-    HistorySample sample;
     sample.date = instantFromSeconds(double(t));
     sample.pct = static_cast<int>(p);
     sample.plugged = plugged;
-    sample.state = state == "allow"       ? ChargeWord::allow
-                   : state == "hold"      ? ChargeWord::hold
-                   : state == "discharge" ? ChargeWord::discharge
-                                          : ChargeWord::other;
-    if (hasTemp && plausibleCelsius(double(ct) / 10)) sample.temp = double(ct) / 10;
+    sample.state = is(state, "allow")       ? ChargeWord::allow
+                   : is(state, "hold")      ? ChargeWord::hold
+                   : is(state, "discharge") ? ChargeWord::discharge
+                                            : ChargeWord::other;
+    const double celsius = double(ct) / 10;
+    sample.temp = hasTemp && plausibleCelsius(celsius) ? std::optional(celsius) : std::nullopt;
+    return true;
+}
+
+std::optional<HistorySample> parseCanonicalHistoryLine(std::string_view line) {
+    HistorySample sample;
+    if (!readCanonicalHistoryLine(line, sample)) return std::nullopt;
     return sample;
 }
 

@@ -18,6 +18,8 @@ std::optional<HistorySample> parseHistoryLine(std::string_view line);
 // anything else; the JSON one reads any valid object. Where the canonical one
 // gives a sample, the JSON one gives the same.
 std::optional<HistorySample> parseCanonicalHistoryLine(std::string_view line);
+// The same into `sample` (every field set), for the day files' loop; false for any other line.
+bool readCanonicalHistoryLine(std::string_view line, HistorySample& sample);
 std::optional<HistorySample> parseJsonHistoryLine(std::string_view line);
 
 } // namespace app

@@ -108,13 +108,14 @@ bool appendSamples(std::string_view text, std::vector<HistorySample>& out) {
         const std::string_view line(p, std::size_t((newline ? newline : end) - p));
         // The service's own lines are plain ASCII, checked as they are read;
         // any other line is checked before the JSON reader sees it.
-        if (auto sample = parseCanonicalHistoryLine(line)) {
-            out.push_back(*sample);
-        } else if (!isUtf8(line)) {
-            out.resize(first);
-            return false;
-        } else if (!line.empty()) {
-            if (auto other = parseJsonHistoryLine(line)) out.push_back(*other);
+        if (!readCanonicalHistoryLine(line, out.emplace_back())) {
+            out.pop_back();
+            if (!isUtf8(line)) {
+                out.resize(first);
+                return false;
+            }
+            if (!line.empty())
+                if (auto other = parseJsonHistoryLine(line)) out.push_back(*other);
         }
         if (!newline) break;
         p = newline + 1;
