@@ -1,5 +1,6 @@
 #include "App/UiSetup.hpp"
 
+#include "App/ArrivalRules.hpp"
 #include "App/CalibrationRules.hpp"
 #include "App/JournalRules.hpp"
 #include "App/KitAppearance.hpp"
@@ -34,6 +35,7 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    singleton<ArrivalRules>("ArrivalRules");
     singleton<JournalRules>("JournalRules");
     singleton<CalibrationRules>("CalibrationRules");
 }

@@ -1,4 +1,4 @@
-// Renders the kit and the panel from fixture models, light and dark, into
+// Renders the kit, the panel and the arrival panel from fixture models, light and dark, into
 // PNG files for review: screens <output directory>. Offscreen, software
 // renderer, two device pixels per point.
 #include "App/KitAppearance.hpp"
@@ -44,6 +44,13 @@ const Scene scenes[] = {
     {"PanelScene.qml", "unreachable"},
     {"PanelScene.qml", "native-floor"},
     {"PanelScene.qml", "stopped"},
+    {"ArrivalScene.qml", "pill"},
+    {"ArrivalScene.qml", "pill-charge"},
+    {"ArrivalScene.qml", "pill-bolt"},
+    {"ArrivalScene.qml", "pill-opening"},
+    {"ArrivalScene.qml", "notch"},
+    {"ArrivalScene.qml", "notch-charge"},
+    {"ArrivalScene.qml", "notch-opening"},
     {"JournalScene.qml", "today-empty"},
     {"JournalScene.qml", "today-good"},
     {"JournalScene.qml", "today-hot"},
@@ -82,6 +89,7 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     const QString file = QString::fromLatin1(scene.file);
     const QString name = (file.startsWith(QLatin1String("Kit"))       ? QStringLiteral("kit-")
                           : file.startsWith(QLatin1String("Update"))  ? QStringLiteral("update-")
+                          : file.startsWith(QLatin1String("Arrival")) ? QStringLiteral("arrival-")
                           : file.startsWith(QLatin1String("Journal")) ? QString()
                                                                       : QStringLiteral("panel-")) +
                          QString::fromLatin1(scene.fixture) +
