@@ -62,6 +62,8 @@ Item {
                 Accessible.checked: segment.selected
                 Accessible.selectable: true
                 Accessible.selected: segment.selected
+                Accessible.onPressAction: root.picked(segment.modelData.value)
+                Accessible.onToggleAction: root.picked(segment.modelData.value)
             }
         }
     }
