@@ -108,7 +108,7 @@ QVariantMap JournalRules::plot(const QVariant& value, int limit, const QVariantL
                        {"limitY", geometry::percentY(limit, height)},
                        {"dot", QVariant()}};
     if (!geometry::drawsLines(series)) return result;
-    const auto charge = geometry::chargePoints(series, width, height);
+    const auto charge = geometry::withoutStraightRuns(geometry::chargePoints(series, width, height));
     QPolygonF area = polygon(charge);
     area.prepend({charge.front().x, height});
     area.append({charge.back().x, height});

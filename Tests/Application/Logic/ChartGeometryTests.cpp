@@ -150,3 +150,22 @@ TEST(ChartGeometry, TheSummaryGivesTheSpanTheChargeRangeAndTimeAtFull) {
     EXPECT_EQ(geometry::summary(ChartSeries{{}, start, instantFromSeconds(1773446400 + 7 * 86'400)}, 0),
               "Charge chart of the last 7 days: not enough readings yet");
 }
+
+TEST(ChartGeometry, StraightRunsDrawAsOneSegment) {
+    using P = geometry::Point;
+    struct Case {
+        const char* name;
+        std::vector<P> points, drawn;
+    };
+    const Case cases[] = {
+        {"a held charge", {{0, 44}, {1, 44}, {2, 44}, {3, 44}}, {{0, 44}, {3, 44}}},
+        {"a steady fall", {{0, 10}, {1, 11}, {2, 12}, {3, 20}}, {{0, 10}, {2, 12}, {3, 20}}},
+        {"a turn is kept", {{0, 44}, {1, 44}, {2, 50}, {3, 44}}, {{0, 44}, {1, 44}, {2, 50}, {3, 44}}},
+        {"a point beside the run is kept", {{0, 44}, {1, 44.02}, {2, 44}}, {{0, 44}, {1, 44.02}, {2, 44}}},
+        {"going back over the run is kept", {{0, 44}, {2, 44}, {1, 44}}, {{0, 44}, {2, 44}, {1, 44}}},
+        {"two points", {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(geometry::withoutStraightRuns(c.points), c.drawn) << c.name;
+}

@@ -15,6 +15,7 @@ constexpr double coolest = 20, hottest = 50; // °C
 constexpr double edge = 0.001;               // an axis position this close to an end hugs it
 constexpr double stillRunning = 0.995;       // a series ending before this shows where it stops
 constexpr double boxMargin = 18;             // the readout's centre from the top or bottom edge
+constexpr double straightness = 0.01;        // pt: a point this close to a straight run adds nothing
 
 double y(double fraction, double height) {
     return inset + (1 - fraction) * (height - 2 * inset);
@@ -65,6 +66,25 @@ std::vector<Point> temperaturePoints(const ChartSeries& series, double width, do
     std::vector<Point> points;
     for (const auto& bucket : series.buckets)
         if (bucket.temp) points.push_back({bucket.position * width, temperatureY(*bucket.temp, height)});
+    return points;
+}
+
+std::vector<Point> withoutStraightRuns(std::vector<Point> points) {
+    if (points.size() < 3) return points;
+    std::size_t kept = 0; // points[0…kept] are kept
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        const Point a = points[kept], b = points[i], c = points[i + 1];
+        // b's distance from the line a–c, and b between a and c along it.
+        const double dx = c.x - a.x, dy = c.y - a.y;
+        const double length = std::hypot(dx, dy);
+        const double off = length > 0 ? std::fabs(dx * (b.y - a.y) - dy * (b.x - a.x)) / length
+                                      : std::hypot(b.x - a.x, b.y - a.y);
+        const double along = dx * (b.x - a.x) + dy * (b.y - a.y);
+        const bool between = along >= 0 && along <= length * length;
+        if (!(off <= straightness && between)) points[++kept] = b;
+    }
+    points[++kept] = points.back();
+    points.resize(kept + 1);
     return points;
 }
 

@@ -66,6 +66,10 @@ std::vector<Point> chargePoints(const ChartSeries& series, double width, double 
 // One point per bucket that has a temperature; the others are bridged.
 std::vector<Point> temperaturePoints(const ChartSeries& series, double width, double height);
 // Where the series stops short of its span's end (today, still running).
+// The same line with the points dropped that lie on the straight way between
+// their neighbours (within a hundredth of a point): a held charge draws as
+// one segment, not hundreds, and every pointer move redraws the line.
+std::vector<Point> withoutStraightRuns(std::vector<Point> points);
 std::optional<Point> latestDot(const ChartSeries& series, double width, double height);
 
 LabelPlace axisLabel(double position, double rowWidth);
