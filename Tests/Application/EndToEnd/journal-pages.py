@@ -33,8 +33,11 @@ def main():
         app = a11y.application("Tovrin")
         window = a11y.wait_for(app, role="frame")
 
-        # Today: the chart as one element with its summary, the two rows, the cards.
-        a11y.wait_for(window, role="chart", where=lambda n: n.name.startswith("Charge chart of the day"))
+        # Today: the headline and the chart as one element with its summary, the
+        # two rows, the cards.
+        a11y.wait_for(window, role="label", where=lambda n: n.name.endswith(".") and "," in n.name)  # the narrative
+        chart = a11y.wait_for(window, role="chart", where=lambda n: n.name.startswith("Charge chart of the day"))
+        assert chart.childCount == 0, "the chart reads as one element"
         a11y.wait_for(window, role="push button", name="Calibration")
         a11y.wait_for(window, role="label", where=lambda n: bool(n.description))  # an insight card
         a11y.click(a11y.wait_for(window, role="push button", name="Long memory"))

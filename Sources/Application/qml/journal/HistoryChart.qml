@@ -36,6 +36,7 @@ Item {
             Repeater {
                 model: JournalRules.percentScale(percentColumn.height)
                 PlainText {
+                    Accessible.ignored: true // the chart reads as one element
                     required property var modelData
                     width: percentColumn.width
                     y: modelData.y - height / 2
@@ -140,6 +141,7 @@ Item {
                 color: Ember.ember
             }
             PlainText {
+                Accessible.ignored: true
                 objectName: "emptyMessage"
                 visible: !plot.shape.lines
                 anchors.fill: parent
@@ -190,18 +192,21 @@ Item {
                         anchors.centerIn: parent
                         spacing: 8
                         PlainText {
+                            Accessible.ignored: true
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.shown.time || ""
                             font: Typeface.figures(12, Font.Medium)
                             color: Ember.text2
                         }
                         PlainText {
+                            Accessible.ignored: true
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.shown.percent || ""
                             font: Typeface.figures(14, Font.Bold)
                             color: Ember.text
                         }
                         PlainText {
+                            Accessible.ignored: true
                             anchors.verticalCenter: parent.verticalCenter
                             visible: text.length > 0
                             text: root.shown.temperature || ""
@@ -221,6 +226,7 @@ Item {
             Repeater {
                 model: JournalRules.temperatureScale(temperatureColumn.height)
                 PlainText {
+                    Accessible.ignored: true
                     required property var modelData
                     width: temperatureColumn.width
                     y: modelData.y - height / 2
@@ -246,6 +252,7 @@ Item {
         Repeater {
             model: JournalRules.axisLabels(root.axis, axisRow.width)
             PlainText {
+                Accessible.ignored: true
                 required property var modelData
                 x: modelData.x - width / 2
                 y: 6 + (10 - height) / 2
