@@ -81,7 +81,7 @@ TEST(CalibrationWords, FiguresArePlainDigits) {
 }
 
 TEST(CalibrationPage, StepsBeforeTheCurrentOneAreDone) {
-    using enum Mark;
+    using enum app::CalibrationPage::StepMark;
     struct Case {
         Phase phase;
         std::array<Mark, 5> marks;
