@@ -110,6 +110,7 @@ TEST(HistoryLine, TheServiceLayoutReadsTheSameWithoutTheJsonReader) {
         R"({"g":false,"p":0,"s":"allow","t":0})",
         R"({"ct":-1000,"g":true,"p":100,"s":"discharge","t":100000000000,"wt":0})",
         R"({"ct":2001,"g":false,"p":55,"s":"paused","t":1773497100})", // too hot: no temperature
+        R"({"g":false,"p":1,"s":"hold","t":12345678})",                // eight digits exactly
     };
     for (const char* line : canonical) {
         const auto fast = parseCanonicalHistoryLine(line);
@@ -131,9 +132,10 @@ TEST(HistoryLine, TheServiceLayoutReadsTheSameWithoutTheJsonReader) {
         EXPECT_EQ(parseHistoryLine(line), parseJsonHistoryLine(line)) << line;
     }
     const char* damaged[] = {
-        R"({"g":true,"p":080,"s":"hold","t":1})", R"({"g":true,"p":101,"s":"hold","t":1})",
-        R"({"g":true,"p":80,"s":"hold","t":-1})", R"({"g":true,"p":80,"s":"hold","t":1}x)",
-        R"({"g":true,"p":80,"s":"hold","t":1)",   R"({"g":true,"p":80,"s":"hold)",
+        R"({"g":true,"p":080,"s":"hold","t":1})", R"({"g":true,"p":80,"s":"hold","t":01234567})",
+        R"({"g":true,"p":101,"s":"hold","t":1})", R"({"g":true,"p":80,"s":"hold","t":-1})",
+        R"({"g":true,"p":80,"s":"hold","t":1}x)", R"({"g":true,"p":80,"s":"hold","t":1)",
+        R"({"g":true,"p":80,"s":"hold)",
     };
     for (const char* line : damaged)
         EXPECT_FALSE(parseHistoryLine(line)) << line;

@@ -10,6 +10,18 @@
 namespace app {
 namespace {
 
+// Eight ASCII digits in a little-endian word, and their value.
+bool eightDigits(std::uint64_t chunk) {
+    return (chunk & 0xF0F0F0F0F0F0F0F0) == 0x3030303030303030 &&
+           ((chunk + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) == 0x3030303030303030;
+}
+
+std::uint64_t eightDigitValue(std::uint64_t chunk) {
+    chunk = ((chunk & 0x0F0F0F0F0F0F0F0F) * 2561) >> 8;
+    chunk = ((chunk & 0x00FF00FF00FF00FF) * 6553601) >> 16;
+    return ((chunk & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
+}
+
 class Cursor {
   public:
     explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
@@ -27,6 +39,15 @@ class Cursor {
         if (negative) ++p_;
         const char* first = p_;
         std::int64_t value = 0;
+        // A time stamp's first eight digits at once.
+        if (end_ - p_ >= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, p_, 8);
+            if (eightDigits(chunk)) {
+                value = std::int64_t(eightDigitValue(chunk));
+                p_ += 8;
+            }
+        }
         while (p_ != end_ && *p_ >= '0' && *p_ <= '9' && p_ - first < 16)
             value = value * 10 + (*p_++ - '0');
         const auto digits = p_ - first;
