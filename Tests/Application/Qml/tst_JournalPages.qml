@@ -87,6 +87,17 @@ TestCase {
         compare(month.range, "month")
     }
 
+    function test_longMemoryReadsTodayUntilItsRangeArrives() {
+        const h = history("good", "week")
+        h.rangeReport = null
+        h.todayReport = JournalScenes.history("empty").today.todayReport
+        const page = createTemporaryObject(memoryComponent, test, { history: h })
+        compare(find(page, "headline").text, "Not enough readings yet.")
+        compare(find(page, "sentence").text, "Waiting for readings")
+        h.rangeReport = JournalScenes.history("good").week.rangeReport
+        compare(find(page, "headline").text, "A calm week for the battery.")
+    }
+
     function test_theRangeControlWritesTheRangeAndTheChartRedraws() {
         const h = history("good", "day")
         const page = createTemporaryObject(memoryComponent, test, { history: h })
