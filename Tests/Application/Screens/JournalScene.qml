@@ -22,8 +22,10 @@ Rectangle {
     })
     readonly property string page: fixture.split("-")[0]
     readonly property string variant: fixture.split("-")[1]
+    // "-narrow": the main window at its narrowest, 820 pt.
+    readonly property real pageWidth: fixture.endsWith("-narrow") ? 764 : 844
 
-    width: 900
+    width: pageWidth + 56
     height: content.height + 38
     color: Ember.bg
     Binding { target: Ember; property: "dark"; value: root.dark }
@@ -36,10 +38,10 @@ Rectangle {
 
     Component.onCompleted: {
         if (page === "calibration") {
-            fixtureSettings.cal = calibrations[variant]
+            fixtureSettings.cal = calibrations[variant === "narrow" ? "finished" : variant]
         } else {
-            fixtureHistory.range = page === "memory" ? variant : "day"
-            fixtureHistory.scene = JournalScenes.history(page === "memory" ? "good" : variant)
+            fixtureHistory.range = page === "memory" ? (variant === "narrow" ? "month" : variant) : "day"
+            fixtureHistory.scene = JournalScenes.history(page === "memory" || variant === "narrow" ? "good" : variant)
         }
         content.active = true
     }
@@ -48,7 +50,7 @@ Rectangle {
         id: content
         x: 28
         y: 10
-        width: 844
+        width: root.pageWidth
         active: false
         sourceComponent: root.page === "today" ? today : root.page === "memory" ? memory : calibration
         onLoaded: item.width = width

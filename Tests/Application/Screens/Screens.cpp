@@ -70,6 +70,9 @@ const Scene scenes[] = {
     {"JournalScene.qml", "calibration-drain"},
     {"JournalScene.qml", "calibration-soak"},
     {"JournalScene.qml", "calibration-finished"},
+    {"JournalScene.qml", "today-narrow"},
+    {"JournalScene.qml", "memory-narrow"},
+    {"JournalScene.qml", "calibration-narrow"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
