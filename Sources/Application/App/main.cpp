@@ -7,6 +7,7 @@
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/LockFacts.hpp"
+#include "App/OnboardingWindowController.hpp"
 #include "App/PanelWindows.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
@@ -18,6 +19,7 @@
 #include "Models/Notifier.hpp"
 #include "Models/Updater.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
+#include "Platform/PeerProcess.hpp"
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <QApplication>
@@ -47,6 +49,7 @@ bool hasArgument(const QStringList& arguments, std::initializer_list<const char*
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::peer::forbidAttaching(); // before anything else: no process of this user may attach to us
     // No GPU is needed for a few small surfaces; the software renderer also
     // draws nothing at all while no window is shown.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -121,5 +124,13 @@ int main(int argc, char** argv) {
     if (hasArgument(QApplication::arguments(), {"--panel", "--panneau"})) panels.showReview();
     history.refresh(settings.thermalLimit());
     settings.refreshStatus();
+    OnboardingWindowController onboarding(settings);
+    if (!OnboardingWindowController::seen()) onboarding.show(false, false, false);
+    onboarding.syncApproval();
+    onboarding.syncMigration();
+    QObject::connect(&settings, &app::ChargeSettings::serviceNeedsApprovalChanged, &onboarding,
+                     [&] { onboarding.syncApproval(); });
+    QObject::connect(&settings, &app::ChargeSettings::serviceNeedsMigrationChanged, &onboarding,
+                     [&] { onboarding.syncMigration(); });
     return application.exec();
 }
