@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::size_t shortestServiceLine = 40; // bytes: "{"g":true,"p":80,"s":"hold","t":1773497100}"
 
-// A day the service writes is about 100 KB; a file far past that is not one
-// of its days, and reading it whole would take the memory it is large.
-constexpr std::size_t dayFileLimit = std::size_t(32) << 20;
-
 // The whole regular file into `text`; false for anything else, and for a file
 // past the limit. Opened without blocking, so a FIFO or a device put in its
 // place cannot hang a load.
