@@ -64,6 +64,7 @@ Rectangle {
                 text: panel.checkup ? panel.checkup.fixTitle : ""
                 font: Typeface.words(14, Font.DemiBold)
                 color: Ember.textOnEmber
+                Accessible.ignored: true // the button reads it
             }
             // The fix runs on the models; showing This Mac is the panel's to do.
             function run() {

@@ -14,10 +14,6 @@ Item {
                                      todo: Ember.proText, broken: Ember.danger })[state.tone] || Ember.text2
 
     implicitWidth: 10 + 8 + 6 + line.implicitWidth + 10
-    // Read whole, even where the capsule elides it.
-    Accessible.role: Accessible.StaticText
-    Accessible.name: state.text
-    Accessible.description: state.help
     implicitHeight: row.implicitHeight + 10
 
     Rectangle {
@@ -49,6 +45,7 @@ Item {
             color: root.ink
             maximumLineCount: 1
             elide: Text.ElideRight
+            Accessible.description: root.state.help
         }
     }
     Help { text: root.state.help }

@@ -41,7 +41,6 @@ Item {
                 color: Ember.text
                 wrapMode: Text.Wrap
                 Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
             PlainText {
                 width: parent.width
@@ -50,8 +49,6 @@ Item {
                 lineSpacing: 2.5
                 color: Ember.text2
                 wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
             NoteCard {
                 objectName: "criticalNote"
