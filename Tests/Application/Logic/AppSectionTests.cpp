@@ -11,3 +11,51 @@ TEST(AppSection, NamesRoundTripAndUnknownNamesAreRefused) {
     for (auto text : {"", "Today", "journal", "today "})
         EXPECT_EQ(app::appSection(text), std::nullopt) << text;
 }
+
+TEST(AppSection, CommandLineWordsNameTheirSectionExactly) {
+    const struct {
+        const char* word;
+        std::optional<AppSection> section;
+    } cases[] = {
+        {"today", AppSection::today},
+        {"journal", AppSection::today},
+        {"settings", AppSection::settings},
+        {"charge", AppSection::settings},
+        {"system", AppSection::settings},
+        {"general", AppSection::settings},
+        {"automation", AppSection::settings},
+        {"mac", AppSection::mac},
+        {"advanced", AppSection::mac},
+        {"about", AppSection::mac},
+        {"memory", AppSection::memory},
+        {"calibration", AppSection::calibration},
+        {"pilot", AppSection::calibration},
+        {"Settings", std::nullopt},
+        {"", std::nullopt},
+        {"mac ", std::nullopt},
+        {"This Mac", std::nullopt},
+        {"--settings", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::named(c.word), c.section) << '"' << c.word << '"';
+}
+
+TEST(AppSection, SubPagesBelongToTodaysTabAndTitleTheWindow) {
+    const struct {
+        AppSection section;
+        const char* title;
+        AppSection tab;
+        bool subPage;
+    } cases[] = {
+        {AppSection::today, "Today", AppSection::today, false},
+        {AppSection::settings, "Settings", AppSection::settings, false},
+        {AppSection::mac, "This Mac", AppSection::mac, false},
+        {AppSection::memory, "Long memory", AppSection::today, true},
+        {AppSection::calibration, "Calibration", AppSection::today, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(app::title(c.section), QString::fromUtf8(c.title));
+        EXPECT_EQ(app::tabOf(c.section), c.tab) << c.title;
+        EXPECT_EQ(app::isSubPage(c.section), c.subPage) << c.title;
+    }
+}
