@@ -4,6 +4,7 @@
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/PanelRules.hpp"
+#include "App/Route.hpp"
 #include "App/ShadowImages.hpp"
 #include "App/SymbolImages.hpp"
 
@@ -32,6 +33,8 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    // The main window's route; scenes and tests make their own.
+    qmlRegisterType<Route>("Tovrin.Bridge", 1, 0, "Route");
 }
 
 void install(QQmlEngine& engine) {

@@ -1,12 +1,16 @@
 // Tovrin, the tray application: a flame in the tray whose click drops the
 // panel. The models live for the whole process; the windows only while shown.
+#include "App/DoorStandIns.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/LockFacts.hpp"
 #include "App/PanelWindows.hpp"
+#include "App/ShellStartUp.hpp"
+#include "App/TovrinWindowController.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
+#include "App/WindowModels.hpp"
 #include "Models/BatteryMonitor.hpp"
 #include "Models/ChargeSettings.hpp"
 #include "Models/CheckupModel.hpp"
@@ -32,12 +36,6 @@ QIcon trayIcon(const QColor& ink) {
     for (int side : {16, 22, 24, 32, 48, 64})
         icon.addPixmap(QPixmap::fromImage(KitFlame::glyph(side, ink)));
     return icon;
-}
-
-bool hasArgument(const QStringList& arguments, std::initializer_list<const char*> names) {
-    for (const char* name : names)
-        if (arguments.contains(QLatin1String(name))) return true;
-    return false;
 }
 
 } // namespace
@@ -77,16 +75,27 @@ int main(int argc, char** argv) {
     QObject::connect(&history, &app::HistoryModel::historyReadyRequested, &notifier,
                      &app::Notifier::historyReady);
     LockFacts lock;
-    PanelWindows panels(engine, appearance,
-                        {{"battery", QVariant::fromValue(static_cast<QObject*>(&battery))},
-                         {"settings", QVariant::fromValue(static_cast<QObject*>(&settings))},
-                         {"history", QVariant::fromValue(static_cast<QObject*>(&history))},
-                         {"updates", QVariant::fromValue(static_cast<QObject*>(&updates))},
-                         {"loginItem", QVariant::fromValue(static_cast<QObject*>(&loginItem))},
-                         {"checkup", QVariant::fromValue(static_cast<QObject*>(&checkup))},
-                         {"lock", QVariant::fromValue(static_cast<QObject*>(&lock))},
-                         {"appVersion", QApplication::applicationVersion()}});
+    const QVariantMap views{{"battery", QVariant::fromValue(static_cast<QObject*>(&battery))},
+                            {"settings", QVariant::fromValue(static_cast<QObject*>(&settings))},
+                            {"history", QVariant::fromValue(static_cast<QObject*>(&history))},
+                            {"updates", QVariant::fromValue(static_cast<QObject*>(&updates))},
+                            {"loginItem", QVariant::fromValue(static_cast<QObject*>(&loginItem))},
+                            {"checkup", QVariant::fromValue(static_cast<QObject*>(&checkup))},
+                            {"lock", QVariant::fromValue(static_cast<QObject*>(&lock))},
+                            {"appVersion", QApplication::applicationVersion()}};
+    PanelWindows panels(engine, appearance, views);
     QObject::connect(&panels, &PanelWindows::quitRequested, &application, &QApplication::quit);
+    SharedWindowModels windowModels(settings, history, loginItem, updates);
+    TovrinWindowController windows(engine, appearance, views, windowModels, panels);
+    QObject::connect(&panels, &PanelWindows::sectionRequested, &windows,
+                     [&](const QString& section) { windows.show(app::appSection(section.toStdString())); });
+
+    // The doors to onboarding and the arrival animation: stand-ins until their
+    // controllers are built; swap them here.
+    LoggedOnboardingDoor onboarding;
+    LoggedArrivalDoor arrival;
+    QObject::connect(&windows, &TovrinWindowController::runSetupAgain, &windows,
+                     [&] { onboarding.show(true, false, false); });
     UpdateWindow updateWindow(engine, appearance,
                               QString::fromStdString(updates.controller().options().runningVersion));
     QObject::connect(&updates.controller(), &app::FeedUpdater::showUpdate, &updateWindow,
@@ -106,8 +115,9 @@ int main(int argc, char** argv) {
     else
         std::fprintf(stderr, "Tovrin: no system tray here; the panel opens with --panel\n");
 
-    if (hasArgument(QApplication::arguments(), {"--panel", "--panneau"})) panels.showReview();
-    history.refresh(settings.thermalLimit());
-    settings.refreshStatus();
+    // Once the icon is up (or known to be impossible), and once per process.
+    ShellStartUp startUpEffects(settings, history, windows, onboarding, arrival);
+    app::StartUp startUp(app::startUpOptions(QApplication::arguments()));
+    startUp.run(startUpEffects);
     return application.exec();
 }

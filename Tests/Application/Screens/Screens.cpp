@@ -32,10 +32,13 @@ struct Scene {
 };
 
 const Scene scenes[] = {
-    {"KitScene.qml", "palette"},        {"KitScene.qml", "surfaces"},  {"KitScene.qml", "controls"},
-    {"PanelScene.qml", "charging"},     {"PanelScene.qml", "holding"}, {"PanelScene.qml", "discharging"},
-    {"PanelScene.qml", "heat-pause"},   {"PanelScene.qml", "top-up"},  {"PanelScene.qml", "unreachable"},
-    {"PanelScene.qml", "native-floor"}, {"PanelScene.qml", "stopped"},
+    {"KitScene.qml", "palette"},         {"KitScene.qml", "surfaces"},
+    {"KitScene.qml", "controls"},        {"PanelScene.qml", "charging"},
+    {"PanelScene.qml", "holding"},       {"PanelScene.qml", "discharging"},
+    {"PanelScene.qml", "heat-pause"},    {"PanelScene.qml", "top-up"},
+    {"PanelScene.qml", "unreachable"},   {"PanelScene.qml", "native-floor"},
+    {"PanelScene.qml", "stopped"},       {"ShellScene.qml", "today-ok"},
+    {"ShellScene.qml", "settings-todo"}, {"ShellScene.qml", "memory-broken"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
@@ -65,6 +68,7 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     const QString file = QString::fromLatin1(scene.file);
     const QString name = (file.startsWith(QLatin1String("Kit"))      ? QStringLiteral("kit-")
                           : file.startsWith(QLatin1String("Update")) ? QStringLiteral("update-")
+                          : file.startsWith(QLatin1String("Shell"))  ? QStringLiteral("window-")
                                                                      : QStringLiteral("panel-")) +
                          QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");

@@ -1,0 +1,24 @@
+#include "App/DoorStandIns.hpp"
+
+#include <cstdio>
+
+void LoggedOnboardingDoor::show(bool review, bool approvalOnly, bool migrationOnly) {
+    std::fprintf(stderr, "Tovrin: onboarding asked for (review %d, approval only %d, migration only %d)\n",
+                 review, approvalOnly, migrationOnly);
+}
+
+void LoggedOnboardingDoor::syncApproval() {
+    std::fprintf(stderr, "Tovrin: onboarding asked to follow the service's approval\n");
+}
+
+void LoggedOnboardingDoor::syncMigration() {
+    std::fprintf(stderr, "Tovrin: onboarding asked to follow the service's migration\n");
+}
+
+void LoggedArrivalDoor::activate() {
+    std::fprintf(stderr, "Tovrin: arrival animation asked to watch the charger\n");
+}
+
+void LoggedArrivalDoor::preview() {
+    std::fprintf(stderr, "Tovrin: arrival animation asked to play once\n");
+}

@@ -1,0 +1,12 @@
+import QtQuick
+import "../kit"
+
+// The Long memory page, until it is built: its name on one line.
+Item {
+    implicitHeight: line.implicitHeight
+    PlainText {
+        id: line
+        text: qsTr("Long memory")
+        color: Ember.text
+    }
+}
