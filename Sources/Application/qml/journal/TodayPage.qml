@@ -8,5 +8,7 @@ Item {
         id: line
         text: qsTr("Today")
         color: Ember.text
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

@@ -9,5 +9,7 @@ Item {
         id: line
         text: qsTr("This Mac")
         color: Ember.text
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

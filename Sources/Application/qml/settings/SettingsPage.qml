@@ -8,5 +8,7 @@ Item {
         id: line
         text: qsTr("Settings")
         color: Ember.text
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

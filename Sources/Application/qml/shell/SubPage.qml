@@ -42,6 +42,7 @@ Column {
         }
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Today")
+        Accessible.ignored: !visible
         Accessible.onPressAction: root.route.back()
     }
 }
