@@ -80,6 +80,9 @@ void TovrinWindowController::build() {
     QQuickView* view = window_.get();
     view->setTitle(QStringLiteral("Tovrin"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
+    // A closed window keeps no scene graph or graphics of its own.
+    view->setPersistentSceneGraph(false);
+    view->setPersistentGraphics(false);
     view->setMinimumSize(QSize(place::minWidth, place::minHeight));
     const auto paint = [this, view] { view->setColor(appearance_.bgColour()); };
     paint();
@@ -109,6 +112,7 @@ void TovrinWindowController::build() {
 
 void TovrinWindowController::closed() {
     saveFrame();
+    window_->releaseResources();
     if (windowIsLive_) {
         windowIsLive_ = false;
         models_.leaveLive();
