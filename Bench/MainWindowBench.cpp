@@ -9,6 +9,7 @@
 #include "App/PanelWindows.hpp"
 #include "App/TovrinWindowController.hpp"
 #include "App/UiSetup.hpp"
+#include "App/ViewModels.hpp"
 #include "App/WindowModels.hpp"
 #include "Fixture/HistoryFixture.hpp"
 #include "Logic/History/HistoryStore.hpp"
@@ -91,19 +92,12 @@ int main(int argc, char** argv) {
     app::LoginItem loginItem;
     app::CheckupModel checkup(settings, loginItem);
     LockFacts lock;
-    const QVariantMap views{{"battery", QVariant::fromValue(static_cast<QObject*>(&battery))},
-                            {"settings", QVariant::fromValue(static_cast<QObject*>(&settings))},
-                            {"history", QVariant::fromValue(static_cast<QObject*>(&history))},
-                            {"updates", QVariant::fromValue(static_cast<QObject*>(&updates))},
-                            {"loginItem", QVariant::fromValue(static_cast<QObject*>(&loginItem))},
-                            {"checkup", QVariant::fromValue(static_cast<QObject*>(&checkup))},
-                            {"lock", QVariant::fromValue(static_cast<QObject*>(&lock))},
-                            {"appVersion", QStringLiteral("0.0.0")}};
+    const QVariantMap views =
+        ViewModels{battery, settings, history, updates, loginItem, checkup, lock, QStringLiteral("0.0.0")}
+            .properties();
     PanelWindows panels(engine, appearance, views);
     SharedWindowModels windowModels(settings, history, loginItem, updates);
     TovrinWindowController windows(engine, appearance, views, windowModels, panels);
-    QObject::connect(&panels, &PanelWindows::sectionRequested, &windows,
-                     [&](const QString& section) { windows.show(app::appSection(section.toStdString())); });
     history.refresh(settings.thermalLimit());
 
     // The panel as a person has it open before the click, settled.

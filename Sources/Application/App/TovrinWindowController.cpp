@@ -30,6 +30,9 @@ TovrinWindowController::TovrinWindowController(QQmlEngine& engine, const KitAppe
                                                QVariantMap pages, WindowModels& models, PanelWindows& panels)
     : engine_(engine), appearance_(appearance), pages_(std::move(pages)), models_(models), panels_(panels) {
     pages_.insert(QStringLiteral("route"), QVariant::fromValue(static_cast<QObject*>(&route_)));
+    // The panel's footer and fix button lead here.
+    connect(&panels_, &PanelWindows::sectionRequested, this,
+            [this](const QString& section) { show(app::appSection(section.toStdString())); });
     connect(&route_, &Route::sectionChanged, this, [this] {
         if (window_) window_->setTitle(route_.title());
     });

@@ -21,7 +21,7 @@ class TovrinWindowController : public QObject {
     Q_OBJECT
   public:
     // `pages` are the properties every page gets (models, lock facts, version);
-    // the controller adds `route`.
+    // the controller adds `route`. The panel's buttons open the window through it.
     TovrinWindowController(QQmlEngine& engine, const KitAppearance& appearance, QVariantMap pages,
                            WindowModels& models, PanelWindows& panels);
     ~TovrinWindowController() override;

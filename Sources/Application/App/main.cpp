@@ -10,6 +10,7 @@
 #include "App/TovrinWindowController.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
+#include "App/ViewModels.hpp"
 #include "App/WindowModels.hpp"
 #include "Models/BatteryMonitor.hpp"
 #include "Models/ChargeSettings.hpp"
@@ -75,20 +76,13 @@ int main(int argc, char** argv) {
     QObject::connect(&history, &app::HistoryModel::historyReadyRequested, &notifier,
                      &app::Notifier::historyReady);
     LockFacts lock;
-    const QVariantMap views{{"battery", QVariant::fromValue(static_cast<QObject*>(&battery))},
-                            {"settings", QVariant::fromValue(static_cast<QObject*>(&settings))},
-                            {"history", QVariant::fromValue(static_cast<QObject*>(&history))},
-                            {"updates", QVariant::fromValue(static_cast<QObject*>(&updates))},
-                            {"loginItem", QVariant::fromValue(static_cast<QObject*>(&loginItem))},
-                            {"checkup", QVariant::fromValue(static_cast<QObject*>(&checkup))},
-                            {"lock", QVariant::fromValue(static_cast<QObject*>(&lock))},
-                            {"appVersion", QApplication::applicationVersion()}};
+    const QVariantMap views = ViewModels{battery,   settings, history, updates,
+                                         loginItem, checkup,  lock,    QApplication::applicationVersion()}
+                                  .properties();
     PanelWindows panels(engine, appearance, views);
     QObject::connect(&panels, &PanelWindows::quitRequested, &application, &QApplication::quit);
     SharedWindowModels windowModels(settings, history, loginItem, updates);
     TovrinWindowController windows(engine, appearance, views, windowModels, panels);
-    QObject::connect(&panels, &PanelWindows::sectionRequested, &windows,
-                     [&](const QString& section) { windows.show(app::appSection(section.toStdString())); });
 
     // The doors to onboarding and the arrival animation: stand-ins until their
     // controllers are built; swap them here.

@@ -15,14 +15,49 @@ import tovrin_atspi as a11y  # noqa: E402
 TABS = ["Today", "Settings", "This Mac"]
 
 
-def tray_icon():
-    """x, y of the flame in the tray: a 22x22 window named Tovrin."""
+def windows():
+    """(id, line, x, y, width, height) of every window in the tree."""
     tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    found = []
     for line in tree.splitlines():
         words = line.split()
-        if len(words) > 1 and words[1] == '"Tovrin":' and " 22x22+" in line:
-            _, x, y = words[-1].split("+")
-            return int(x), int(y)
+        if len(words) < 3 or not words[0].startswith("0x") or "+" not in words[-1]:
+            continue
+        size = words[-2].split("+")[0]
+        if "x" not in size:
+            continue
+        width, height = (int(v) for v in size.split("x"))
+        _, x, y = words[-1].split("+")
+        found.append((words[0], line, int(x), int(y), width, height))
+    return found
+
+
+def viewable(window_id):
+    info = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True).stdout
+    return "IsViewable" in info
+
+
+def tray_host():
+    """The tray host's panel (x, y, width, height), once it is drawn: an icon
+    docked while the host starts up is docked again, and a click on the first
+    one goes nowhere."""
+    for window_id, line, x, y, width, height in windows():
+        if '("panel" "trayer")' in line and viewable(window_id):
+            return x, y, width, height
+    return None
+
+
+def tray_icon():
+    """x, y of the flame once the tray host has placed it inside its panel
+    (it is reparented and moved there in steps)."""
+    host = tray_host()
+    if host is None:
+        return None
+    hx, hy, hw, hh = host
+    for _, line, x, y, width, height in windows():
+        if '"Tovrin":' in line and (width, height) == (22, 22):
+            if hx <= x and x + width <= hx + hw and hy <= y and y + height <= hy + hh:
+                return x, y
     return None
 
 
@@ -55,6 +90,7 @@ def check_tabs(window, selected):
 
 
 def from_the_footer(program, app_log):
+    a11y.until("the tray host", tray_host, 10)
     app_process = subprocess.Popen([program], stdout=app_log, stderr=subprocess.STDOUT)
     icon = a11y.until("the flame in the tray", tray_icon, 20)
     subprocess.run(["xdotool", "mousemove", str(icon[0] + 11), str(icon[1] + 11), "click", "1"], check=True)
@@ -96,6 +132,8 @@ def run(program, scenario):
             else:
                 app_process = from_the_command_line(program, app_log)
         except Exception:
+            for _, line, *_ in windows():
+                print(line.strip(), file=sys.stderr)
             app = a11y.application("Tovrin", timeout=1)
             print("\n".join(a11y.dump(app)), file=sys.stderr)
             raise

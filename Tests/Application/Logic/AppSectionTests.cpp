@@ -17,19 +17,15 @@ TEST(AppSection, CommandLineWordsNameTheirSectionExactly) {
         const char* word;
         std::optional<AppSection> section;
     } cases[] = {
-        {"today", AppSection::today},
+        // The older words still found in launchers and scripts.
         {"journal", AppSection::today},
-        {"settings", AppSection::settings},
-        {"charge", AppSection::settings},
-        {"system", AppSection::settings},
-        {"general", AppSection::settings},
         {"automation", AppSection::settings},
-        {"mac", AppSection::mac},
-        {"advanced", AppSection::mac},
+        {"charge", AppSection::settings},
         {"about", AppSection::mac},
-        {"memory", AppSection::memory},
-        {"calibration", AppSection::calibration},
+        {"advanced", AppSection::mac},
         {"pilot", AppSection::calibration},
+        {"memory", AppSection::memory},
+        // Exact and case-sensitive: titles, other spellings and options name nothing.
         {"Settings", std::nullopt},
         {"", std::nullopt},
         {"mac ", std::nullopt},

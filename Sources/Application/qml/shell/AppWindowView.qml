@@ -45,7 +45,9 @@ Rectangle {
         contentWidth: width
         contentHeight: body.implicitHeight + 10 + 28
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+            Accessible.name: root.route ? root.route.title : ""
+        }
 
         SubPage {
             id: body
