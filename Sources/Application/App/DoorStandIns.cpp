@@ -14,11 +14,3 @@ void LoggedOnboardingDoor::syncApproval() {
 void LoggedOnboardingDoor::syncMigration() {
     std::fprintf(stderr, "Tovrin: onboarding asked to follow the service's migration\n");
 }
-
-void LoggedArrivalDoor::activate() {
-    std::fprintf(stderr, "Tovrin: arrival animation asked to watch the charger\n");
-}
-
-void LoggedArrivalDoor::preview() {
-    std::fprintf(stderr, "Tovrin: arrival animation asked to play once\n");
-}

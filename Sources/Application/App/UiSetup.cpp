@@ -1,5 +1,6 @@
 #include "App/UiSetup.hpp"
 
+#include "App/ArrivalRules.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
@@ -33,6 +34,7 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    singleton<ArrivalRules>("ArrivalRules");
     // The main window's route; scenes and tests make their own.
     qmlRegisterType<Route>("Tovrin.Bridge", 1, 0, "Route");
 }

@@ -1,5 +1,8 @@
 // Tovrin, the tray application: a flame in the tray whose click drops the
 // panel. The models live for the whole process; the windows only while shown.
+#include "App/ArrivalScreens.hpp"
+#include "App/ArrivalWindow.hpp"
+#include "App/ChargeArrivalController.hpp"
 #include "App/DoorStandIns.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
@@ -84,10 +87,14 @@ int main(int argc, char** argv) {
     SharedWindowModels windowModels(settings, history, loginItem, updates);
     TovrinWindowController windows(engine, appearance, views, windowModels, panels);
 
-    // The doors to onboarding and the arrival animation: stand-ins until their
-    // controllers are built; swap them here.
+    // The doors start-up and the pages open: onboarding (a stand-in until its
+    // controller is built; swap it here) and the charge-arrival animation.
     LoggedOnboardingDoor onboarding;
-    LoggedArrivalDoor arrival;
+    ChargeArrivalController arrival(
+        &battery, &settings, ArrivalScreens::placement,
+        [&engine](const app::NotchGeometry& place, const std::optional<QString>& label) {
+            return ArrivalWindow::open(engine, place, label);
+        });
     QObject::connect(&windows, &TovrinWindowController::runSetupAgain, &windows,
                      [&] { onboarding.show(true, false, false); });
     UpdateWindow updateWindow(engine, appearance,

@@ -1,4 +1,4 @@
-// Renders the kit and the panel from fixture models, light and dark, into
+// Renders the kit, the panel and the arrival panel from fixture models, light and dark, into
 // PNG files for review: screens <output directory>. Offscreen, software
 // renderer, two device pixels per point.
 #include "App/KitAppearance.hpp"
@@ -32,13 +32,17 @@ struct Scene {
 };
 
 const Scene scenes[] = {
-    {"KitScene.qml", "palette"},         {"KitScene.qml", "surfaces"},
-    {"KitScene.qml", "controls"},        {"PanelScene.qml", "charging"},
-    {"PanelScene.qml", "holding"},       {"PanelScene.qml", "discharging"},
-    {"PanelScene.qml", "heat-pause"},    {"PanelScene.qml", "top-up"},
-    {"PanelScene.qml", "unreachable"},   {"PanelScene.qml", "native-floor"},
-    {"PanelScene.qml", "stopped"},       {"ShellScene.qml", "today-ok"},
-    {"ShellScene.qml", "settings-todo"}, {"ShellScene.qml", "memory-broken"},
+    {"KitScene.qml", "palette"},          {"KitScene.qml", "surfaces"},
+    {"KitScene.qml", "controls"},         {"PanelScene.qml", "charging"},
+    {"PanelScene.qml", "holding"},        {"PanelScene.qml", "discharging"},
+    {"PanelScene.qml", "heat-pause"},     {"PanelScene.qml", "top-up"},
+    {"PanelScene.qml", "unreachable"},    {"PanelScene.qml", "native-floor"},
+    {"PanelScene.qml", "stopped"},        {"ArrivalScene.qml", "pill"},
+    {"ArrivalScene.qml", "pill-charge"},  {"ArrivalScene.qml", "pill-bolt"},
+    {"ArrivalScene.qml", "pill-opening"}, {"ArrivalScene.qml", "notch"},
+    {"ArrivalScene.qml", "notch-charge"}, {"ArrivalScene.qml", "notch-opening"},
+    {"ShellScene.qml", "today-ok"},       {"ShellScene.qml", "settings-todo"},
+    {"ShellScene.qml", "memory-broken"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
@@ -66,10 +70,11 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     }
     const QImage image = view.grabWindow();
     const QString file = QString::fromLatin1(scene.file);
-    const QString name = (file.startsWith(QLatin1String("Kit"))      ? QStringLiteral("kit-")
-                          : file.startsWith(QLatin1String("Update")) ? QStringLiteral("update-")
-                          : file.startsWith(QLatin1String("Shell"))  ? QStringLiteral("window-")
-                                                                     : QStringLiteral("panel-")) +
+    const QString name = (file.startsWith(QLatin1String("Kit"))       ? QStringLiteral("kit-")
+                          : file.startsWith(QLatin1String("Update"))  ? QStringLiteral("update-")
+                          : file.startsWith(QLatin1String("Arrival")) ? QStringLiteral("arrival-")
+                          : file.startsWith(QLatin1String("Shell"))   ? QStringLiteral("window-")
+                                                                      : QStringLiteral("panel-")) +
                          QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {
