@@ -13,12 +13,23 @@
 #include <QScreen>
 #include <cstdio>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace place = app::mainwindow;
 
 namespace {
 
 const QString frameKey = QStringLiteral("TovrinMainWindow");
+
+// The heap the page used is free once it is gone, but the allocator keeps it
+// from the system unless asked (about 2.5 MiB after one visit).
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 app::ScreenRect rectOf(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
@@ -116,6 +127,8 @@ void TovrinWindowController::build() {
 void TovrinWindowController::closed() {
     saveFrame();
     window_->releaseResources();
+    // After the page's deferred deletion, which the close has already queued.
+    QMetaObject::invokeMethod(this, &returnFreedMemory, Qt::QueuedConnection);
     if (windowIsLive_) {
         windowIsLive_ = false;
         models_.leaveLive();
