@@ -2,10 +2,10 @@
 
 #include "App/ArrivalDoor.hpp"
 #include "App/OnboardingDoor.hpp"
+#include "App/OnboardingWindowController.hpp"
 #include "App/TovrinWindowController.hpp"
 #include "Models/ChargeSettings.hpp"
 #include "Models/HistoryModel.hpp"
-#include "Models/UserDefaults.hpp"
 
 #include <QTimer>
 
@@ -34,7 +34,7 @@ void ShellStartUp::refreshStatus() {
 }
 
 bool ShellStartUp::onboardingSeen() {
-    return app::userDefaults()->value(QStringLiteral("onboardingSeen"), false).toBool();
+    return OnboardingWindowController::seen();
 }
 
 bool ShellStartUp::serviceInstalled() {

@@ -3,11 +3,11 @@
 #include "App/ArrivalScreens.hpp"
 #include "App/ArrivalWindow.hpp"
 #include "App/ChargeArrivalController.hpp"
-#include "App/DoorStandIns.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/LockFacts.hpp"
+#include "App/OnboardingWindowController.hpp"
 #include "App/PanelWindows.hpp"
 #include "App/ShellStartUp.hpp"
 #include "App/TovrinWindowController.hpp"
@@ -87,9 +87,8 @@ int main(int argc, char** argv) {
     SharedWindowModels windowModels(settings, history, loginItem, updates);
     TovrinWindowController windows(engine, appearance, views, windowModels, panels);
 
-    // The doors start-up and the pages open: onboarding (a stand-in until its
-    // controller is built; swap it here) and the charge-arrival animation.
-    LoggedOnboardingDoor onboarding;
+    // The doors start-up and the pages open: onboarding and the charge-arrival animation.
+    OnboardingWindowController onboarding(settings);
     ChargeArrivalController arrival(
         &battery, &settings, ArrivalScreens::placement,
         [&engine](const app::NotchGeometry& place, const std::optional<QString>& label) {

@@ -6,6 +6,7 @@
 #include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
+#include "OnboardingScenes.hpp"
 
 #include <QDir>
 #include <QEventLoop>
@@ -15,6 +16,7 @@
 #include <QQuickView>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -41,6 +43,10 @@ const Scene scenes[] = {
     {"ArrivalScene.qml", "pill-charge"},  {"ArrivalScene.qml", "pill-bolt"},
     {"ArrivalScene.qml", "pill-opening"}, {"ArrivalScene.qml", "notch"},
     {"ArrivalScene.qml", "notch-charge"}, {"ArrivalScene.qml", "notch-opening"},
+    {"SettingsScene.qml", "normal"},      {"SettingsScene.qml", "limit-off"},
+    {"SettingsScene.qml", "locked"},      {"SettingsScene.qml", "native-75"},
+    {"SettingsScene.qml", "native-80"},   {"SettingsScene.qml", "unsupported"},
+    {"SettingsScene.qml", "narrow"},      {"SettingsScene.qml", "blink-menu"},
     {"ShellScene.qml", "today-ok"},       {"ShellScene.qml", "settings-todo"},
     {"ShellScene.qml", "memory-broken"},
 };
@@ -70,11 +76,9 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     }
     const QImage image = view.grabWindow();
     const QString file = QString::fromLatin1(scene.file);
-    const QString name = (file.startsWith(QLatin1String("Kit"))       ? QStringLiteral("kit-")
-                          : file.startsWith(QLatin1String("Update"))  ? QStringLiteral("update-")
-                          : file.startsWith(QLatin1String("Arrival")) ? QStringLiteral("arrival-")
-                          : file.startsWith(QLatin1String("Shell"))   ? QStringLiteral("window-")
-                                                                      : QStringLiteral("panel-")) +
+    // Each surface's scene file is named <Surface>Scene.qml; its pictures
+    // <surface>-<fixture>-<appearance>.png.
+    const QString name = file.chopped(int(std::strlen("Scene.qml"))).toLower() + QLatin1Char('-') +
                          QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {
@@ -113,6 +117,11 @@ int main(int argc, char** argv) {
             UpdateWindow::words({"1.4.0", "1.4", critical, QUrl("https://example.org")}, "0.9.9");
         for (bool dark : {false, true})
             ok = render({"UpdateScene.qml", critical ? "critical" : "found"}, dark, out, words) && ok;
+    }
+    // Every onboarding step and mode; the window is always dark.
+    for (const auto& [name, words] : onboardingScenes()) {
+        const QByteArray fixture = name.toLatin1();
+        ok = render({"OnboardingScene.qml", fixture.constData()}, true, out, words) && ok;
     }
     // The tray glyph at the tray's sizes, for a light and a dark tray.
     for (int side : {16, 22, 24, 32, 48})
