@@ -89,7 +89,17 @@ def check_tabs(window, selected):
         assert is_selected == (tab.name == selected), a11y.describe(tab)
 
 
+def onboarding_seen():
+    """A returning user: no first-run onboarding window takes the focus (and
+    with it the panel, which closes when another window becomes active)."""
+    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "Tovrin")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Tovrin.conf"), "w") as conf:
+        conf.write("[General]\nonboardingSeen=true\n")
+
+
 def from_the_footer(program, app_log):
+    onboarding_seen()
     a11y.until("the tray host", tray_host, 10)
     app_process = subprocess.Popen([program], stdout=app_log, stderr=subprocess.STDOUT)
     icon = a11y.until("the flame in the tray", tray_icon, 20)
