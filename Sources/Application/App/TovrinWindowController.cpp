@@ -8,6 +8,7 @@
 #include "Models/UserDefaults.hpp"
 
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -70,6 +71,7 @@ void TovrinWindowController::show(std::optional<app::AppSection> section) {
     models_.setHistoryLive(true);
     historyLive_ = true;
     route_.setSection(section.value_or(route_.section()));
+    if (QObject* root = window_->rootObject()) root->setProperty("pageShown", true);
     window_->setTitle(route_.title());
     window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
     window_->show();
@@ -118,17 +120,38 @@ void TovrinWindowController::build() {
             std::fprintf(stderr, "Tovrin: %s\n", qPrintable(error.toString()));
     else
         connect(view->rootObject(), SIGNAL(runSetupAgain()), this, SIGNAL(runSetupAgain()));
+    view->installEventFilter(this);
     // Closing by the window manager hides it as well; both end here.
     connect(view, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) closed();
     });
 }
 
+bool TovrinWindowController::eventFilter(QObject* watched, QEvent* event) {
+    // The page goes while the window is still on screen: deleted once it was
+    // hidden, a page stayed in memory, some 2.5 MiB a visit to Settings
+    // (Bench/main-window).
+    if (window_ && watched == window_.get() && event->type() == QEvent::Close)
+        if (QObject* root = window_->rootObject()) {
+            root->setProperty("pageShown", false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    return QObject::eventFilter(watched, event);
+}
+
 void TovrinWindowController::closed() {
     saveFrame();
     window_->releaseResources();
     // After the page's deferred deletion, which the close has already queued.
-    QMetaObject::invokeMethod(this, &returnFreedMemory, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // The page's script objects and compiled types, then the heap under them.
+            engine_.collectGarbage();
+            engine_.trimComponentCache();
+            returnFreedMemory();
+        },
+        Qt::QueuedConnection);
     if (windowIsLive_) {
         windowIsLive_ = false;
         models_.leaveLive();

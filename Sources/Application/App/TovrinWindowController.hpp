@@ -36,6 +36,8 @@ class TovrinWindowController : public QObject {
     // Nil until the first `show`.
     QQuickView* window() const { return window_.get(); }
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   signals:
     // This Mac's "Run setup again".
     void runSetupAgain();

@@ -47,7 +47,7 @@ TestCase {
         fixtureCheckup.level = "ok"
         const window = createTemporaryObject(windowComponent, test)
         window.show()
-        tryVerify(() => window.view.shown)
+        tryVerify(() => window.visible)
         return window
     }
 

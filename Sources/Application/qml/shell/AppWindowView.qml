@@ -4,8 +4,7 @@ import "../kit"
 
 // The main window's content: the tab strip centred in a header row (the
 // window manager owns the title bar), then the section's page in a scroll
-// view that opens at the top for every section. The page exists only while
-// the window is shown.
+// view that opens at the top for every section.
 Rectangle {
     id: root
     property var battery: null
@@ -19,7 +18,8 @@ Rectangle {
     property var route: null
     signal runSetupAgain()
 
-    readonly property bool shown: Window.window !== null && Window.window.visible
+    // The window's owner lets the page go when the window closes.
+    property bool pageShown: true
 
     color: Ember.bg
 
@@ -60,7 +60,7 @@ Rectangle {
                 id: page
                 objectName: "page"
                 width: parent.width
-                source: root.shown && root.route ? root.route.page : ""
+                source: root.pageShown && root.route ? root.route.page : ""
                 onLoaded: {
                     const given = {
                         battery: root.battery, settings: root.settings, history: root.history,
