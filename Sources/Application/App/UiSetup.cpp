@@ -1,7 +1,9 @@
 #include "App/UiSetup.hpp"
 
 #include "App/ArrivalRules.hpp"
+#include "App/CalibrationRules.hpp"
 #include "App/Clipboard.hpp"
+#include "App/JournalRules.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitMotion.hpp"
@@ -48,6 +50,8 @@ void registerTypes(KitAppearance& appearance) {
     singleton<SettingsRules>("SettingsRules");
     singleton<ArrivalRules>("ArrivalRules");
     singleton<Clipboard>("Clipboard");
+    singleton<JournalRules>("JournalRules");
+    singleton<CalibrationRules>("CalibrationRules");
     // The main window's route; scenes and tests make their own.
     qmlRegisterType<Route>("Tovrin.Bridge", 1, 0, "Route");
 }

@@ -2,6 +2,7 @@
 // in this directory, with the helpers every engine of the application gets.
 #include "App/KitAppearance.hpp"
 #include "App/UiSetup.hpp"
+#include "JournalScenes.hpp"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -15,6 +16,7 @@ class Setup : public QObject {
     void applicationAvailable() {
         appearance = std::make_unique<KitAppearance>();
         ui::registerTypes(*appearance);
+        JournalScenes::registerType();
     }
     void qmlEngineAvailable(QQmlEngine* engine) { ui::install(*engine); }
 };

@@ -6,6 +6,7 @@
 #include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
+#include "JournalScenes.hpp"
 #include "OnboardingScenes.hpp"
 
 #include <QDir>
@@ -34,20 +35,46 @@ struct Scene {
 };
 
 const Scene scenes[] = {
-    {"KitScene.qml", "palette"},          {"KitScene.qml", "surfaces"},
-    {"KitScene.qml", "controls"},         {"PanelScene.qml", "charging"},
-    {"PanelScene.qml", "holding"},        {"PanelScene.qml", "discharging"},
-    {"PanelScene.qml", "heat-pause"},     {"PanelScene.qml", "top-up"},
-    {"PanelScene.qml", "unreachable"},    {"PanelScene.qml", "native-floor"},
-    {"PanelScene.qml", "stopped"},        {"ArrivalScene.qml", "pill"},
-    {"ArrivalScene.qml", "pill-charge"},  {"ArrivalScene.qml", "pill-bolt"},
-    {"ArrivalScene.qml", "pill-opening"}, {"ArrivalScene.qml", "notch"},
-    {"ArrivalScene.qml", "notch-charge"}, {"ArrivalScene.qml", "notch-opening"},
-    {"SettingsScene.qml", "normal"},      {"SettingsScene.qml", "limit-off"},
-    {"SettingsScene.qml", "locked"},      {"SettingsScene.qml", "native-75"},
-    {"SettingsScene.qml", "native-80"},   {"SettingsScene.qml", "unsupported"},
-    {"SettingsScene.qml", "narrow"},      {"SettingsScene.qml", "blink-menu"},
-    {"ShellScene.qml", "today-ok"},       {"ShellScene.qml", "settings-todo"},
+    {"KitScene.qml", "palette"},
+    {"KitScene.qml", "surfaces"},
+    {"KitScene.qml", "controls"},
+    {"PanelScene.qml", "charging"},
+    {"PanelScene.qml", "holding"},
+    {"PanelScene.qml", "discharging"},
+    {"PanelScene.qml", "heat-pause"},
+    {"PanelScene.qml", "top-up"},
+    {"PanelScene.qml", "unreachable"},
+    {"PanelScene.qml", "native-floor"},
+    {"PanelScene.qml", "stopped"},
+    {"ArrivalScene.qml", "pill"},
+    {"ArrivalScene.qml", "pill-charge"},
+    {"ArrivalScene.qml", "pill-bolt"},
+    {"ArrivalScene.qml", "pill-opening"},
+    {"ArrivalScene.qml", "notch"},
+    {"ArrivalScene.qml", "notch-charge"},
+    {"ArrivalScene.qml", "notch-opening"},
+    {"SettingsScene.qml", "normal"},
+    {"SettingsScene.qml", "limit-off"},
+    {"SettingsScene.qml", "locked"},
+    {"SettingsScene.qml", "native-75"},
+    {"SettingsScene.qml", "native-80"},
+    {"SettingsScene.qml", "unsupported"},
+    {"SettingsScene.qml", "narrow"},
+    {"SettingsScene.qml", "blink-menu"},
+    {"JournalScene.qml", "today-empty"},
+    {"JournalScene.qml", "today-good"},
+    {"JournalScene.qml", "today-hot"},
+    {"JournalScene.qml", "memory-week"},
+    {"JournalScene.qml", "memory-month"},
+    {"JournalScene.qml", "calibration-never"},
+    {"JournalScene.qml", "calibration-drain"},
+    {"JournalScene.qml", "calibration-soak"},
+    {"JournalScene.qml", "calibration-finished"},
+    {"JournalScene.qml", "today-narrow"},
+    {"JournalScene.qml", "memory-narrow"},
+    {"JournalScene.qml", "calibration-narrow"},
+    {"ShellScene.qml", "today-ok"},
+    {"ShellScene.qml", "settings-todo"},
     {"ShellScene.qml", "memory-broken"},
 };
 
@@ -106,6 +133,7 @@ int main(int argc, char** argv) {
     KitTypeface::registerFaces(QStringLiteral(TOVRIN_BUNDLE_RESOURCES));
     KitAppearance appearance;
     ui::registerTypes(appearance);
+    JournalScenes::registerType();
 
     bool ok = true;
     for (const auto& scene : scenes)
