@@ -63,6 +63,14 @@ void runFor(int ms) {
     loop.exec();
 }
 
+// Until the history's loads are done (30 s at most), so that what they hold
+// counts on both sides of a measure.
+void settle(const app::HistoryModel& history) {
+    for (int i = 0; i < 600 && !history.idle(); ++i)
+        runFor(50);
+    runFor(500);
+}
+
 QQuickView* dropDown() {
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (window->flags() & Qt::Popup) return qobject_cast<QQuickView*>(window);
@@ -104,21 +112,23 @@ int main(int argc, char** argv) {
     panels.toggleDropDown(QRect());
     QQuickView* panel = dropDown();
     if (!panel || !nextFrame(panel)) return 1;
-    runFor(2000);
+    settle(history);
     const double before = residentMiB();
 
     // The footer's Settings button, as its click reaches the panel's root.
     const auto click = [&] {
         QElapsedTimer clock;
         clock.start();
-        QMetaObject::invokeMethod(panel->rootObject(), "openSection",
-                                  Q_ARG(QString, QStringLiteral("settings")));
+        QMetaObject::invokeMethod(
+            panel->rootObject(), "openSection",
+            Q_ARG(QString, qEnvironmentVariable("SECTION", QStringLiteral("settings"))));
         if (!nextFrame(windows.window())) return -1.0;
         return clock.nsecsElapsed() / 1e6;
     };
     const double first = click();
     windows.window()->close();
-    runFor(3000);
+    settle(history);
+    runFor(2000);
     const double afterFirst = residentMiB();
 
     std::vector<double> later;
@@ -129,7 +139,8 @@ int main(int argc, char** argv) {
         windows.window()->close();
         runFor(300);
     }
-    runFor(3000);
+    settle(history);
+    runFor(2000);
     const double afterAll = residentMiB();
     std::sort(later.begin(), later.end());
 

@@ -113,7 +113,10 @@ void TovrinWindowController::build() {
         place::placeFrame(saved, screens, primary ? rectOf(primary->availableGeometry()) : app::ScreenRect{});
     view->setGeometry(frame.x, frame.y, frame.width, frame.height);
 
-    view->setInitialProperties(pages_);
+    // The page comes once `show` has chosen the section, not before.
+    QVariantMap properties = pages_;
+    properties.insert(QStringLiteral("pageShown"), false);
+    view->setInitialProperties(properties);
     view->setSource(QUrl(QStringLiteral("qrc:/shell/AppWindowView.qml")));
     if (view->status() != QQuickView::Ready)
         for (const auto& error : view->errors())
