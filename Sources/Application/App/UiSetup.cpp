@@ -9,6 +9,7 @@
 #include "App/KitMotion.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/PanelRules.hpp"
+#include "App/Route.hpp"
 #include "App/SettingsRules.hpp"
 #include "App/ShadowImages.hpp"
 #include "App/SymbolImages.hpp"
@@ -51,6 +52,8 @@ void registerTypes(KitAppearance& appearance) {
     singleton<Clipboard>("Clipboard");
     singleton<JournalRules>("JournalRules");
     singleton<CalibrationRules>("CalibrationRules");
+    // The main window's route; scenes and tests make their own.
+    qmlRegisterType<Route>("Tovrin.Bridge", 1, 0, "Route");
 }
 
 void install(QQmlEngine& engine) {

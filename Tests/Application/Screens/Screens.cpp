@@ -73,6 +73,9 @@ const Scene scenes[] = {
     {"JournalScene.qml", "today-narrow"},
     {"JournalScene.qml", "memory-narrow"},
     {"JournalScene.qml", "calibration-narrow"},
+    {"ShellScene.qml", "today-ok"},
+    {"ShellScene.qml", "settings-todo"},
+    {"ShellScene.qml", "memory-broken"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
