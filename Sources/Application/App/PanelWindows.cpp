@@ -44,7 +44,9 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(360, 420);
     } else {
-        view->setFlags(Qt::Popup | Qt::FramelessWindowHint);
+        // Unmanaged like a pop-up, but not one: Qt leaves pop-ups out of the
+        // application's accessibility tree, and a screen reader would find no panel.
+        view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
         view->setResizeMode(QQuickView::SizeViewToRootObject);
         view->installEventFilter(this);
         connect(raw, &QWindow::visibleChanged, this, [this](bool visible) {

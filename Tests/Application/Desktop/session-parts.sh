@@ -4,7 +4,7 @@
 # the scratch directory ($session_work) goes with them. Logs land there too and
 # are printed when a wait fails.
 # Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
-# session_home, session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
+# session_home, session_returning_user, session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
 # session_compositor, session_notifications, session_service BUILD [macsim args...],
 # session_service_start BUILD, session_registered_service BUILD [macsim args...],
 # session_windows WxH.
@@ -46,6 +46,13 @@ session_until() { # seconds, what, command...
   echo "FAILED: $what" >&2
   session_logs >&2
   exit 1
+}
+
+# A returning user: the onboarding was seen, so no first-run window opens (and
+# takes the focus from the panel). Call after session_home.
+session_returning_user() {
+  mkdir -p "$XDG_CONFIG_HOME/Tovrin"
+  printf '[General]\nonboardingSeen=true\n' >"$XDG_CONFIG_HOME/Tovrin/Tovrin.conf"
 }
 
 # A private HOME and XDG directories in the scratch directory.

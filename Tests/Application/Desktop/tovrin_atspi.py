@@ -14,9 +14,16 @@ From a shell script:
     tovrin_atspi.py wait "Service stopped|Held at .*" [SECONDS]
 waits until the application shows a node whose whole name matches the regular
 expression, prints that name and exits 0; exit 1 (with the tree) on time-out.
+    tovrin_atspi.py press "Top-up" [SECONDS]
+the same for a showing control, then presses (or toggles) it.
+    tovrin_atspi.py panel
+clicks the flame in the tray once the tray host has placed it, and prints the
+dropped panel's window id, x, y and height.
 """
 
+import os
 import re
+import subprocess
 import sys
 import time
 
@@ -27,6 +34,7 @@ from gi.repository import Atspi  # noqa: E402
 import pyatspi  # noqa: E402
 
 POLL = 0.1
+PRESS = ("press", "click", "toggle", "activate")  # the actions that press a control
 
 
 def until(what, probe, timeout=10.0):
@@ -194,26 +202,125 @@ def _do(node, names):
 
 def click(node):
     """Presses a button (or toggles a switch or check box)."""
-    return _do(node, ("press", "click", "toggle", "activate"))
+    return _do(node, PRESS)
 
 
 def set_value(node, value):
     node.queryValue().currentValue = float(value)
 
 
-def main(argv):
-    if len(argv) < 3 or argv[1] != "wait":
-        print("usage: tovrin_atspi.py wait NAME-REGEX [SECONDS]", file=sys.stderr)
-        return 2
-    pattern = re.compile(argv[2])
-    timeout = float(argv[3]) if len(argv) > 3 else 10.0
+# The X windows: the tray host, the flame in it and the panel it drops.
+
+
+def windows():
+    """(id, line, x, y, width, height) of every window in the tree."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    found = []
+    for line in tree.splitlines():
+        words = line.split()
+        if len(words) < 3 or not words[0].startswith("0x") or "+" not in words[-1]:
+            continue
+        size = words[-2].split("+")[0]
+        if "x" not in size:
+            continue
+        width, height = (int(v) for v in size.split("x"))
+        _, x, y = words[-1].split("+")
+        found.append((words[0], line, int(x), int(y), width, height))
+    return found
+
+
+def viewable(window_id):
+    info = subprocess.run(["xwininfo", "-id", window_id], capture_output=True, text=True).stdout
+    return "IsViewable" in info
+
+
+def tray_host():
+    """The tray host's panel (x, y, width, height), once it is drawn: an icon
+    docked while the host starts up is docked again, and a click on the first
+    one goes nowhere."""
+    for window_id, line, x, y, width, height in windows():
+        if '("panel" "trayer")' in line and viewable(window_id):
+            return x, y, width, height
+    return None
+
+
+def tray_icon():
+    """x, y of the flame once the tray host has placed it inside its panel
+    (it is reparented and moved there in steps)."""
+    host = tray_host()
+    if host is None:
+        return None
+    hx, hy, hw, hh = host
+    for _, line, x, y, width, height in windows():
+        if '"Tovrin":' in line and (width, height) == (22, 22):
+            if hx <= x and x + width <= hx + hw and hy <= y and y + height <= hy + hh:
+                return x, y
+    return None
+
+
+def panel_window():
+    """id, x, y, height of the dropped panel (340 wide) while it is viewable."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    for line in tree.splitlines():
+        words = line.split()
+        if len(words) > 1 and words[1] == '"Tovrin":' and " 340x" in line:
+            info = subprocess.run(["xwininfo", "-id", words[0]], capture_output=True, text=True).stdout
+            if "IsViewable" in info:
+                height = int(line.split(" 340x")[1].split("+")[0])
+                _, x, y = words[-1].split("+")
+                return words[0], int(x), int(y), height
+    return None
+
+
+def onboarding_seen():
+    """A returning user: no first-run onboarding window takes the focus (and
+    with it the panel, which closes when another window becomes active)."""
+    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "Tovrin")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Tovrin.conf"), "w") as conf:
+        conf.write("[General]\nonboardingSeen=true\n")
+
+
+def open_panel(timeout=20.0):
+    """Clicks the flame in the tray and returns the dropped panel's id, x, y, height."""
+    icon = until("the flame in the tray", tray_icon, timeout)
+    subprocess.run(["xdotool", "mousemove", str(icon[0] + 11), str(icon[1] + 11), "click", "1"], check=True)
+    return until("a click on the flame to drop the panel", panel_window, 10)
+
+
+def pressable(node):
+    """A showing control with an action (a label of the same name has none)."""
+    try:
+        action = node.queryAction()
+        return showing(node) and any(action.getName(i).lower() in PRESS for i in range(action.nActions))
+    except NotImplementedError:
+        return False
+
+
+def _wait_named(pattern, timeout, control=False):
     app = application("Tovrin", timeout)
     try:
-        node = wait_for(app, where=lambda n: pattern.fullmatch(n.name or ""), timeout=timeout)
+        return wait_for(app, where=lambda n: pattern.fullmatch(n.name or "") and (not control or pressable(n)),
+                        timeout=timeout)
     except TimeoutError as error:
         print(f"{error}; the application shows:", file=sys.stderr)
         print("\n".join(dump(app)), file=sys.stderr)
-        return 1
+        raise SystemExit(1)
+
+
+def main(argv):
+    commands = ("wait", "press", "panel")
+    if len(argv) < 2 or argv[1] not in commands or (argv[1] != "panel" and len(argv) < 3):
+        print("usage: tovrin_atspi.py wait|press NAME-REGEX [SECONDS] | panel", file=sys.stderr)
+        return 2
+    if argv[1] == "panel":
+        print(*open_panel())
+        return 0
+    pattern = re.compile(argv[2])
+    timeout = float(argv[3]) if len(argv) > 3 else 10.0
+    node = _wait_named(pattern, timeout, control=argv[1] == "press")
+    if argv[1] == "press":
+        click(node)
     print(node.name)
     return 0
 

@@ -3,59 +3,88 @@
 # run in a private system root, Tovrin sits in a tray (trayer on Xvfb); a
 # click on the flame drops the panel, a drag on the gauge from 55 to 70 and a
 # release write 70 to config.json, and the simulated battery stops at 70.
-# Usage: drag-limit.sh BUILD_DIR   (exit 77: skipped, something is missing)
+# Then the panel's Top-up switch: the battery charges to 100; unplugged it
+# runs down, and plugged in again it charges only to 70 and stops there.
+# Usage: drag-limit.sh BUILD_DIR
 set -euo pipefail
 build=$1
+here=$(cd "$(dirname "$0")" && pwd)
 for tool in Xvfb trayer xdotool xwininfo; do
-  command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+  command -v "$tool" >/dev/null || { echo "FAILED: no $tool (scripts/packages installs it)" >&2; exit 1; }
 done
-[ "$(id -u)" -eq 0 ] || { echo "skipped: the charge service needs root"; exit 77; }
+/usr/bin/python3 -c 'import pyatspi' || { echo "FAILED: no pyatspi (scripts/packages)" >&2; exit 1; }
 
-. "$(dirname "$0")/../Desktop/session-parts.sh"
+. "$here/../Desktop/session-parts.sh"
 session_begin
-session_service "$build" --speed 60 --percent 62
+session_home
+session_returning_user
+session_registered_service "$build" --speed 60 --percent 66
 config=$session_config
 macsim="$build/bin/macsim"
 session_display 1280x800
+session_bus
+session_accessibility
 session_tray light
 "$build/Tovrin.app/Contents/MacOS/Tovrin" >"$session_work/app.log" 2>&1 &
 session_keep $!
-
-icon_ready() { [ -n "$(session_windows 22x22)" ]; }
-session_until 20 "the flame shows in the tray" icon_ready
-read -r _ ix iy <<<"$(session_windows 22x22 | head -1)"
-xdotool mousemove $((ix + 11)) $((iy + 11)) click 1
-panel_shown() {
-  local id
-  id=$(session_windows '340x[0-9]+' | head -1 | cut -d' ' -f1)
-  [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable
+a11y() { /usr/bin/python3 "$here/../Desktop/tovrin_atspi.py" "$@"; }
+fail() {
+  echo "FAILED: $*" >&2
+  session_logs >&2
+  exit 1
 }
-session_until 10 "a click on the flame drops the panel" panel_shown
-read -r id px py <<<"$(session_windows '340x[0-9]+' | head -1)"
+
+read -r _ px py height <<<"$(a11y panel)" || fail "a click on the flame drops no panel"
 # The gauge: 16 in from the panel's sides, its bar's middle 267 above the
 # bottom (the checkup's fix button, when it has one, sits above it all).
-height=$(xwininfo -id "$id" | awk '/Height:/ { print $2 }')
 y=$((py + height - 267))
 x() { echo $((px + 16 + 308 * $1 / 100)); }
 xdotool mousemove "$(x 55)" "$y" mousedown 1
 xdotool mousemove "$(x 62)" "$y"
 xdotool mousemove "$(x 70)" "$y"
 xdotool mouseup 1
-limit_is_70() { grep -q '"limit":70' "$config"; }
+limit_is_70() { grep -qs '"limit":70' "$config"; }
 session_until 10 "config.json says 70 after the release" limit_is_70
 
-# The simulated battery charges from 62 and stops at 70.
+# The simulated battery charges from 66 and stops at 70.
 battery() { "$macsim" status --json | tr -d ' \n'; }
-held_at_70() {
+stopped_at() { # percent
   local status
   status=$(battery)
-  [[ $status == *'"charging":false'* && $status == *'"percent":70,'* ]]
+  [[ $status == *'"charging":false'* && $status == *"\"percent\":$1,"* ]]
 }
+held_at_70() { stopped_at 70; }
 session_until 90 "the battery stops charging at 70" held_at_70
 # Two simulated minutes later it is still there.
 mac_time() { battery | sed -n 's/.*"time":\([0-9]*\).*/\1/p'; }
 since=$(mac_time)
 later() { [ "$(mac_time)" -ge $((since + 120)) ]; }
 session_until 30 "two simulated minutes pass" later
-held_at_70 || { echo "FAILED: the battery went on past 70: $(battery)" >&2; exit 1; }
+held_at_70 || fail "the battery went on past 70: $(battery)"
 echo "passed: the limit dragged to 70 holds the simulated battery at 70"
+
+# Top-up: the switch in the panel charges the battery to 100 (faster time:
+# nothing is to be stopped on the way).
+shows() { a11y wait "$1" 20 >/dev/null || fail "the panel does not show '$1'"; }
+shows "Held at 70%"
+a11y press "Top-up" >/dev/null || fail "the panel has no Top-up switch"
+shows "Top-up → 100%"
+charging() { [[ $(battery) == *'"charging":true'* ]]; }
+session_until 20 "the battery charges past 70 after Top-up" charging
+"$macsim" set speed 240 >/dev/null
+full() { [[ $(battery) == *'"percent":100,'* ]]; }
+session_until 60 "the top-up charges the battery to 100" full
+shows "Top-up · 100%"
+
+# Unplugged, the battery runs down below 70 (simulated hours pass quickly);
+# plugged in again, the limit is back: it charges to 70 and stops.
+"$macsim" unplug >/dev/null
+"$macsim" set speed 20000 >/dev/null
+below_68() { (($(battery | sed -n 's/.*"percent":\([0-9]*\),.*/\1/p') < 68)); }
+session_until 30 "the unplugged battery runs down" below_68
+"$macsim" set speed 60 >/dev/null
+"$macsim" plug >/dev/null
+session_until 20 "the battery charges again once plugged in" charging
+session_until 90 "the battery stops at 70 again after the top-up" held_at_70
+shows "Held at 70%"
+echo "passed: Top-up charges to 100, and after unplug and plug the battery stops at 70 again"

@@ -63,6 +63,7 @@ Item {
                 root.settings.topUp = value
                 root.settings.save({})
             }
+            Accessible.name: title.text
         }
     }
 }
