@@ -3,7 +3,9 @@
 # (openbox, xcompmgr), over an ordinary window (xev) that is active, with the
 # simulated Mac at 64 % and the real charge service (limit 80):
 #   1. plugging in the simulated charger shows the pill, and a screen reader
-#      reads "64% → 80%" on it;
+#      reads "64% → 80%" on it; unplugged and plugged in again at once, it
+#      does not show again (its 10 s cooldown); unplugged and plugged in after
+#      that, it shows once more: twice in all, never on an unplug;
 #   2. "Tovrin --arrival" shows it again: centred 4 px under the top edge, a
 #      black pill with the ember bolt and light text on a clear window; a click
 #      on it reaches the window below; it never becomes the active window; it
@@ -20,7 +22,9 @@ done
 mkdir -p "$out"
 . "$here/../Desktop/session-parts.sh"
 session_begin
-session_service "$build" --speed 1 --percent 64 --unplugged
+session_home
+session_returning_user
+session_registered_service "$build" --speed 1 --percent 64 --unplugged
 macsim="$build/bin/macsim"
 app="$build/Tovrin.app/Contents/MacOS/Tovrin"
 width=1280
@@ -73,7 +77,10 @@ focus_stays() {
   below_active || fail "the active window is $(xdotool getactivewindow 2>&1), not the window below"
 }
 
-# 1. The charger goes in while Tovrin runs.
+# 1. The charger goes in while Tovrin runs. Every window mapped on the screen
+# is recorded, to count the pill's showings.
+xev -root -event substructure >"$session_work/mapped.log" 2>&1 &
+session_keep $!
 "$app" >"$session_work/app.log" 2>&1 &
 app_pid=$!
 session_keep $app_pid
@@ -93,9 +100,22 @@ reads_label "64% → 80%" >"$session_work/reader.log" 2>&1 &
 reader=$!
 "$macsim" plug >/dev/null
 session_until 10 "the plug-in shows the pill" pill_shown
+first_shown=$(date +%s%N)
 session_until 3 "the pill opens" open_shot "$out/arrival-plug.png"
 wait "$reader" || fail "no screen reader reads 64% → 80% on the pill"
 session_until 10 "the pill goes" pill_gone
+"$macsim" unplug >/dev/null
+"$macsim" plug >/dev/null
+cooled() { (($(date +%s%N) > first_shown + 10500000000)); }
+session_until 15 "the cooldown after the first showing ends" cooled
+"$macsim" unplug >/dev/null
+"$macsim" plug >/dev/null
+session_until 10 "a plug-in after the cooldown shows the pill" pill_shown
+session_until 10 "the pill goes again" pill_gone
+# Each showing maps a new window, the only unmanaged one on this screen (xev
+# writes an event on two lines; "override YES" ends the second).
+showings=$(awk '/^MapNotify/ { getline; if ($NF == "YES") n++ } END { print n + 0 }' "$session_work/mapped.log")
+((showings == 2)) || fail "three plug-ins, one inside the cooldown, showed the pill $showings times, not twice"
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 "$macsim" unplug >/dev/null
