@@ -27,6 +27,17 @@ TEST(Typeface, OnlyUrbanistFilesAreFaces) {
     EXPECT_FALSE(Typeface::isFaceFile("Urbanist-Bold.otf"));
 }
 
+TEST(Typeface, EveryDigitTakesTheWidestDigitsCell) {
+    // A proportional face: "1" narrow, "0" widest, "%" and "." their own.
+    const auto advance = [](const QString& c) {
+        return c == "1" ? 6.0 : c == "0" ? 11.0 : c == "%" ? 14.0 : c == "." ? 3.0 : 9.0;
+    };
+    using Cells = std::vector<Typeface::FigureCell>;
+    EXPECT_EQ(Typeface::figureCells("61%", advance), (Cells{{"6", 11}, {"1", 11}, {"%", 14}}));
+    EXPECT_EQ(Typeface::figureCells("v1.0", advance), (Cells{{"v", 9}, {"1", 11}, {".", 3}, {"0", 11}}));
+    EXPECT_TRUE(Typeface::figureCells("", advance).empty());
+}
+
 TEST(Flame, OutlinesMapTheGridIntoTheRectangle) {
     EXPECT_EQ(Flame::place({12, 2}, {0, 0, 24, 24}), (Flame::Point{12, 2}));
     EXPECT_EQ(Flame::place({12, 22}, {10, 20, 48, 72}), (Flame::Point{34, 86}));

@@ -9,8 +9,8 @@
 
 #include <QDBusPendingCall>
 #include <fstream>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using Answer = NotificationServer::Answer;

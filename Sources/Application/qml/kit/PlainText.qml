@@ -2,6 +2,7 @@ import QtQuick
 
 // Every text of the interface: shown as it stands, never as markup (texts may
 // come from the service or the system), with extra `lineSpacing` between lines.
+// Each is a text a screen reader reads.
 Text {
     id: label
     property real lineSpacing: 0
@@ -13,4 +14,6 @@ Text {
     }
     lineHeightMode: Text.FixedHeight
     lineHeight: metrics.height + lineSpacing
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

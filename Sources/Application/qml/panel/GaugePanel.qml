@@ -64,31 +64,41 @@ Rectangle {
                 text: panel.checkup ? panel.checkup.fixTitle : ""
                 font: Typeface.words(14, Font.DemiBold)
                 color: Ember.textOnEmber
+                Accessible.ignored: true // the button says it
             }
             // The fix runs on the models; showing This Mac is the panel's to do.
-            TapHandler { onTapped: if (panel.checkup.runFix()) panel.openSection("mac") }
+            function run() { if (panel.checkup.runFix()) panel.openSection("mac") }
+            TapHandler { onTapped: fix.run() }
+            Accessible.role: Accessible.Button
+            Accessible.name: fixTitle.text
+            Accessible.onPressAction: fix.run()
         }
 
         // The charge and the state line.
         Item {
             width: parent.width
             height: Math.max(figure.height, chip.y + chip.height)
+            // Read as one text: "61%".
             Row {
                 id: figure
                 spacing: 2
-                PlainText {
+                FigureText {
                     id: number
                     objectName: "chargeFigure"
                     text: String(panel.charge)
                     font: Typeface.figures(54, Font.DemiBold, -1.5)
                     color: Ember.text
+                    Accessible.ignored: true
                 }
                 PlainText {
                     y: number.baselineOffset - baselineOffset
                     text: "%"
                     font: Typeface.figures(24, Font.Medium)
                     color: Ember.text2
+                    Accessible.ignored: true
                 }
+                Accessible.role: Accessible.StaticText
+                Accessible.name: PanelRules.limitText(panel.charge)
             }
             StateChip {
                 id: chip
@@ -112,7 +122,7 @@ Rectangle {
                     font: Typeface.words(12.5, Font.DemiBold)
                     color: Ember.text3
                 }
-                PlainText {
+                FigureText {
                     id: limitFigure
                     objectName: "limitFigure"
                     anchors.right: parent.right

@@ -41,8 +41,10 @@ Item {
                                 height: parent.height
                                 color: Ember.hair
                             }
+                            // A tile reads as its title, then its value.
                             Column {
                                 id: tile
+                                Accessible.role: Accessible.Grouping
                                 width: cell.share
                                 topPadding: 9
                                 bottomPadding: 9
@@ -54,7 +56,7 @@ Item {
                                     font: Typeface.words(12.5, Font.DemiBold)
                                     color: Ember.text3
                                 }
-                                PlainText {
+                                FigureText {
                                     objectName: "tileValue"
                                     text: cell.modelData.value
                                     font: Typeface.figures(19, Font.DemiBold)
