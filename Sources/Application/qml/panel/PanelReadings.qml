@@ -34,7 +34,9 @@ Item {
                             required property int index
                             readonly property real share: (cells.width - (cells.members.length - 1))
                                                           / cells.members.length
-                            height: tile.implicitHeight
+                            // Whole points: the hairlines and the box's border then meet on
+                            // the same pixels (a fractional row let the middle one run past).
+                            height: Math.ceil(tile.implicitHeight)
                             Rectangle {
                                 visible: cell.index > 0
                                 width: 1
