@@ -1,10 +1,10 @@
 // Tovrin, the tray application: a flame in the tray whose click drops the
 // panel. The models live for the whole process; the windows only while shown.
 #include "App/KitAppearance.hpp"
-#include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/LockFacts.hpp"
 #include "App/PanelWindows.hpp"
+#include "App/TrayGlyph.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
 #include "Models/BatteryMonitor.hpp"
@@ -18,21 +18,12 @@
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <QApplication>
-#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 #include <cstdio>
 
 namespace {
-
-// The glyph at the sizes trays ask for, at one and two device pixels a point.
-QIcon trayIcon(const QColor& ink) {
-    QIcon icon;
-    for (int side : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(KitFlame::glyph(side, ink)));
-    return icon;
-}
 
 bool hasArgument(const QStringList& arguments, std::initializer_list<const char*> names) {
     for (const char* name : names)
@@ -92,10 +83,11 @@ int main(int argc, char** argv) {
     QObject::connect(&updates.controller(), &app::FeedUpdater::showUpdate, &updateWindow,
                      &UpdateWindow::show);
 
-    QSystemTrayIcon tray(trayIcon(appearance.glyphColour()));
+    // The glyph is inked for the tray's appearance, not the application's.
+    TrayGlyph glyph;
+    QSystemTrayIcon tray(glyph.icon());
     tray.setToolTip(QStringLiteral("Tovrin"));
-    QObject::connect(&appearance, &KitAppearance::darkChanged, &tray,
-                     [&] { tray.setIcon(trayIcon(appearance.glyphColour())); });
+    QObject::connect(&glyph, &TrayGlyph::changed, &tray, [&] { tray.setIcon(glyph.icon()); });
     QObject::connect(&tray, &QSystemTrayIcon::activated, &panels,
                      [&](QSystemTrayIcon::ActivationReason reason) {
                          if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
