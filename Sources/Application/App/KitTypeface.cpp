@@ -48,6 +48,13 @@ QVariantList KitTypeface::figureCells(const QString& text, const QFont& font) {
     return cells;
 }
 
+QFont KitTypeface::system(qreal size, int weight) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setWeight(QFont::Weight(weight));
+    font.setPointSizeF(pointsFor(size));
+    return font;
+}
+
 QFont KitTypeface::mono(qreal size) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(pointsFor(size));

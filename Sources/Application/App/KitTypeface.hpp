@@ -23,6 +23,8 @@ class KitTypeface : public QObject {
     // A figure's cells, {text, width} each: every digit as wide as the widest
     // digit of the font (tabular digits, which the faces lack).
     Q_INVOKABLE static QVariantList figureCells(const QString& text, const QFont& font);
+    // The system's own text face, where a page asks for it rather than ours.
+    Q_INVOKABLE static QFont system(qreal size, int weight);
     // The system's monospaced face.
     Q_INVOKABLE static QFont mono(qreal size);
 };

@@ -1,12 +1,17 @@
 #include "App/UiSetup.hpp"
 
+#include "App/ArrivalRules.hpp"
+#include "App/Clipboard.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
+#include "App/KitMotion.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/PanelRules.hpp"
+#include "App/SettingsRules.hpp"
 #include "App/ShadowImages.hpp"
 #include "App/SymbolImages.hpp"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 namespace ui {
@@ -29,9 +34,19 @@ void registerTypes(KitAppearance& appearance) {
             QJSEngine::setObjectOwnership(shared, QJSEngine::CppOwnership);
             return shared;
         });
+    // One reader of the desktop's motion setting for the process.
+    qmlRegisterSingletonType<KitMotion>(
+        "Tovrin.Bridge", 1, 0, "Motion", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            static KitMotion* const motion = new KitMotion(QCoreApplication::instance());
+            QJSEngine::setObjectOwnership(motion, QJSEngine::CppOwnership);
+            return motion;
+        });
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    singleton<SettingsRules>("SettingsRules");
+    singleton<ArrivalRules>("ArrivalRules");
+    singleton<Clipboard>("Clipboard");
 }
 
 void install(QQmlEngine& engine) {

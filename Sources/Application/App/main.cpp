@@ -1,8 +1,12 @@
 // Tovrin, the tray application: a flame in the tray whose click drops the
 // panel. The models live for the whole process; the windows only while shown.
+#include "App/ArrivalScreens.hpp"
+#include "App/ArrivalWindow.hpp"
+#include "App/ChargeArrivalController.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/LockFacts.hpp"
+#include "App/OnboardingWindowController.hpp"
 #include "App/PanelWindows.hpp"
 #include "App/TrayGlyph.hpp"
 #include "App/UiSetup.hpp"
@@ -15,12 +19,14 @@
 #include "Models/Notifier.hpp"
 #include "Models/Updater.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
+#include "Platform/PeerProcess.hpp"
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <QApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -34,6 +40,7 @@ bool hasArgument(const QStringList& arguments, std::initializer_list<const char*
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::peer::forbidAttaching(); // before anything else: no process of this user may attach to us
     // No GPU is needed for a few small surfaces; the software renderer also
     // draws nothing at all while no window is shown.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -98,8 +105,24 @@ int main(int argc, char** argv) {
     else
         std::fprintf(stderr, "Tovrin: no system tray here; the panel opens with --panel\n");
 
+    ChargeArrivalController arrival(
+        &battery, &settings, ArrivalScreens::placement,
+        [&engine](const app::NotchGeometry& place, const std::optional<QString>& label) {
+            return ArrivalWindow::open(engine, place, label);
+        });
+    arrival.activate();
+    if (hasArgument(QApplication::arguments(), {"--arrival"}))
+        QTimer::singleShot(600, &arrival, [&arrival] { arrival.preview(); });
     if (hasArgument(QApplication::arguments(), {"--panel", "--panneau"})) panels.showReview();
     history.refresh(settings.thermalLimit());
     settings.refreshStatus();
+    OnboardingWindowController onboarding(settings);
+    if (!OnboardingWindowController::seen()) onboarding.show(false, false, false);
+    onboarding.syncApproval();
+    onboarding.syncMigration();
+    QObject::connect(&settings, &app::ChargeSettings::serviceNeedsApprovalChanged, &onboarding,
+                     [&] { onboarding.syncApproval(); });
+    QObject::connect(&settings, &app::ChargeSettings::serviceNeedsMigrationChanged, &onboarding,
+                     [&] { onboarding.syncMigration(); });
     return application.exec();
 }

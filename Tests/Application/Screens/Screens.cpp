@@ -1,4 +1,4 @@
-// Renders the kit and the panel from fixture models, light and dark, into
+// Renders the kit, the panel and the arrival panel from fixture models, light and dark, into
 // PNG files for review: screens <output directory>. Offscreen, software
 // renderer, two device pixels per point.
 #include "App/KitAppearance.hpp"
@@ -6,6 +6,7 @@
 #include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
+#include "OnboardingScenes.hpp"
 
 #include <QDir>
 #include <QEventLoop>
@@ -15,6 +16,7 @@
 #include <QQuickView>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -32,10 +34,19 @@ struct Scene {
 };
 
 const Scene scenes[] = {
-    {"KitScene.qml", "palette"},        {"KitScene.qml", "surfaces"},  {"KitScene.qml", "controls"},
-    {"PanelScene.qml", "charging"},     {"PanelScene.qml", "holding"}, {"PanelScene.qml", "discharging"},
-    {"PanelScene.qml", "heat-pause"},   {"PanelScene.qml", "top-up"},  {"PanelScene.qml", "unreachable"},
-    {"PanelScene.qml", "native-floor"}, {"PanelScene.qml", "stopped"},
+    {"KitScene.qml", "palette"},          {"KitScene.qml", "surfaces"},
+    {"KitScene.qml", "controls"},         {"PanelScene.qml", "charging"},
+    {"PanelScene.qml", "holding"},        {"PanelScene.qml", "discharging"},
+    {"PanelScene.qml", "heat-pause"},     {"PanelScene.qml", "top-up"},
+    {"PanelScene.qml", "unreachable"},    {"PanelScene.qml", "native-floor"},
+    {"PanelScene.qml", "stopped"},        {"ArrivalScene.qml", "pill"},
+    {"ArrivalScene.qml", "pill-charge"},  {"ArrivalScene.qml", "pill-bolt"},
+    {"ArrivalScene.qml", "pill-opening"}, {"ArrivalScene.qml", "notch"},
+    {"ArrivalScene.qml", "notch-charge"}, {"ArrivalScene.qml", "notch-opening"},
+    {"SettingsScene.qml", "normal"},      {"SettingsScene.qml", "limit-off"},
+    {"SettingsScene.qml", "locked"},      {"SettingsScene.qml", "native-75"},
+    {"SettingsScene.qml", "native-80"},   {"SettingsScene.qml", "unsupported"},
+    {"SettingsScene.qml", "narrow"},      {"SettingsScene.qml", "blink-menu"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
@@ -63,9 +74,8 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     }
     const QImage image = view.grabWindow();
     const QString file = QString::fromLatin1(scene.file);
-    const QString name = (file.startsWith(QLatin1String("Kit"))      ? QStringLiteral("kit-")
-                          : file.startsWith(QLatin1String("Update")) ? QStringLiteral("update-")
-                                                                     : QStringLiteral("panel-")) +
+    // Each surface's scene file is named <Surface>Scene.qml; its pictures <surface>-<fixture>-<appearance>.png.
+    const QString name = file.chopped(int(std::strlen("Scene.qml"))).toLower() + QLatin1Char('-') +
                          QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {
@@ -104,6 +114,11 @@ int main(int argc, char** argv) {
             UpdateWindow::words({"1.4.0", "1.4", critical, QUrl("https://example.org")}, "0.9.9");
         for (bool dark : {false, true})
             ok = render({"UpdateScene.qml", critical ? "critical" : "found"}, dark, out, words) && ok;
+    }
+    // Every onboarding step and mode; the window is always dark.
+    for (const auto& [name, words] : onboardingScenes()) {
+        const QByteArray fixture = name.toLatin1();
+        ok = render({"OnboardingScene.qml", fixture.constData()}, true, out, words) && ok;
     }
     // The tray glyph at the tray's sizes, for a light and a dark tray.
     for (int side : {16, 22, 24, 32, 48})

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+
+// What the bridges read of the values QML hands them: null and undefined are "none".
+namespace ui {
+
+inline bool present(const QVariant& value) {
+    return value.isValid() && !value.isNull();
+}
+
+template <typename T> std::optional<T> optionalValue(const QVariant& value) {
+    if (!present(value)) return std::nullopt;
+    return value.value<T>();
+}
+
+template <typename T> std::optional<T> optionalValue(const QVariantMap& map, const char* key) {
+    return optionalValue<T>(map.value(QLatin1String(key)));
+}
+
+} // namespace ui
