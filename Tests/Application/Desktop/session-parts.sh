@@ -4,6 +4,7 @@
 # the scratch directory ($session_work) goes with them. Logs land there too and
 # are printed when a wait fails.
 # Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
+# session_home [first-run|returning],
 # session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
 # session_compositor, session_service BUILD [macsim args...], session_windows WxH.
 
@@ -44,6 +45,17 @@ session_until() { # seconds, what, command...
   echo "FAILED: $what" >&2
   session_logs >&2
   exit 1
+}
+
+# A private HOME and XDG directories. A returning user has been through
+# onboarding already, so that its window does not open over what a test drives.
+session_home() { # [first-run|returning]
+  export HOME=$session_work/home XDG_CONFIG_HOME=$session_work/home/.config
+  export XDG_DATA_HOME=$session_work/home/.local/share XDG_CACHE_HOME=$session_work/home/.cache
+  export XDG_RUNTIME_DIR=$session_work/runtime
+  mkdir -p "$XDG_CONFIG_HOME/Tovrin" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  [ "${1:-returning}" = first-run ] || printf '[General]\nonboardingSeen=true\n' >"$XDG_CONFIG_HOME/Tovrin/Tovrin.conf"
 }
 
 # Xvfb on a display it picks itself; exports DISPLAY.
@@ -94,7 +106,8 @@ session_compositor() {
 }
 
 # The simulated Mac and the real charge service in a private system root;
-# exports TOVRIN_SYSROOT. The service is counted as installed.
+# exports TOVRIN_SYSROOT. The bundle is registered and approved, as a person
+# does at the first start, and the Mac's launch service runs the service.
 session_service() { # build-dir [macsim serve arguments...]
   local build=$1
   shift
@@ -105,11 +118,9 @@ session_service() { # build-dir [macsim serve arguments...]
   "$build/bin/macsim" serve "$@" >"$session_work/macsim.log" 2>&1 &
   session_keep $!
   session_until 10 "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
-  "$build/Tovrin.app/Contents/MacOS/tovrin-daemon" --app "$build/Tovrin.app" >"$session_work/daemon.log" 2>&1 &
-  session_keep $!
+  "$build/bin/macsim" register "$build/Tovrin.app" >"$session_work/register.log" 2>&1
+  "$build/bin/macsim" approve >>"$session_work/register.log" 2>&1
   session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
-  mkdir -p "$TOVRIN_SYSROOT/Library/LaunchDaemons"
-  echo '{}' >"$TOVRIN_SYSROOT/Library/LaunchDaemons/com.tovrin.daemon.plist"
 }
 
 # Windows named Tovrin of a given size (a regular expression): "id x y" each.
