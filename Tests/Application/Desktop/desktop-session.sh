@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
 # Runs one desktop test in a private session, then tears the session down:
-#   desktop-session.sh [--size WxH] [--tray light|dark] [--compositor] [--first-run]
+#   desktop-session.sh [--size WxH] [--tray light|dark] [--compositor] [--returning]
 #                      [--service BUILD [--macsim "ARGS"]] -- COMMAND [ARGS...]
 # It starts Xvfb (a free display), a session bus, the accessibility bus, and
 # on request a tray host, a compositor, and the simulated Mac with the real
 # charge service in a private system root. COMMAND sees DISPLAY,
 # DBUS_SESSION_BUS_ADDRESS, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, a private HOME
-# and XDG directories (a user past onboarding, unless --first-run), DESKTOP_WORK (a scratch directory, removed afterwards)
+# and XDG directories (a new user, or one past onboarding with --returning), DESKTOP_WORK (a scratch directory, removed afterwards)
 # and, with --service, TOVRIN_SYSROOT. The exit status is COMMAND's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session-parts.sh"
 
-size=1280x800 tray="" compositor=false build="" user=returning macsim_args="--speed 60 --percent 62"
+size=1280x800 tray="" compositor=false build="" user=first-run macsim_args="--speed 60 --percent 62"
 while (($#)); do
   case $1 in
     --size) size=$2; shift 2 ;;
     --tray) tray=$2; shift 2 ;;
     --compositor) compositor=true; shift ;;
-    --first-run) user=first-run; shift ;;
+    --returning) user=returning; shift ;;
     --service) build=$2; shift 2 ;;
     --macsim) macsim_args=$2; shift 2 ;;
     --) shift; break ;;

@@ -6,7 +6,8 @@
 # Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
 # session_home [first-run|returning],
 # session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
-# session_compositor, session_service BUILD [macsim args...], session_windows WxH.
+# session_compositor, session_mac BUILD [macsim args...], session_service BUILD [...],
+# session_registered_service BUILD [...], session_windows WxH.
 
 session_begin() {
   session_work=$(mktemp -d)
@@ -105,10 +106,8 @@ session_compositor() {
   session_keep $!
 }
 
-# The simulated Mac and the real charge service in a private system root;
-# exports TOVRIN_SYSROOT. The bundle is registered and approved, as a person
-# does at the first start, and the Mac's launch service runs the service.
-session_service() { # build-dir [macsim serve arguments...]
+# The simulated Mac in a private system root; exports TOVRIN_SYSROOT.
+session_mac() { # build-dir [macsim serve arguments...]
   local build=$1
   shift
   [ "$(id -u)" -eq 0 ] || { echo "FAILED: the charge service needs root" >&2; exit 1; }
@@ -118,6 +117,28 @@ session_service() { # build-dir [macsim serve arguments...]
   "$build/bin/macsim" serve "$@" >"$session_work/macsim.log" 2>&1 &
   session_keep $!
   session_until 10 "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
+}
+
+# The simulated Mac and the real charge service, started by hand and counted
+# as installed by hand (the application asks for the approval it lacks).
+session_service() { # build-dir [macsim serve arguments...]
+  local build=$1
+  shift
+  session_mac "$build" "$@"
+  "$build/Tovrin.app/Contents/MacOS/tovrin-daemon" --app "$build/Tovrin.app" >"$session_work/daemon.log" 2>&1 &
+  session_keep $!
+  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
+  mkdir -p "$TOVRIN_SYSROOT/Library/LaunchDaemons"
+  echo '{}' >"$TOVRIN_SYSROOT/Library/LaunchDaemons/com.tovrin.daemon.plist"
+}
+
+# The simulated Mac and the charge service as a person has it after the first
+# start: the bundle registered and approved, the Mac's launch service running
+# the service; nothing left for the application to ask.
+session_registered_service() { # build-dir [macsim serve arguments...]
+  local build=$1
+  shift
+  session_mac "$build" "$@"
   "$build/bin/macsim" register "$build/Tovrin.app" >"$session_work/register.log" 2>&1
   "$build/bin/macsim" approve >>"$session_work/register.log" 2>&1
   session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"

@@ -8,6 +8,6 @@ build=$1 out=$2
 mkdir -p "$out"
 for case in "light none" "dark none" "dark dark" "light light"; do
   read -r tray portal <<<"$case"
-  "$here/desktop-session.sh" --tray "$tray" -- \
+  "$here/desktop-session.sh" --returning --tray "$tray" -- \
     "$here/tray-glyph.py" "$build" "$tray" "$portal" "$out/tray-$tray-portal-$portal.png"
 done

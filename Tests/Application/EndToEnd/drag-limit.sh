@@ -14,7 +14,7 @@ done
 . "$(dirname "$0")/../Desktop/session-parts.sh"
 session_begin
 session_home returning
-session_service "$build" --speed 60 --percent 62
+session_registered_service "$build" --speed 60 --percent 62
 config=$session_config
 macsim="$build/bin/macsim"
 session_display 1280x800
