@@ -20,7 +20,8 @@ done
 mkdir -p "$out"
 . "$here/../Desktop/session-parts.sh"
 session_begin
-session_service "$build" --speed 1 --percent 64 --unplugged
+session_home returning
+session_registered_service "$build" --speed 1 --percent 64 --unplugged
 macsim="$build/bin/macsim"
 app="$build/Tovrin.app/Contents/MacOS/Tovrin"
 width=1280

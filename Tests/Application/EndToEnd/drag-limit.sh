@@ -13,7 +13,8 @@ done
 
 . "$(dirname "$0")/../Desktop/session-parts.sh"
 session_begin
-session_service "$build" --speed 60 --percent 62
+session_home returning
+session_registered_service "$build" --speed 60 --percent 62
 config=$session_config
 macsim="$build/bin/macsim"
 session_display 1280x800
@@ -58,4 +59,11 @@ since=$(mac_time)
 later() { [ "$(mac_time)" -ge $((since + 120)) ]; }
 session_until 30 "two simulated minutes pass" later
 held_at_70 || { echo "FAILED: the battery went on past 70: $(battery)" >&2; exit 1; }
+# The service took the application's pushes itself: a refused one falls back to
+# writing config.json, which the checks above cannot tell apart.
+daemon_log="$TOVRIN_SYSROOT/Library/Logs/Tovrin/daemon.log"
+if grep 'refused a client' "$daemon_log" >&2; then
+  echo "FAILED: the service refused the application" >&2
+  exit 1
+fi
 echo "passed: the limit dragged to 70 holds the simulated battery at 70"

@@ -1,6 +1,7 @@
 // The kit's and the panel's behaviour, offscreen: Qt Quick Test over the QML
 // in this directory, with the helpers every engine of the application gets.
 #include "App/KitAppearance.hpp"
+#include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
 #include "JournalScenes.hpp"
 
@@ -14,6 +15,7 @@ class Setup : public QObject {
     std::unique_ptr<KitAppearance> appearance; // made once the application exists
   public slots:
     void applicationAvailable() {
+        KitTypeface::registerFaces(QStringLiteral(TOVRIN_BUNDLE_RESOURCES));
         appearance = std::make_unique<KitAppearance>();
         ui::registerTypes(*appearance);
         JournalScenes::registerType();
