@@ -1,5 +1,6 @@
 #include "App/PanelRules.hpp"
 
+#include "App/FactsMap.hpp"
 #include "Logic/Format/Fmt.hpp"
 #include "Logic/Panel/GaugeGeometry.hpp"
 #include "Logic/Panel/PanelFooter.hpp"
@@ -9,22 +10,8 @@
 
 namespace {
 
-bool present(const QVariant& value) {
-    return value.isValid() && !value.isNull();
-}
-
-template <typename T> std::optional<T> optional(const QVariantMap& map, const char* key) {
-    const QVariant value = map.value(QLatin1String(key));
-    if (!present(value)) return std::nullopt;
-    return value.value<T>();
-}
-
-// The settings model publishes its service state as the enumeration's value.
-app::ServiceState serviceState(const QVariant& value) {
-    const int index = value.toInt();
-    return index >= 0 && index <= int(app::ServiceState::running) ? app::ServiceState(index)
-                                                                  : app::ServiceState::running;
-}
+using facts::optional;
+using facts::serviceState;
 
 QString toneName(app::Tone tone) {
     switch (tone) {

@@ -3,6 +3,8 @@
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
+#include "App/MacActions.hpp"
+#include "App/MacRules.hpp"
 #include "App/PanelRules.hpp"
 #include "App/ShadowImages.hpp"
 #include "App/SymbolImages.hpp"
@@ -32,6 +34,8 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    singleton<MacRules>("MacRules");
+    singleton<MacActions>("MacActions");
 }
 
 void install(QQmlEngine& engine) {

@@ -32,10 +32,15 @@ struct Scene {
 };
 
 const Scene scenes[] = {
-    {"KitScene.qml", "palette"},        {"KitScene.qml", "surfaces"},  {"KitScene.qml", "controls"},
-    {"PanelScene.qml", "charging"},     {"PanelScene.qml", "holding"}, {"PanelScene.qml", "discharging"},
-    {"PanelScene.qml", "heat-pause"},   {"PanelScene.qml", "top-up"},  {"PanelScene.qml", "unreachable"},
-    {"PanelScene.qml", "native-floor"}, {"PanelScene.qml", "stopped"},
+    {"KitScene.qml", "palette"},           {"KitScene.qml", "surfaces"},
+    {"KitScene.qml", "controls"},          {"PanelScene.qml", "charging"},
+    {"PanelScene.qml", "holding"},         {"PanelScene.qml", "discharging"},
+    {"PanelScene.qml", "heat-pause"},      {"PanelScene.qml", "top-up"},
+    {"PanelScene.qml", "unreachable"},     {"PanelScene.qml", "native-floor"},
+    {"PanelScene.qml", "stopped"},         {"MacScene.qml", "all-set"},
+    {"MacScene.qml", "two-things"},        {"MacScene.qml", "service-stopped"},
+    {"MacScene.qml", "awaiting-approval"}, {"MacScene.qml", "troubleshooting"},
+    {"MacScene.qml", "confirmation"},      {"MacScene.qml", "migration-fallback"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
@@ -65,6 +70,7 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     const QString file = QString::fromLatin1(scene.file);
     const QString name = (file.startsWith(QLatin1String("Kit"))      ? QStringLiteral("kit-")
                           : file.startsWith(QLatin1String("Update")) ? QStringLiteral("update-")
+                          : file.startsWith(QLatin1String("Mac"))    ? QStringLiteral("mac-")
                                                                      : QStringLiteral("panel-")) +
                          QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
