@@ -2,9 +2,11 @@
 // in this directory, with the helpers every engine of the application gets.
 #include "App/KitAppearance.hpp"
 #include "App/UiSetup.hpp"
+#include "Models/ChargeSettings.hpp"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 #include <memory>
 
@@ -15,6 +17,8 @@ class Setup : public QObject {
     void applicationAvailable() {
         appearance = std::make_unique<KitAppearance>();
         ui::registerTypes(*appearance);
+        // The real settings model, for what only it can give (the diagnostic report).
+        qmlRegisterType<app::ChargeSettings>("Tovrin.Test", 1, 0, "ChargeSettings");
     }
     void qmlEngineAvailable(QQmlEngine* engine) { ui::install(*engine); }
 };
@@ -22,6 +26,9 @@ class Setup : public QObject {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // A real model reads the Mac's files: an empty system root of its own.
+    QTemporaryDir root;
+    if (qEnvironmentVariableIsEmpty("TOVRIN_SYSROOT")) qputenv("TOVRIN_SYSROOT", root.path().toLocal8Bit());
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "tovrin_qml", QUICK_TEST_SOURCE_DIR, &setup);

@@ -209,6 +209,7 @@ Item {
 
     EraseConfirmation {
         id: confirmation
+        objectName: "confirmation"
         onClosed: root.confirmingPurge = false
         onErase: root.actions.eraseEverything(root.settings)
     }

@@ -50,6 +50,7 @@ Column {
             }
             EmberButton {
                 id: copyButton
+                objectName: "copyCommand"
                 title: root.commandCopied ? qsTr("Copied") : qsTr("Copy the command")
                 showsKey: true
                 onAction: root.copyCommand()
