@@ -1,0 +1,119 @@
+# The parts of a private desktop session, sourced by the desktop scripts:
+#   . session-parts.sh; session_begin; session_display 1280x800; session_service BUILD
+# Every process started here is stopped, newest first, when the script exits;
+# the scratch directory ($session_work) goes with them. Logs land there too and
+# are printed when a wait fails.
+# Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
+# session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
+# session_compositor, session_service BUILD [macsim args...], session_windows WxH.
+
+session_begin() {
+  session_work=$(mktemp -d)
+  session_pids=()
+  trap session_finish EXIT
+  trap 'exit 143' TERM
+  trap 'exit 130' INT
+}
+
+session_finish() {
+  local i
+  for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
+    kill "${session_pids[i]}" 2>/dev/null || true
+    wait "${session_pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$session_work"
+}
+
+session_keep() { session_pids+=("$1"); }
+
+session_logs() {
+  local log
+  for log in "$session_work"/*.log; do
+    [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }
+  done
+}
+
+# Polls a condition every 0.1 s, at most the given number of seconds.
+session_until() { # seconds, what, command...
+  local limit=$(($1 * 10)) what=$2 n
+  shift 2
+  for ((n = 0; n < limit; n++)); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAILED: $what" >&2
+  session_logs >&2
+  exit 1
+}
+
+# Xvfb on a display it picks itself; exports DISPLAY.
+session_display() { # [WIDTHxHEIGHT]
+  local size=${1:-1280x800}
+  exec {session_fd}>"$session_work/display"
+  Xvfb -displayfd "$session_fd" -screen 0 "${size}x24" -nolisten tcp >"$session_work/xvfb.log" 2>&1 &
+  session_keep $!
+  session_until 10 "Xvfb starts" test -s "$session_work/display"
+  exec {session_fd}>&-
+  export DISPLAY=:$(head -1 "$session_work/display")
+}
+
+# A private session bus; exports DBUS_SESSION_BUS_ADDRESS.
+session_bus() {
+  local line
+  line=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nosyslog)
+  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$line")
+  session_keep "$(sed -n 2p <<<"$line")"
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# The accessibility bus and its registry on the session bus; Qt applications
+# started afterwards publish their tree on it.
+session_accessibility() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$session_work/at-spi.log" 2>&1 &
+  session_keep $!
+  a11y_bus_named() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+  }
+  session_until 10 "the accessibility bus starts" a11y_bus_named
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# A tray host on the top right; "dark" paints it #1C1C1C, "light" #ECECEC.
+session_tray() { # [light|dark]
+  local tint=0xECECEC
+  [ "${1:-light}" = dark ] && tint=0x1C1C1C
+  trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+    --transparent true --alpha 0 --tint "$tint" >"$session_work/trayer.log" 2>&1 &
+  session_keep $!
+}
+
+session_compositor() {
+  xcompmgr >"$session_work/xcompmgr.log" 2>&1 &
+  session_keep $!
+}
+
+# The simulated Mac and the real charge service in a private system root;
+# exports TOVRIN_SYSROOT. The service is counted as installed.
+session_service() { # build-dir [macsim serve arguments...]
+  local build=$1
+  shift
+  [ "$(id -u)" -eq 0 ] || { echo "FAILED: the charge service needs root" >&2; exit 1; }
+  export TOVRIN_SYSROOT=$session_work/root
+  mkdir -p "$TOVRIN_SYSROOT/var/run"
+  session_config="$TOVRIN_SYSROOT/Library/Application Support/Tovrin/config.json"
+  "$build/bin/macsim" serve "$@" >"$session_work/macsim.log" 2>&1 &
+  session_keep $!
+  session_until 10 "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
+  "$build/Tovrin.app/Contents/MacOS/tovrin-daemon" --app "$build/Tovrin.app" >"$session_work/daemon.log" 2>&1 &
+  session_keep $!
+  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
+  mkdir -p "$TOVRIN_SYSROOT/Library/LaunchDaemons"
+  echo '{}' >"$TOVRIN_SYSROOT/Library/LaunchDaemons/com.tovrin.daemon.plist"
+}
+
+# Windows named Tovrin of a given size (a regular expression): "id x y" each.
+session_windows() { # WIDTHxHEIGHT
+  xwininfo -root -tree 2>/dev/null | awk -v size="$1" '$2 == "\"Tovrin\":" && $0 ~ "\\) +" size "\\+" {
+    split($NF, at, "+"); print $1, at[2], at[3] }'
+}
