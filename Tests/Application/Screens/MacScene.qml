@@ -5,14 +5,16 @@ import "../Fixtures"
 import "../Fixtures/MacScenes.js" as Scenes
 
 // The This Mac page over one fixture, in one appearance, as the main window
-// hosts it: 900 pt of content, the page padded 28 pt at the sides.
+// hosts it: 900 pt of content at first, the page padded 28 pt at the sides.
 Rectangle {
     id: root
     property bool dark: false
     property string fixture: "all-set"
 
-    width: 900
-    implicitWidth: 900
+    readonly property var scene: Scenes.scenes[fixture]
+    readonly property real pageWidth: scene.pageWidth || 844
+    width: pageWidth + 56
+    implicitWidth: width
     implicitHeight: content.item ? content.item.implicitHeight + 38 : 0
     color: Ember.bg
     Binding { target: Ember; property: "dark"; value: root.dark }
@@ -31,7 +33,6 @@ Rectangle {
         return null
     }
     Component.onCompleted: {
-        const scene = Scenes.scenes[fixture]
         if (scene.settings) Scenes.apply(fixtureSettings, scene.settings)
         if (scene.login) Scenes.apply(fixtureLogin, scene.login)
         if (scene.updates) Scenes.apply(fixtureUpdates, scene.updates)
@@ -44,7 +45,7 @@ Rectangle {
         id: content
         x: 28
         y: 10
-        width: 844
+        width: root.pageWidth
         active: false
         sourceComponent: MacPage {
             settings: fixtureSettings

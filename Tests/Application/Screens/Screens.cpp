@@ -32,15 +32,25 @@ struct Scene {
 };
 
 const Scene scenes[] = {
-    {"KitScene.qml", "palette"},           {"KitScene.qml", "surfaces"},
-    {"KitScene.qml", "controls"},          {"PanelScene.qml", "charging"},
-    {"PanelScene.qml", "holding"},         {"PanelScene.qml", "discharging"},
-    {"PanelScene.qml", "heat-pause"},      {"PanelScene.qml", "top-up"},
-    {"PanelScene.qml", "unreachable"},     {"PanelScene.qml", "native-floor"},
-    {"PanelScene.qml", "stopped"},         {"MacScene.qml", "all-set"},
-    {"MacScene.qml", "two-things"},        {"MacScene.qml", "service-stopped"},
-    {"MacScene.qml", "awaiting-approval"}, {"MacScene.qml", "troubleshooting"},
-    {"MacScene.qml", "confirmation"},      {"MacScene.qml", "migration-fallback"},
+    {"KitScene.qml", "palette"},
+    {"KitScene.qml", "surfaces"},
+    {"KitScene.qml", "controls"},
+    {"PanelScene.qml", "charging"},
+    {"PanelScene.qml", "holding"},
+    {"PanelScene.qml", "discharging"},
+    {"PanelScene.qml", "heat-pause"},
+    {"PanelScene.qml", "top-up"},
+    {"PanelScene.qml", "unreachable"},
+    {"PanelScene.qml", "native-floor"},
+    {"PanelScene.qml", "stopped"},
+    {"MacScene.qml", "all-set"},
+    {"MacScene.qml", "two-things"},
+    {"MacScene.qml", "service-stopped"},
+    {"MacScene.qml", "awaiting-approval"},
+    {"MacScene.qml", "troubleshooting"},
+    {"MacScene.qml", "confirmation"},
+    {"MacScene.qml", "migration-fallback"},
+    {"MacScene.qml", "narrow"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
