@@ -42,6 +42,8 @@ Popup {
             lineSpacing: 2
             color: Ember.text2
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Item { width: 1; height: 4 }
         Row {

@@ -31,6 +31,8 @@ Item {
         font: root.face
         color: Ember.text3
         elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
     Row {
         id: linkRow

@@ -140,6 +140,8 @@ Item {
                     font: Typeface.words(15, Font.Normal)
                     color: Ember.text2
                     wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
             EmberButton {
