@@ -1,6 +1,7 @@
 #include "App/SymbolImages.hpp"
 
 #include <QFile>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtDebug>
@@ -10,7 +11,10 @@ SymbolImages::SymbolImages() : QQuickImageProvider(QQuickImageProvider::Image) {
 QImage SymbolImages::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
     const qsizetype mark = id.indexOf(QLatin1Char('?'));
     const QString name = id.left(mark);
-    const QColor colour(mark < 0 ? QStringLiteral("black") : id.mid(mark + 1));
+    // One colour, or two: a gradient from the leading to the trailing edge.
+    const QStringList colours =
+        (mark < 0 ? QStringLiteral("black") : id.mid(mark + 1)).split(QLatin1Char(','));
+    const QColor colour(colours.first());
     const QSize side = requestedSize.isValid() ? requestedSize : QSize(24, 24);
 
     QImage image(side, QImage::Format_ARGB32_Premultiplied);
@@ -29,5 +33,12 @@ QImage SymbolImages::requestImage(const QString& id, QSize* size, const QSize& r
     QPainter painter(&image);
     painter.setOpacity(colour.alphaF());
     renderer.render(&painter, QRectF(QPointF(0, 0), side));
+    if (colours.size() == 2) {
+        QLinearGradient gradient(0, 0, side.width(), 0);
+        gradient.setColorAt(0, colour);
+        gradient.setColorAt(1, QColor(colours.last()));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRect(QPoint(0, 0), side), gradient);
+    }
     return image;
 }

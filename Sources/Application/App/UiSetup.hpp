@@ -5,7 +5,7 @@ class QQmlEngine;
 
 // What every QML engine of the application needs: the C++ helpers under
 // `import Tovrin.Bridge` and the symbol and shadow images. The kit lives at
-// "qrc:/kit", the panel at "qrc:/panel".
+// "qrc:/kit", the panel at "qrc:/panel", the arrival panel at "qrc:/arrival".
 namespace ui {
 
 void registerTypes(KitAppearance& appearance); // once, before the first engine

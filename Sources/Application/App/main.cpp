@@ -1,5 +1,8 @@
 // Tovrin, the tray application: a flame in the tray whose click drops the
 // panel. The models live for the whole process; the windows only while shown.
+#include "App/ArrivalScreens.hpp"
+#include "App/ArrivalWindow.hpp"
+#include "App/ChargeArrivalController.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
@@ -22,6 +25,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -106,6 +110,14 @@ int main(int argc, char** argv) {
     else
         std::fprintf(stderr, "Tovrin: no system tray here; the panel opens with --panel\n");
 
+    ChargeArrivalController arrival(
+        &battery, &settings, ArrivalScreens::placement,
+        [&engine](const app::NotchGeometry& place, const std::optional<QString>& label) {
+            return ArrivalWindow::open(engine, place, label);
+        });
+    arrival.activate();
+    if (hasArgument(QApplication::arguments(), {"--arrival"}))
+        QTimer::singleShot(600, &arrival, [&arrival] { arrival.preview(); });
     if (hasArgument(QApplication::arguments(), {"--panel", "--panneau"})) panels.showReview();
     history.refresh(settings.thermalLimit());
     settings.refreshStatus();

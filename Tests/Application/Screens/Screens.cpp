@@ -1,4 +1,4 @@
-// Renders the kit and the panel from fixture models, light and dark, into
+// Renders the kit, the panel and the arrival panel from fixture models, light and dark, into
 // PNG files for review: screens <output directory>. Offscreen, software
 // renderer, two device pixels per point.
 #include "App/KitAppearance.hpp"
@@ -43,6 +43,13 @@ const Scene scenes[] = {
     {"PanelScene.qml", "unreachable"},
     {"PanelScene.qml", "native-floor"},
     {"PanelScene.qml", "stopped"},
+    {"ArrivalScene.qml", "pill"},
+    {"ArrivalScene.qml", "pill-charge"},
+    {"ArrivalScene.qml", "pill-bolt"},
+    {"ArrivalScene.qml", "pill-opening"},
+    {"ArrivalScene.qml", "notch"},
+    {"ArrivalScene.qml", "notch-charge"},
+    {"ArrivalScene.qml", "notch-opening"},
     {"MacScene.qml", "all-set"},
     {"MacScene.qml", "two-things"},
     {"MacScene.qml", "service-stopped"},
@@ -78,10 +85,11 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     }
     const QImage image = view.grabWindow();
     const QString file = QString::fromLatin1(scene.file);
-    const QString name = (file.startsWith(QLatin1String("Kit"))      ? QStringLiteral("kit-")
-                          : file.startsWith(QLatin1String("Update")) ? QStringLiteral("update-")
-                          : file.startsWith(QLatin1String("Mac"))    ? QStringLiteral("mac-")
-                                                                     : QStringLiteral("panel-")) +
+    const QString name = (file.startsWith(QLatin1String("Kit"))       ? QStringLiteral("kit-")
+                          : file.startsWith(QLatin1String("Update"))  ? QStringLiteral("update-")
+                          : file.startsWith(QLatin1String("Arrival")) ? QStringLiteral("arrival-")
+                          : file.startsWith(QLatin1String("Mac"))     ? QStringLiteral("mac-")
+                                                                      : QStringLiteral("panel-")) +
                          QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {

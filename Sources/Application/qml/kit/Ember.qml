@@ -36,6 +36,8 @@ QtObject {
     // `onEmber`: QML reads a name "on…" as a signal handler.
     readonly property color textOnEmber: "#14171A"
     readonly property color goldInk: "#2A1D05"
+    // `text` on a ground that is black in both appearances (the arrival panel).
+    readonly property color textOnBlack: "#EEF0F2"
 
     // The accent gradient, leading to trailing.
     readonly property color gradientStart: "#E07B3D"
