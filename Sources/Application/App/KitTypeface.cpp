@@ -38,6 +38,13 @@ QFont KitTypeface::figures(qreal size, int weight, qreal tracking) {
     return words(size, weight, tracking);
 }
 
+QFont KitTypeface::system(qreal size, int weight) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setWeight(QFont::Weight(weight));
+    font.setPointSizeF(pointsFor(size));
+    return font;
+}
+
 QFont KitTypeface::mono(qreal size) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(pointsFor(size));

@@ -19,6 +19,8 @@ class KitTypeface : public QObject {
     Q_INVOKABLE static QFont words(qreal size, int weight, qreal tracking = 0);
     // Figures where the platform has a rounded system face: ours is the same family.
     Q_INVOKABLE static QFont figures(qreal size, int weight, qreal tracking = 0);
+    // The system's own text face, where a page asks for it rather than ours.
+    Q_INVOKABLE static QFont system(qreal size, int weight);
     // The system's monospaced face.
     Q_INVOKABLE static QFont mono(qreal size);
 };

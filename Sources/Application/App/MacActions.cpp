@@ -1,16 +1,15 @@
 #include "App/MacActions.hpp"
 
+#include "App/Clipboard.hpp"
+#include "App/Opener.hpp"
 #include "Logic/History/HistoryStore.hpp"
 #include "Models/AppBundle.hpp"
 #include "Models/ChargeService.hpp"
 #include "Models/ChargeSettings.hpp"
 #include "Models/Diagnostics.hpp"
-#include "Platform/Workspace.hpp"
+#include "Models/OnboardingModel.hpp"
 
-#include <QClipboard>
 #include <QDesktopServices>
-#include <QGuiApplication>
-#include <QProcess>
 #include <QUrl>
 
 namespace {
@@ -57,11 +56,7 @@ QString MacActions::report(QObject* settings) {
 }
 
 void MacActions::copyReport(QObject* settings) {
-    if (model(settings)) copyText(report(settings));
-}
-
-void MacActions::copyText(const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
+    if (model(settings)) Clipboard::copy(report(settings));
 }
 
 void MacActions::install(QObject* settings) {
@@ -90,9 +85,7 @@ void MacActions::openLoginItems() {
 }
 
 void MacActions::openTerminal() {
-    // The Mac records the request; this desktop opens its own terminal.
-    platform::workspace::open("file:///System/Applications/Utilities/Terminal.app");
-    QProcess::startDetached(QStringLiteral("x-terminal-emulator"), {});
+    opener::openTarget(QString::fromLatin1(app::OnboardingModel::terminalApplication));
 }
 
 bool MacActions::openLink(const QString& address) {

@@ -29,9 +29,8 @@ class MacActions : public QObject {
     Q_INVOKABLE static QVariantMap historySummary();
 
     Q_INVOKABLE static QString report(QObject* settings);
-    // The clipboard holds the report, or the text, and nothing else.
+    // The clipboard holds the report and nothing else.
     Q_INVOKABLE static void copyReport(QObject* settings);
-    Q_INVOKABLE static void copyText(const QString& text);
 
     Q_INVOKABLE static void install(QObject* settings);
     Q_INVOKABLE static void reinstall(QObject* settings);

@@ -1,6 +1,7 @@
 #include "App/UiSetup.hpp"
 
 #include "App/ArrivalRules.hpp"
+#include "App/Clipboard.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
@@ -36,6 +37,7 @@ void registerTypes(KitAppearance& appearance) {
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
     singleton<ArrivalRules>("ArrivalRules");
+    singleton<Clipboard>("Clipboard");
     singleton<MacRules>("MacRules");
     singleton<MacActions>("MacActions");
 }

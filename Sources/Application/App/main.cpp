@@ -7,6 +7,7 @@
 #include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/LockFacts.hpp"
+#include "App/OnboardingWindowController.hpp"
 #include "App/PanelWindows.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
@@ -121,5 +122,13 @@ int main(int argc, char** argv) {
     if (hasArgument(QApplication::arguments(), {"--panel", "--panneau"})) panels.showReview();
     history.refresh(settings.thermalLimit());
     settings.refreshStatus();
+    OnboardingWindowController onboarding(settings);
+    if (!OnboardingWindowController::seen()) onboarding.show(false, false, false);
+    onboarding.syncApproval();
+    onboarding.syncMigration();
+    QObject::connect(&settings, &app::ChargeSettings::serviceNeedsApprovalChanged, &onboarding,
+                     [&] { onboarding.syncApproval(); });
+    QObject::connect(&settings, &app::ChargeSettings::serviceNeedsMigrationChanged, &onboarding,
+                     [&] { onboarding.syncMigration(); });
     return application.exec();
 }

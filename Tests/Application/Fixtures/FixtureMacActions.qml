@@ -14,7 +14,6 @@ QtObject {
     function historySummary() { return summary }
     function report(settings) { return "report" }
     function copyReport(settings) { record("copyReport") }
-    function copyText(text) { record("copyText") }
     function install(settings) { record("install") }
     function reinstall(settings) { record("reinstall") }
     function replace(settings) { record("replace") }

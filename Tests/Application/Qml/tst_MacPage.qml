@@ -36,10 +36,6 @@ TestCase {
         id: realSettings
         ChargeSettings {}
     }
-    Component {
-        id: pasteBox
-        TextEdit {}
-    }
     SignalSpy { id: setupSpy; signalName: "runSetupAgain" }
 
     function init() {
@@ -74,12 +70,6 @@ TestCase {
         mouseClick(item)
     }
 
-    function clipboardText() {
-        const box = createTemporaryObject(pasteBox, test)
-        box.paste()
-        return box.text
-    }
-
     function confirmation(made) {
         return findChild(made, "confirmation")
     }
@@ -93,7 +83,7 @@ TestCase {
         mouseClick(button)
         const report = MacActions.report(settings)
         verify(report.length > 0)
-        compare(clipboardText(), report)
+        compare(Clipboard.text(), report)
         compare(made.copied, "report")
         compare(button.title, "Copied")
         compare(made.trouble.reportHelp, "Copied to the clipboard.")
@@ -107,11 +97,15 @@ TestCase {
         openTroubleshooting(made)
         clickNamed(made, "copyReport")
         compare(findChild(made, "copyReport").title, "Copied")
-        verify(findChild(made, "migrationCommand").visible)
-        clickNamed(made, "copyCommand")
+        const box = findChild(made, "migrationCommand")
+        verify(box.visible)
+        compare(box.copied, false)
+        mouseClick(findChild(box, "copyButton"))
         compare(made.copied, "migration")
+        compare(box.copied, true)
+        compare(Clipboard.text(), fixtureActions.migrationCommand)
         compare(findChild(made, "copyReport").title, "Copy")
-        compare(fixtureActions.done, ["copyReport", "copyText"])
+        compare(fixtureActions.done, ["copyReport"])
     }
 
     function test_resetPushesTheSettingsWithTheCounterReset() {

@@ -6,6 +6,7 @@
 #include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
+#include "OnboardingScenes.hpp"
 
 #include <QDir>
 #include <QEventLoop>
@@ -85,11 +86,12 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     }
     const QImage image = view.grabWindow();
     const QString file = QString::fromLatin1(scene.file);
-    const QString name = (file.startsWith(QLatin1String("Kit"))       ? QStringLiteral("kit-")
-                          : file.startsWith(QLatin1String("Update"))  ? QStringLiteral("update-")
-                          : file.startsWith(QLatin1String("Arrival")) ? QStringLiteral("arrival-")
-                          : file.startsWith(QLatin1String("Mac"))     ? QStringLiteral("mac-")
-                                                                      : QStringLiteral("panel-")) +
+    const QString name = (file.startsWith(QLatin1String("Kit"))          ? QStringLiteral("kit-")
+                          : file.startsWith(QLatin1String("Update"))     ? QStringLiteral("update-")
+                          : file.startsWith(QLatin1String("Arrival"))    ? QStringLiteral("arrival-")
+                          : file.startsWith(QLatin1String("Onboarding")) ? QStringLiteral("onboarding-")
+                          : file.startsWith(QLatin1String("Mac"))        ? QStringLiteral("mac-")
+                                                                         : QStringLiteral("panel-")) +
                          QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {
@@ -128,6 +130,11 @@ int main(int argc, char** argv) {
             UpdateWindow::words({"1.4.0", "1.4", critical, QUrl("https://example.org")}, "0.9.9");
         for (bool dark : {false, true})
             ok = render({"UpdateScene.qml", critical ? "critical" : "found"}, dark, out, words) && ok;
+    }
+    // Every onboarding step and mode; the window is always dark.
+    for (const auto& [name, words] : onboardingScenes()) {
+        const QByteArray fixture = name.toLatin1();
+        ok = render({"OnboardingScene.qml", fixture.constData()}, true, out, words) && ok;
     }
     // The tray glyph at the tray's sizes, for a light and a dark tray.
     for (int side : {16, 22, 24, 32, 48})

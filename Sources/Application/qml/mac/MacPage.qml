@@ -182,7 +182,7 @@ Item {
                 commandCopied: root.copied === "migration"
                 onRun: (action) => root.run(action)
                 onCopyCommand: {
-                    root.actions.copyText(root.actions.migrationCommand)
+                    Clipboard.copy(root.actions.migrationCommand)
                     root.copied = "migration"
                 }
             }

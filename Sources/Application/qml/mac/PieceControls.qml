@@ -1,6 +1,7 @@
 import QtQuick
 import Tovrin.Bridge
 import "../kit"
+import "../onboarding"
 
 // The controls under a piece's explanation: the piece's switch where it has
 // one, its buttons, and for a hand-installed service that could not be
@@ -20,42 +21,13 @@ Column {
     spacing: 10
     topPadding: piece === "service" ? 2 : 0
 
-    // Stands in for the shared command box until it lands.
-    Rectangle {
+    CommandBlock {
         objectName: "migrationCommand"
         visible: root.detail.showsCommand === true
         width: Math.min(root.width, 640)
-        height: commandRow.implicitHeight + 24
-        radius: 10
-        color: Ember.track
-        border.width: 1
-        border.color: Ember.hair
-        Row {
-            id: commandRow
-            x: 14
-            y: 12
-            width: parent.width - 28
-            spacing: 10
-            TextEdit {
-                width: parent.width - copyButton.width - 10
-                text: root.command
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.WrapAnywhere
-                font: Typeface.mono(11.5)
-                color: Ember.text
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            EmberButton {
-                id: copyButton
-                objectName: "copyCommand"
-                title: root.commandCopied ? qsTr("Copied") : qsTr("Copy the command")
-                showsKey: true
-                onAction: root.copyCommand()
-            }
-        }
+        command: root.command
+        copied: root.commandCopied
+        onCopy: root.copyCommand()
     }
     Row {
         spacing: 10
