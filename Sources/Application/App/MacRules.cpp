@@ -1,22 +1,19 @@
 #include "App/MacRules.hpp"
 
-#include "App/FactsMap.hpp"
-#include "Logic/Format/Fmt.hpp"
+#include "App/QmlValues.hpp"
 #include "Logic/Mac/Lamps.hpp"
 #include "Logic/Mac/MacWords.hpp"
 #include "Logic/Mac/ServiceRepair.hpp"
 #include "Logic/Mac/Troubleshooting.hpp"
 
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QVariantList>
 
 namespace {
 
 using app::Checkup;
 
-using facts::present;
-using facts::serviceState;
+using ui::present;
+using ui::serviceState;
 
 std::optional<QString> text(const QVariantMap& m, const char* key) {
     const QVariant value = m.value(QLatin1String(key));
@@ -29,21 +26,6 @@ platform::sm::Status loginStatus(const QString& name) {
     if (name == QLatin1String("requiresApproval")) return platform::sm::Status::requiresApproval;
     if (name == QLatin1String("notFound")) return platform::sm::Status::notFound;
     return platform::sm::Status::notRegistered;
-}
-
-// Stands in for the update checker's shared sentence until it lands.
-QString updateStatus(const QVariantMap& m) {
-    const auto tr = [](const char* english) { return QCoreApplication::translate("MacPage", english); };
-    if (!m.value("updatesAutomatic", true).toBool()) return tr("Checking is off");
-    if (m.value("updateCritical").toBool()) return tr("This version should be replaced");
-    if (const auto version = text(m, "updateAvailable")) return tr("Version %1 is available").arg(*version);
-    if (m.value("updateUnreachable").toBool()) return tr("Couldn’t check");
-    const QVariant last = m.value("updateLastCheck");
-    if (present(last) && last.toDateTime().isValid())
-        return tr("Up to date, checked %1")
-            .arg(app::Fmt::dateFromSkeleton(
-                app::instantFromSeconds(last.toDateTime().toMSecsSinceEpoch() / 1000.0), "yMMMd"));
-    return tr("Not checked yet");
 }
 
 app::MacFacts macFacts(const QVariantMap& m) {
@@ -70,7 +52,7 @@ app::MacFacts macFacts(const QVariantMap& m) {
     f.canReachService = m.value("canReachService").toBool();
     f.limit = m.value("limit", 80).toInt();
     f.updatesChecking = m.value("updatesChecking").toBool();
-    f.updateStatus = updateStatus(m);
+    f.updateStatus = m.value("updateStatus").toString();
     f.summary = {m.value("historyDays").toLongLong(), m.value("historyBytes").toLongLong()};
     return f;
 }

@@ -1,6 +1,6 @@
 #include "App/PanelRules.hpp"
 
-#include "App/FactsMap.hpp"
+#include "App/QmlValues.hpp"
 #include "Logic/Format/Fmt.hpp"
 #include "Logic/Panel/GaugeGeometry.hpp"
 #include "Logic/Panel/PanelFooter.hpp"
@@ -10,8 +10,11 @@
 
 namespace {
 
-using facts::optional;
-using facts::serviceState;
+template <typename T> std::optional<T> optional(const QVariantMap& map, const char* key) {
+    return ui::optionalValue<T>(map, key);
+}
+
+using ui::serviceState;
 
 QString toneName(app::Tone tone) {
     switch (tone) {

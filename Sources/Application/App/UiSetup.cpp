@@ -4,13 +4,16 @@
 #include "App/Clipboard.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
+#include "App/KitMotion.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/MacActions.hpp"
 #include "App/MacRules.hpp"
 #include "App/PanelRules.hpp"
+#include "App/SettingsRules.hpp"
 #include "App/ShadowImages.hpp"
 #include "App/SymbolImages.hpp"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 namespace ui {
@@ -33,9 +36,17 @@ void registerTypes(KitAppearance& appearance) {
             QJSEngine::setObjectOwnership(shared, QJSEngine::CppOwnership);
             return shared;
         });
+    // One reader of the desktop's motion setting for the process.
+    qmlRegisterSingletonType<KitMotion>(
+        "Tovrin.Bridge", 1, 0, "Motion", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            static KitMotion* const motion = new KitMotion(QCoreApplication::instance());
+            QJSEngine::setObjectOwnership(motion, QJSEngine::CppOwnership);
+            return motion;
+        });
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");
     singleton<PanelRules>("PanelRules");
+    singleton<SettingsRules>("SettingsRules");
     singleton<ArrivalRules>("ArrivalRules");
     singleton<Clipboard>("Clipboard");
     singleton<MacRules>("MacRules");

@@ -21,6 +21,8 @@ class Updater : public QObject, private UpdateDelegate {
     Q_PROPERTY(QVariant lastCheck READ lastCheckValue NOTIFY factsChanged)
     Q_PROPERTY(bool unreachable READ unreachable NOTIFY factsChanged)
     Q_PROPERTY(bool automatic READ automatic WRITE setAutomatic NOTIFY factsChanged)
+    // The host the checks ask, which the Settings page names.
+    Q_PROPERTY(QString feedHost READ feedHost CONSTANT)
 
   public:
     explicit Updater(FeedOptions options, QObject* parent = nullptr);
@@ -38,6 +40,7 @@ class Updater : public QObject, private UpdateDelegate {
     void setAutomatic(bool on);
     QVariant availableValue() const;
     QVariant lastCheckValue() const;
+    QString feedHost() const { return controller_.options().feed.host(); }
 
     // The panel and the main window, when they open: a background check, if automatic.
     Q_INVOKABLE void checkInBackground();

@@ -1,11 +1,15 @@
 import QtQuick
 
-// The login item; remembers what it was set to.
+// The login item's face: its status and last error; `set` records the wish
+// and, unless `refuses` holds an error, takes it.
 QtObject {
     property string status: "enabled"
-    property var sets: []
+    property string error: ""
+    property string refuses: ""
+    property var requests: []
     function set(on) {
-        sets = sets.concat([on])
-        status = on ? "enabled" : "notRegistered"
+        requests = requests.concat([on])
+        error = refuses
+        if (refuses.length === 0) status = on ? "enabled" : "notRegistered"
     }
 }

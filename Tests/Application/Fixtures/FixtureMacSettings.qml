@@ -5,9 +5,6 @@ import QtQuick
 FixtureSettings {
     property string writeError: ""
     property string serviceError: ""
-    property bool led: true
-    property bool ledSupported: true
-    property bool history: true
     property bool migrating: false
     property bool migrationFallback: false
     property bool serviceNeedsMigration: false
@@ -17,5 +14,4 @@ FixtureSettings {
     property var daemonUptime: "3 h"
     property var chargeMode: "smc-pair"
     property var smcKeys: ["CH0B", "CH0C"]
-    property bool dischargeSupported: true
 }

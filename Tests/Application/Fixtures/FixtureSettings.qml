@@ -8,6 +8,19 @@ QtObject {
     property bool discharge: false
     property int thermalLimit: 40
     property bool topUp: false
+    property int hysteresis: 5
+    property bool led: true
+    property real blinkSeconds: 2.0
+    property bool thermal: false
+    property int topUpHours: 0
+    property bool history: true
+    property int historyDays: 365
+    property bool dischargeSupported: true
+    property bool ledSupported: true
+    property var service: QtObject {
+        property int loginItemsOpened: 0
+        function openLoginItems() { loginItemsOpened++ }
+    }
 
     property int serviceState: 8 // running
     property string state: "hold"

@@ -27,3 +27,20 @@ function apply(target, changes) {
     for (var key in changes) target[key] = changes[key]
 }
 
+
+// The Settings page's review fixtures.
+var settingsPage = {
+    "normal": { settings: { thermal: true, thermalLimit: 42 }, lock: {} },
+    "limit-off": { settings: { enabled: false }, lock: {} },
+    "locked": { settings: {}, lock: { active: true, macOSMajor: 27 } },
+    "native-75": { settings: { limit: 75, nativeFloor: 80 }, lock: { macOSMajor: 27, usesNative: true } },
+    "native-80": { settings: { limit: 80, nativeFloor: 80, hysteresis: 10 }, lock: { macOSMajor: 27, usesNative: true } },
+    "unsupported": { settings: { discharge: true, dischargeSupported: false, ledSupported: false }, lock: {},
+                     loginItem: { status: "requiresApproval" } },
+    // The blink menu open on an off-list period (2.3 s shows as 2.5 s).
+    "blink-menu": { settings: { blinkSeconds: 2.3 }, lock: {}, menu: "blinkChoice" },
+    // The narrowest window: the longest labels, a failed login item, no update check yet.
+    "narrow": { settings: { thermal: true, limit: 22, hysteresis: 3 }, lock: {}, width: 764,
+                loginItem: { status: "notRegistered", error: "The operation couldn’t be completed. Operation not permitted" },
+                updates: { lastCheck: null, available: "1.4" } },
+}

@@ -1,7 +1,9 @@
+#include "Logic/Format/Fmt.hpp"
 #include "Logic/Service/Version.hpp"
 #include "Logic/Update/Appcast.hpp"
 #include "Logic/Update/UpdateFacts.hpp"
 #include "Logic/Update/UpdatePrompt.hpp"
+#include "Logic/Update/UpdateWords.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +148,37 @@ TEST(UpdatePrompt, SaysWhatWasFoundAndWarnsOnlyWhenCritical) {
     EXPECT_TRUE(plain.note.isEmpty());
     const auto critical = updatePrompt({"1.4.0", "1.4", true, QUrl("https://example.org")}, "0.9.9");
     EXPECT_FALSE(critical.note.isEmpty());
+}
+
+TEST(UpdateWords, TheFirstFactThatHoldsNamesTheState) {
+    const auto day = instantFromSeconds(1'800'000'000);
+    const auto facts = [](bool automatic, bool critical, std::optional<QString> available, bool unreachable,
+                          std::optional<Instant> last) {
+        UpdateFacts f;
+        f.automatic = automatic;
+        f.critical = critical;
+        f.available = available;
+        f.unreachable = unreachable;
+        f.lastCheck = last;
+        return f;
+    };
+    const QString checked = "Up to date, checked " + Fmt::mediumDate(day);
+    struct Case {
+        UpdateFacts facts;
+        QString status;
+        QString shortWords;
+    } cases[] = {
+        {facts(false, true, "1.4", true, day), "Checking is off", "Checking is off"},
+        {facts(true, true, "1.4", true, day), "This version should be replaced",
+         "This version should be replaced"},
+        {facts(true, false, "1.4", true, day), "Version 1.4 is available", "1.4 available"},
+        {facts(true, false, std::nullopt, true, day), "Couldn’t check", "Couldn’t check"},
+        {facts(true, false, std::nullopt, false, day), checked, "Up to date"},
+        {facts(true, false, std::nullopt, false, std::nullopt), "Not checked yet", "Not checked yet"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UpdateWords::status(c.facts), c.status);
+        EXPECT_EQ(UpdateWords::shortWords(c.facts), c.shortWords);
+    }
+    EXPECT_FALSE(Fmt::mediumDate(day).contains(':')) << "a date without its time";
 }

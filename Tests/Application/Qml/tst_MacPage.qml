@@ -17,7 +17,7 @@ TestCase {
 
     FixtureMacSettings { id: fixtureSettings }
     FixtureLoginItem { id: fixtureLogin }
-    FixtureMacUpdates { id: fixtureUpdates }
+    FixtureUpdates { id: fixtureUpdates }
     FixtureLock { id: fixtureLock }
     FixtureMacActions { id: fixtureActions }
 
@@ -46,6 +46,7 @@ TestCase {
         fixtureSettings.serviceNeedsMigration = false
         fixtureSettings.migrationFallback = false
         fixtureLogin.status = "enabled"
+        fixtureUpdates.automatic = true
         fixtureUpdates.available = null
         fixtureUpdates.checking = false
         fixtureUpdates.checks = 0
@@ -205,6 +206,13 @@ TestCase {
         compare(fixtureActions.done, data.done)
         compare(fixtureUpdates.checks, data.checks)
         compare(fixtureUpdates.checking, data.checks > 0)
+    }
+
+    function test_updatesDetailTellsTheCheckersStateAndThePromise() {
+        fixtureUpdates.automatic = false
+        const made = page()
+        mouseClick(findChild(made, "lamp-updates"))
+        compare(findChild(made, "explanation").text, "Checking is off. Nothing installs until you say yes.")
     }
 
     function test_runSetupAgainIsThePagesSignal() {

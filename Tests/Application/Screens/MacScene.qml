@@ -21,7 +21,7 @@ Rectangle {
 
     FixtureMacSettings { id: fixtureSettings }
     FixtureLoginItem { id: fixtureLogin }
-    FixtureMacUpdates { id: fixtureUpdates }
+    FixtureUpdates { id: fixtureUpdates }
     FixtureLock { id: fixtureLock }
     FixtureMacActions { id: fixtureActions }
     function find(item, name) {

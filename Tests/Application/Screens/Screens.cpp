@@ -16,6 +16,7 @@
 #include <QQuickView>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -51,6 +52,14 @@ const Scene scenes[] = {
     {"ArrivalScene.qml", "notch"},
     {"ArrivalScene.qml", "notch-charge"},
     {"ArrivalScene.qml", "notch-opening"},
+    {"SettingsScene.qml", "normal"},
+    {"SettingsScene.qml", "limit-off"},
+    {"SettingsScene.qml", "locked"},
+    {"SettingsScene.qml", "native-75"},
+    {"SettingsScene.qml", "native-80"},
+    {"SettingsScene.qml", "unsupported"},
+    {"SettingsScene.qml", "narrow"},
+    {"SettingsScene.qml", "blink-menu"},
     {"MacScene.qml", "all-set"},
     {"MacScene.qml", "two-things"},
     {"MacScene.qml", "service-stopped"},
@@ -86,12 +95,9 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
     }
     const QImage image = view.grabWindow();
     const QString file = QString::fromLatin1(scene.file);
-    const QString name = (file.startsWith(QLatin1String("Kit"))          ? QStringLiteral("kit-")
-                          : file.startsWith(QLatin1String("Update"))     ? QStringLiteral("update-")
-                          : file.startsWith(QLatin1String("Arrival"))    ? QStringLiteral("arrival-")
-                          : file.startsWith(QLatin1String("Onboarding")) ? QStringLiteral("onboarding-")
-                          : file.startsWith(QLatin1String("Mac"))        ? QStringLiteral("mac-")
-                                                                         : QStringLiteral("panel-")) +
+    // Each surface's scene file is named <Surface>Scene.qml; its pictures
+    // <surface>-<fixture>-<appearance>.png.
+    const QString name = file.chopped(int(std::strlen("Scene.qml"))).toLower() + QLatin1Char('-') +
                          QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {

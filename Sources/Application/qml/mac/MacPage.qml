@@ -51,8 +51,7 @@ Item {
         updatesAutomatic: updates ? updates.automatic : true,
         updateCritical: updates ? updates.critical : false,
         updateAvailable: updates ? updates.available : null,
-        updateUnreachable: updates ? updates.unreachable : false,
-        updateLastCheck: updates ? updates.lastCheck : null,
+        updateStatus: updateWords.status,
         updatesChecking: updates ? updates.checking : false,
         lockActive: lock ? lock.active : false,
         macOSMajor: lock ? lock.macOSMajor : 0,
@@ -65,6 +64,13 @@ Item {
         macModel: machine.macModel,
         appVersion: machine.appVersion,
         build: machine.build
+    })
+    readonly property var updateWords: SettingsRules.updateWords({
+        automatic: updates ? updates.automatic : true,
+        critical: updates ? updates.critical : false,
+        available: updates ? updates.available : null,
+        unreachable: updates ? updates.unreachable : false,
+        lastCheck: updates ? updates.lastCheck : null
     })
     readonly property var page: MacRules.page(facts)
     readonly property var trouble: MacRules.troubleshooting(facts)

@@ -6,18 +6,20 @@
 #include <QVariantMap>
 #include <optional>
 
-// Reading the facts a page hands its rules as a map of QML values: null and
-// undefined are the models' "not set".
-namespace facts {
+// What the bridges read of the values QML hands them: null and undefined are "none".
+namespace ui {
 
 inline bool present(const QVariant& value) {
     return value.isValid() && !value.isNull();
 }
 
-template <typename T> std::optional<T> optional(const QVariantMap& map, const char* key) {
-    const QVariant value = map.value(QLatin1String(key));
+template <typename T> std::optional<T> optionalValue(const QVariant& value) {
     if (!present(value)) return std::nullopt;
     return value.value<T>();
+}
+
+template <typename T> std::optional<T> optionalValue(const QVariantMap& map, const char* key) {
+    return optionalValue<T>(map.value(QLatin1String(key)));
 }
 
 // The settings model publishes its service state as the enumeration's value.
@@ -27,4 +29,4 @@ inline app::ServiceState serviceState(const QVariant& value) {
                                                                   : app::ServiceState::running;
 }
 
-} // namespace facts
+} // namespace ui

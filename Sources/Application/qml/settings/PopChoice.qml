@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import Tovrin.Bridge
+import "../kit"
+
+// A capsule with the current choice and a chevron; a click opens the menu of
+// all choices, the current one checked. The selection is the host's: a pick
+// reports `picked`, also for the value already selected.
+Item {
+    id: root
+    property var options: [] // [{ value, label }]
+    property var selection
+    signal picked(var value)
+
+    readonly property string currentLabel: {
+        for (let i = 0; i < options.length; ++i)
+            if (options[i].value === selection) return options[i].label
+        return ""
+    }
+
+    implicitWidth: row.implicitWidth + 22
+    implicitHeight: row.implicitHeight + 8
+    opacity: enabled ? 1 : 0.5
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Ember.well
+        border.width: 1
+        border.color: hover.hovered ? Ember.text3 : Ember.hair
+    }
+    Row {
+        id: row
+        x: 11
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+        PlainText {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.currentLabel
+            font: Typeface.figures(12.5, Font.DemiBold)
+            color: Ember.text
+        }
+        Symbol {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron.down"
+            size: 9
+            color: Ember.text3
+        }
+    }
+    function open() { menu.popup(root, 0, root.height + 4) }
+
+    HoverHandler { id: hover }
+    TapHandler { onTapped: root.open() }
+
+    Menu {
+        id: menu
+        objectName: "popChoiceMenu"
+        padding: 4
+        background: Rectangle {
+            implicitWidth: 120
+            radius: 8
+            color: Ember.raised
+            border.width: 1
+            border.color: Ember.hair
+        }
+        Repeater {
+            model: root.options
+            MenuItem {
+                id: item
+                required property var modelData
+                readonly property bool selected: modelData.value === root.selection
+                objectName: "choice:" + modelData.label
+                text: modelData.label
+                // The checkmark only at the current choice; the others show their label alone.
+                checked: selected
+                indicator: null
+                leftPadding: 8
+                rightPadding: 12
+                topPadding: 4
+                bottomPadding: 4
+                contentItem: Row {
+                    spacing: 6
+                    Symbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "checkmark"
+                        size: 11
+                        color: Ember.text
+                        opacity: item.selected ? 1 : 0
+                    }
+                    PlainText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: item.text
+                        font: Typeface.figures(12.5, Font.Medium)
+                        color: Ember.text
+                    }
+                }
+                background: Rectangle {
+                    radius: 5
+                    color: item.highlighted ? Ember.well : "transparent"
+                }
+                onTriggered: root.picked(modelData.value)
+                Accessible.name: modelData.label
+                Accessible.checkable: true
+                Accessible.checked: selected
+            }
+        }
+    }
+
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.description: currentLabel
+    Accessible.onPressAction: if (root.enabled) root.open()
+}

@@ -1,0 +1,74 @@
+"""The Settings page against the real charge service on the simulated Mac:
+every control is announced by its name, and a change on the page reaches
+config.json and the service's status. Run by settings-page.sh."""
+
+import json
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "Desktop"))
+import tovrin_atspi as a11y  # noqa: E402
+
+config_dir = os.path.join(os.environ["TOVRIN_SYSROOT"], "Library", "Application Support", "Tovrin")
+
+
+def read(name):
+    try:
+        with open(os.path.join(config_dir, name)) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
+
+
+def until_file(name, key, value, timeout):
+    a11y.until(f"{name} to hold {key} = {value!r}", lambda: read(name).get(key) == value, timeout)
+
+
+app = a11y.application("Tovrin")
+page = a11y.wait_for(app, role="frame", name="Settings (test)")
+a11y.wait_for(page, role="slider", name="Charge limit", where=lambda n: a11y.showing(n))
+
+failures = []
+
+
+def expect(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+# Every switch is announced by its card's title, every choice by its name.
+for name in ("Limit charging", "Auto discharge", "Overheating", "MagSafe light", "History", "Startup", "Updates"):
+    expect(a11y.find(page, role="check box", name=name) is not None, f"a switch named {name!r}")
+for name in ("Blink speed", "Keep for"):
+    expect(a11y.find(page, name=name) is not None, f"a choice named {name!r}")
+slider = a11y.find(page, role="slider", name="Charge limit")
+expect(slider.description == "80 %", f"the bar reads '80 %', not {slider.description!r}")
+resting = a11y.find(page, role="push button", name="below 75%")
+expect(resting is not None and "checked" in a11y.states_of(resting), "the selected resting range is marked so")
+other = a11y.find(page, role="push button", name="below 78%")
+expect(other is not None and "checked" not in a11y.states_of(other), "an unselected range is not marked")
+spoken = a11y.spoken(page)
+for words in ("Around the limit", "Comes back down to the limit on its own, even plugged in", "Never pauses for heat"):
+    expect(words in spoken, f"the screen reader reads {words!r}")
+
+# The heat pause, then 45 °C: each pushed to the service and kept in config.json.
+a11y.click(a11y.find(page, role="check box", name="Overheating"))
+until_file("config.json", "thermal", True, 10)
+a11y.click(a11y.wait_for(page, role="push button", name="45 °C", where=a11y.showing))
+until_file("config.json", "thermalLimit", 45, 10)
+
+# One step up on the bar: config.json, then the service's own status, within one poll.
+action = slider.queryAction()
+names = [action.getName(i).lower() for i in range(action.nActions)]
+action.doAction(names.index("increase"))
+until_file("config.json", "limit", 81, 10)
+until_file("status.json", "limit", 81, 10)
+a11y.until("the bar to read '81 %'", lambda: a11y.find(page, role="slider", name="Charge limit").description == "81 %")
+
+if failures:
+    print("\n".join(a11y.dump(page)))
+    for failure in failures:
+        print("FAILED:", failure)
+    sys.exit(1)
+print("passed: the Settings page is read by name and its changes reach the service")

@@ -1,0 +1,204 @@
+import QtQuick
+import QtTest
+import "qrc:/settings"
+import "../Fixtures"
+
+// The Settings page: each control writes its setting and pushes it once.
+TestCase {
+    id: test
+    name: "SettingsPage"
+    width: 900
+    height: 1000
+    when: windowShown
+    visible: true
+
+    FixtureSettings { id: fixtureSettings }
+    FixtureBattery { id: fixtureBattery }
+    FixtureLock { id: fixtureLock }
+    FixtureUpdates { id: fixtureUpdates }
+    FixtureLoginItem { id: fixtureLoginItem }
+
+    Component {
+        id: pageComponent
+        SettingsPage {
+            width: 844
+            battery: fixtureBattery
+            settings: fixtureSettings
+            lock: fixtureLock
+            updates: fixtureUpdates
+            loginItem: fixtureLoginItem
+        }
+    }
+
+    function init() {
+        fixtureSettings.limit = 80
+        fixtureSettings.hysteresis = 5
+        fixtureSettings.enabled = true
+        fixtureSettings.thermal = false
+        fixtureSettings.thermalLimit = 42
+        fixtureSettings.discharge = true
+        fixtureSettings.dischargeSupported = true
+        fixtureSettings.blinkSeconds = 2.0
+        fixtureSettings.canReachService = true
+        fixtureSettings.saves = []
+        fixtureLock.active = false
+        fixtureLock.usesNative = false
+        fixtureUpdates.checking = false
+        fixtureLoginItem.status = "enabled"
+        fixtureLoginItem.error = ""
+        fixtureLoginItem.refuses = ""
+        fixtureLoginItem.requests = []
+    }
+
+    function makePage() {
+        const page = createTemporaryObject(pageComponent, test)
+        verify(page)
+        waitForRendering(page)
+        return page
+    }
+
+    function test_dragMovesTheLimitLiveAndPushesOnceAtRelease() {
+        const page = makePage()
+        const area = findChild(page, "restingBarArea")
+        const figure = findChild(page, "limitFigure")
+        const inner = area.width - 10
+        mousePress(area, 5 + inner * 0.5, 16)
+        compare(fixtureSettings.limit, 60)
+        compare(figure.text, "60")
+        compare(area.Accessible.description, "60 %")
+        mouseMove(area, 5 + inner * 0.38125, 16)
+        compare(fixtureSettings.limit, 51) // 50.5 rounds away from zero
+        mouseMove(area, -40, 16)
+        compare(fixtureSettings.limit, 20)
+        compare(fixtureSettings.saves.length, 0)
+        mouseMove(area, area.width + 40, 16)
+        mouseRelease(area, area.width + 40, 16)
+        compare(fixtureSettings.limit, 100)
+        compare(fixtureSettings.saves.length, 1)
+        compare(fixtureSettings.saves[0].limit, 100)
+    }
+
+    function test_aStepAtTheEndStillPushes() {
+        fixtureSettings.limit = 100
+        const page = makePage()
+        const bar = findChild(page, "restingBar")
+        bar.step(+1)
+        compare(fixtureSettings.limit, 100)
+        compare(fixtureSettings.saves.length, 1)
+    }
+
+    function test_lockedOrUnreachableIgnoresTheBarAndTheChoices_data() {
+        return [
+            { tag: "unreachable", reach: false, locked: false },
+            { tag: "locked", reach: true, locked: true },
+        ]
+    }
+    function test_lockedOrUnreachableIgnoresTheBarAndTheChoices(data) {
+        fixtureSettings.canReachService = data.reach
+        fixtureLock.active = data.locked
+        const page = makePage()
+        const area = findChild(page, "restingBarArea")
+        mouseMove(area, 60, 16)
+        tryCompare(findChild(page, "restingBarKnob"), "scale", 1.04) // it still answers the pointer
+        mouseClick(area, 10, 16)
+        mouseClick(findChild(page, "segment:60"))
+        mouseClick(findChild(page, "thermalSwitch"))
+        compare(fixtureSettings.limit, 80)
+        compare(fixtureSettings.thermal, false)
+        compare(fixtureSettings.saves.length, 0)
+        // The application's own switches still work.
+        mouseClick(findChild(page, "startupSwitch"))
+        compare(fixtureLoginItem.requests, [false])
+    }
+
+    function test_aProfileClickPushesTheLimitOnce() {
+        const page = makePage()
+        compare(findChild(findChild(page, "profileChoice"), "selectionPill").visible, false)
+        mouseClick(findChild(page, "segment:75"))
+        compare(fixtureSettings.limit, 75)
+        compare(fixtureSettings.saves.length, 1)
+        compare(fixtureSettings.saves[0].limit, 75)
+        compare(findChild(page, "limitDescription").text, "Plugged in most of the time")
+        const figure = findChild(page, "limitFigure")
+        compare(figure.text, "75")
+        verify(figure.y < 0, "a smaller figure rolls down into place")
+        tryCompare(figure, "y", 0)
+        verify(findChild(findChild(page, "profileChoice"), "selectionPill").visible)
+    }
+
+    function test_theHeatPauseAndItsTemperatureArePushed() {
+        const page = makePage()
+        mouseClick(findChild(page, "thermalSwitch"))
+        compare(fixtureSettings.thermal, true)
+        compare(fixtureSettings.saves.length, 1)
+        const choice = findChild(page, "pauseChoice")
+        verify(choice.visible)
+        compare(choice.selection, 40) // a stored 42 shows as 40
+        mouseClick(findChild(choice, "segment:40"))
+        compare(fixtureSettings.thermalLimit, 40)
+        compare(fixtureSettings.saves.length, 2)
+    }
+
+    function test_unsupportedDischargeShowsOffAndKeepsTheStoredValue() {
+        fixtureSettings.dischargeSupported = false
+        const page = makePage()
+        const card = findChild(page, "dischargeCard")
+        const toggle = findChild(page, "dischargeSwitch")
+        compare(toggle.isOn, false)
+        compare(toggle.enabled, false)
+        compare(findChild(card, "detailText").text, "Not on this Mac")
+        mouseClick(toggle)
+        compare(fixtureSettings.discharge, true)
+        compare(fixtureSettings.saves.length, 0)
+    }
+
+    function test_theStartupCellShowsTheSystemsError() {
+        fixtureLoginItem.status = "notRegistered"
+        fixtureLoginItem.refuses = "Operation not permitted"
+        const page = makePage()
+        mouseClick(findChild(page, "startupSwitch"))
+        compare(fixtureLoginItem.requests[fixtureLoginItem.requests.length - 1], true)
+        compare(findChild(findChild(page, "startupCell"), "detailText").text, "Operation not permitted")
+    }
+
+    function test_checkStartsOneCheckAndWaitsForIt() {
+        const page = makePage()
+        const link = findChild(page, "checkLink")
+        const before = fixtureUpdates.checks
+        mouseClick(link)
+        compare(fixtureUpdates.checks, before + 1)
+        compare(link.title, "Checking…")
+        mouseClick(link)
+        compare(fixtureUpdates.checks, before + 1)
+    }
+
+    function test_theNativeLimitHoldsTheRangeAtFive() {
+        fixtureLock.usesNative = true
+        fixtureSettings.hysteresis = 10
+        const page = makePage()
+        const resting = findChild(page, "restingChoice")
+        compare(resting.selection, 5)
+        compare(resting.enabled, false)
+        compare(findChild(page, "restingField").help,
+                "On macOS 15, macOS itself tops the battery up, 5 points below the limit.")
+    }
+
+    function test_theBlinkMenuChecksTheRoundedValueAndPicksAgain() {
+        fixtureSettings.blinkSeconds = 7
+        const page = makePage()
+        const choice = findChild(page, "blinkChoice")
+        compare(choice.currentLabel, "5.0 s")
+        mouseClick(choice)
+        const menu = findChild(choice, "popChoiceMenu")
+        tryVerify(() => menu.opened, 2000)
+        const items = []
+        for (let i = 0; i < menu.count; ++i) items.push(menu.itemAt(i))
+        compare(items.filter(item => item.checked).map(item => item.text), ["5.0 s"])
+        items[9].triggered()
+        compare(fixtureSettings.blinkSeconds, 5)
+        compare(fixtureSettings.saves.length, 1) // a pick of the shown value still pushes
+        choice.selection = 9.5 // off the list: nothing shown, nothing checked
+        compare(choice.currentLabel, "")
+        compare(items.filter(item => item.checked).length, 0)
+    }
+}
