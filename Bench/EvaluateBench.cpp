@@ -1,8 +1,8 @@
 // One policy tick against the simulated Mac: the settings read, the power
 // sources, the controller reads, the decision, the upkeep's read-backs and
 // the status file's check, as the heartbeat runs it.
-#include "Daemon/Globals.hpp"
-#include "Daemon/Tick.hpp"
+#include "Daemon/Tick/Globals.hpp"
+#include "Daemon/Tick/Tick.hpp"
 #include "MacSimFixture.hpp"
 #include "Shared/SMC/SMC.hpp"
 

@@ -1,6 +1,8 @@
 // The history pipeline of the Today tab's long-memory range: read the day
-// files, analyse them, bucket them for the chart. Targets on this machine: a
-// month of dense history under 15 ms, a year under 150 ms.
+// files, analyse them, bucket them for the chart. Targets on one core: a
+// month of dense history under 3 ms, a year under 40 ms (the cost grows with
+// the lines, no faster), and a switch of the Long memory range over days
+// already read under 5 ms.
 //
 //   build/Bench/bench_logic --benchmark_counters_tabular=true
 
@@ -9,6 +11,8 @@
 #include "Logic/Chart/ChartSeries.hpp"
 #include "Logic/Chart/HistoryRange.hpp"
 #include "Logic/Format/Fmt.hpp"
+#include "Logic/History/DayFileCache.hpp"
+#include "Logic/History/HistoryLoads.hpp"
 #include "Logic/History/HistoryStore.hpp"
 #include "Logic/Time/LocalCalendar.hpp"
 
@@ -94,6 +98,21 @@ void chartOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(ChartSeries::build(samples, span.from, span.to, 240).buckets.data());
 }
 
+// The Long memory page switching between the week and the month: every day
+// was read before, so only the files' identities are looked at again.
+void rangeSwitch(benchmark::State& state) {
+    const auto& dir = history(30, test::Cadence::densest);
+    DayFileCache cache;
+    HistoryLoads::range(HistoryRange::month, now, 40, dir, cache);
+    bool month = false;
+    for (auto _ : state) {
+        month = !month;
+        benchmark::DoNotOptimize(
+            HistoryLoads::range(month ? HistoryRange::month : HistoryRange::week, now, 40, dir, cache)
+                .report.stress);
+    }
+}
+
 const bool english = Fmt::useLanguage(QStringLiteral("en"));
 
 } // namespace
@@ -106,5 +125,6 @@ BENCHMARK(readOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(analyseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(chartOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(rangeSwitch)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

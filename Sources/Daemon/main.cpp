@@ -1,10 +1,10 @@
-#include "CommandLine.hpp"
-#include "Constants.hpp"
-#include "FirmwareTest.hpp"
-#include "Probe.hpp"
-#include "SelfTest/SelfTest.hpp"
-#include "Startup.hpp"
-#include "ToolOutput.hpp"
+#include "Daemon/Gate/FirmwareTest.hpp"
+#include "Daemon/Gate/Probe.hpp"
+#include "Daemon/SelfTest/SelfTest.hpp"
+#include "Daemon/Startup/CommandLine.hpp"
+#include "Daemon/Startup/Startup.hpp"
+#include "Daemon/Startup/ToolOutput.hpp"
+#include "Daemon/Tick/Constants.hpp"
 
 #include <signal.h>
 #include <string>

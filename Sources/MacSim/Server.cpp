@@ -4,6 +4,7 @@
 #include "Platform/AtomicFile.hpp"
 #include "Platform/Directories.hpp"
 #include "Platform/SMCChannel.hpp"
+#include "ProcessHandle.hpp"
 #include "Requests.hpp"
 
 #include <algorithm>
@@ -32,10 +33,14 @@ Server::Server(Machine& machine, std::string socketPath, std::string statePath)
       launch_(launchStatePath(statePath_), [&machine] { return machine.clock().uptime().count(); }) {}
 
 Server::~Server() {
-    for (int pid : stopped_)
-        ::kill(pid, SIGCONT);
-    for (auto& [id, c] : clients_)
+    for (int process : stopped_) {
+        process::signal(process, SIGCONT);
+        ::close(process);
+    }
+    for (auto& [id, c] : clients_) {
         ::close(c.fd);
+        if (c.process >= 0) ::close(c.process);
+    }
     if (listenFd_ >= 0) {
         ::close(listenFd_);
         ::unlink(socketPath_.c_str());
@@ -149,6 +154,7 @@ void Server::accept() {
         c.fd = fd;
         c.id = nextClientId_++;
         c.pid = cred.pid;
+        c.process = process::handleOfPeer(fd, cred.pid);
         // Credentials that could not be read count as nobody's.
         const bool known = len == sizeof cred;
         c.uid = known ? cred.uid : static_cast<uid_t>(-1);
@@ -219,6 +225,7 @@ void Server::broadcast(const std::string& topic, const Json& event) {
 
 void Server::drop(Client& c) {
     ::close(c.fd);
+    if (c.process >= 0) ::close(c.process);
     machine_.dropPeer(c.id);
     waitingFor_.erase(c.id);
     prompts_.forget(c.id);

@@ -34,6 +34,7 @@ class Server {
         int fd = -1;
         int id = 0;
         int pid = 0;
+        int process = -1; // pidfd: the process that connected, for the whole connection
         uid_t uid = static_cast<uid_t>(-1);
         bool root = false;
         bool binary = false; // struct calls as fixed records (Protocol.md)
@@ -79,7 +80,8 @@ class Server {
     void advanceSleep();
     void enterSleep();
     std::optional<std::string> wake(bool dark);
-    std::vector<int> registeredPids() const;
+    // The processes of the connections subscribed to "system": pidfd and pid, one each.
+    std::vector<std::pair<int, int>> registeredProcesses() const;
     Json lastSleepJson() const;
 
     Machine& machine_;
@@ -102,7 +104,7 @@ class Server {
     std::set<int> waitingFor_; // client ids
     RealTime deadline_{};
     std::vector<Ack> acks_;
-    std::vector<int> stopped_; // pids paused for the sleep
+    std::vector<int> stopped_; // pidfds (owned) of the processes paused for the sleep
     double darkSince_ = 0;     // wall time of the last maintenance wake
 };
 

@@ -4,6 +4,7 @@
 // run while it sleeps: they are stopped (SIGSTOP) once the machine is asleep
 // and continued (SIGCONT) before powered-on is sent.
 #include "Constants.hpp"
+#include "ProcessHandle.hpp"
 #include "Requests.hpp"
 #include "Server.hpp"
 
@@ -32,10 +33,11 @@ char processState(int pid) {
     return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
 }
 
-// SIGSTOP takes effect a moment after kill() returns; the Mac is asleep only
-// once its clients really stand still.
-void stopAndConfirm(int pid) {
-    ::kill(pid, SIGSTOP);
+// SIGSTOP takes effect a moment after it is sent; the Mac is asleep only once
+// its clients really stand still. The pid is read only while the process
+// stands behind its handle, so it is still that process's.
+void stopAndConfirm(int process, int pid) {
+    if (!process::signal(process, SIGSTOP)) return;
     auto deadline = std::chrono::steady_clock::now() + limits::stopConfirmWait;
     while (processState(pid) != 'T' && processState(pid) != 't' &&
            std::chrono::steady_clock::now() < deadline) {
@@ -46,14 +48,17 @@ void stopAndConfirm(int pid) {
 
 } // namespace
 
-std::vector<int> Server::registeredPids() const {
-    std::vector<int> pids;
+std::vector<std::pair<int, int>> Server::registeredProcesses() const {
+    std::vector<std::pair<int, int>> processes;
     for (const auto& [id, c] : clients_) {
-        if (!c.topics.count("system") || c.pid <= 0 || c.pid == requesterPid_ || c.pid == ::getpid())
+        if (!c.topics.count("system") || c.process < 0 || c.pid <= 0 || c.pid == requesterPid_ ||
+            c.pid == ::getpid())
             continue;
-        if (std::find(pids.begin(), pids.end(), c.pid) == pids.end()) pids.push_back(c.pid);
+        const int pid = c.pid;
+        auto same = [pid](const auto& p) { return p.second == pid; };
+        if (std::none_of(processes.begin(), processes.end(), same)) processes.emplace_back(c.process, pid);
     }
-    return pids;
+    return processes;
 }
 
 void Server::startSleep(Client& requester) {
@@ -123,10 +128,11 @@ void Server::advanceSleep() {
 }
 
 void Server::enterSleep() {
-    for (int pid : registeredPids()) {
-        if (::kill(pid, 0) != 0) continue; // not ours to stop (another user's process)
-        stopAndConfirm(pid);
-        stopped_.push_back(pid);
+    for (auto [process, pid] : registeredProcesses()) {
+        // Ended, or not ours to stop (another user's process).
+        if (!process::signal(process, 0)) continue;
+        stopAndConfirm(process, pid);
+        stopped_.push_back(::dup(process)); // kept past the connection, for the wake
     }
     machine_.setSleeping(true, 0);
     machine_.clock().setAsleep(true);
@@ -142,8 +148,10 @@ std::optional<std::string> Server::wake(bool dark) {
         // From a maintenance wake to a full one; anything else is already awake.
         if (dark || machine_.capabilities() != limits::capabilitiesDark) return "the Mac is awake";
     } else {
-        for (int pid : stopped_)
-            ::kill(pid, SIGCONT);
+        for (int process : stopped_) {
+            process::signal(process, SIGCONT);
+            ::close(process);
+        }
         stopped_.clear();
         machine_.clock().setAsleep(false);
     }

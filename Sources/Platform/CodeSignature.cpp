@@ -5,6 +5,7 @@
 #include "ReadFile.hpp"
 
 #include <array>
+#include <cstdint>
 #include <fcntl.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -63,11 +64,34 @@ std::string text(const nlohmann::json& object, const char* key) {
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+std::int64_t nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The file's hash, from the cache while its stamp is the one hashed. A file
+// above the cap is refused unread, one that changes while it is read is refused.
+std::variant<std::string, Refusal> programHash(int fd, const std::string& path, HashCache& cache) {
+    struct stat before {};
+    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) return Refusal{path + " cannot be read"};
+    if (before.st_size > programFileCap)
+        return Refusal{path + " is larger than any program of the bundle (" + std::to_string(before.st_size) +
+                       " bytes)"};
+    const auto stamp = stampOf(before);
+    if (auto known = cache.find(stamp)) return *known;
+    auto hash = sha256OfFile(fd);
+    struct stat after {};
+    if (!hash || ::fstat(fd, &after) != 0) return Refusal{path + " cannot be read"};
+    if (stampOf(after) != stamp) return Refusal{path + " changed while it was read"};
+    cache.store(stamp, *hash);
+    return *hash;
+}
+
 // Checks the signature of the program behind `procLink` (/proc/<pid>/exe)
 // against the file the process really runs.
-std::variant<Signature, Refusal> verifiedSignature(const std::string& procLink,
-                                                   const std::optional<std::string>& expectedIdentifier,
-                                                   const std::optional<std::string>& expectedKey) {
+std::variant<Verified, Refusal> verifiedSignature(const std::string& procLink,
+                                                  const std::optional<std::string>& expectedIdentifier,
+                                                  const std::optional<std::string>& expectedKey,
+                                                  HashCache& cache) {
     auto path = executableOf(procLink);
     if (!path) return Refusal{"its program cannot be found"};
     auto where = signaturePath(*path);
@@ -81,10 +105,15 @@ std::variant<Signature, Refusal> verifiedSignature(const std::string& procLink,
         return Refusal{*path + " is signed by another team (" + signature->teamIdentifier + ")"};
     if (!selfConsistent(*signature)) return Refusal{*path + " carries a signature that does not verify"};
     Fd file(::open(procLink.c_str(), O_RDONLY | O_CLOEXEC));
-    auto hash = file.get() >= 0 ? sha256OfFile(file.get()) : std::nullopt;
-    if (!hash) return Refusal{*path + " cannot be read"};
-    if (*hash != signature->sha256) return Refusal{*path + " has changed since it was signed"};
-    return *signature;
+    if (file.get() < 0) return Refusal{*path + " cannot be read"};
+    auto hash = programHash(file.get(), *path, cache);
+    if (auto* refusal = std::get_if<Refusal>(&hash)) return *refusal;
+    if (std::get<std::string>(hash) != signature->sha256)
+        return Refusal{*path + " has changed since it was signed"};
+    struct stat st {};
+    ::fstat(file.get(), &st);
+    return Verified{Identity{signature->identifier, signature->teamIdentifier, signature->publicKey}, *path,
+                    stampOf(st)};
 }
 
 } // namespace
@@ -168,20 +197,42 @@ bool selfConsistent(const Signature& s) {
                                        key->data()) == 0;
 }
 
-std::optional<Identity> ownIdentity() {
-    auto checked = verifiedSignature("/proc/self/exe", std::nullopt, std::nullopt);
-    auto* signature = std::get_if<Signature>(&checked);
-    if (!signature) return std::nullopt;
-    return Identity{signature->identifier, signature->teamIdentifier, signature->publicKey};
+FileStamp stampOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
-std::variant<Identity, Refusal> checkProcess(pid_t pid, std::string_view identifier, const Identity& team) {
+std::optional<FileStamp> programStamp(pid_t pid) {
+    struct stat st {};
+    if (pid <= 0 || ::stat(("/proc/" + std::to_string(pid) + "/exe").c_str(), &st) != 0) return std::nullopt;
+    return stampOf(st);
+}
+
+std::optional<std::string> HashCache::find(const FileStamp& stamp) const {
+    std::lock_guard lock(mutex_);
+    auto it = hashes_.find(stamp);
+    if (it == hashes_.end()) return std::nullopt;
+    return it->second;
+}
+
+void HashCache::store(const FileStamp& stamp, std::string sha256) {
+    std::lock_guard lock(mutex_);
+    if (hashes_.size() >= capacity) hashes_.clear(); // programs come and go rarely; start over
+    hashes_[stamp] = std::move(sha256);
+}
+
+std::optional<Identity> ownIdentity() {
+    HashCache once;
+    auto checked = verifiedSignature("/proc/self/exe", std::nullopt, std::nullopt, once);
+    auto* verified = std::get_if<Verified>(&checked);
+    if (!verified) return std::nullopt;
+    return verified->identity;
+}
+
+std::variant<Verified, Refusal> checkProcess(pid_t pid, std::string_view identifier, const Identity& team,
+                                             HashCache& cache) {
     if (pid <= 0) return Refusal{"its process is unknown"};
-    auto checked =
-        verifiedSignature("/proc/" + std::to_string(pid) + "/exe", std::string(identifier), team.publicKey);
-    if (auto* refusal = std::get_if<Refusal>(&checked)) return *refusal;
-    const auto& signature = std::get<Signature>(checked);
-    return Identity{signature.identifier, signature.teamIdentifier, signature.publicKey};
+    return verifiedSignature("/proc/" + std::to_string(pid) + "/exe", std::string(identifier), team.publicKey,
+                             cache);
 }
 
 } // namespace platform::codesign

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <tuple>
 #include <variant>
 
 // Code signatures. Each signed executable of a bundle has a detached signature
@@ -66,9 +71,51 @@ struct Refusal {
     std::string reason;
 };
 
+// A program larger than this is no program of the bundle (the application is
+// about 1.3 MB): it is refused without being read.
+inline constexpr off_t programFileCap = 64 * 1024 * 1024;
+
+// What tells one version of a file from another: a write changes the change
+// time, which no one but the clock's owner can set back.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0; // nanoseconds
+    std::int64_t changed = 0;  // nanoseconds
+
+    friend auto operator<=>(const FileStamp&, const FileStamp&) = default;
+};
+FileStamp stampOf(const struct stat& st);
+// The stamp of the file process `pid` runs; nothing when it cannot be seen.
+std::optional<FileStamp> programStamp(pid_t pid);
+
+// The hashes of program files already read, by stamp, so that a program that
+// connects again is not hashed again while its file is unchanged. Safe to use
+// from several threads.
+class HashCache {
+  public:
+    std::optional<std::string> find(const FileStamp& stamp) const;
+    void store(const FileStamp& stamp, std::string sha256);
+
+  private:
+    static constexpr std::size_t capacity = 64;
+    mutable std::mutex mutex_;
+    std::map<FileStamp, std::string> hashes_;
+};
+
+// A process whose program verified: who signed it, and which file it is.
+struct Verified {
+    Identity identity;
+    std::string path;
+    FileStamp program;
+};
+
 // Whether process `pid` runs a program signed with `identifier` by the team of
 // `team` (same public key). The file checked is the one the process runs
-// (/proc/<pid>/exe), not whatever stands at its path now.
-std::variant<Identity, Refusal> checkProcess(pid_t pid, std::string_view identifier, const Identity& team);
+// (/proc/<pid>/exe), not whatever stands at its path now; its hash is taken
+// from `cache` when the file has not changed since it was last read.
+std::variant<Verified, Refusal> checkProcess(pid_t pid, std::string_view identifier, const Identity& team,
+                                             HashCache& cache);
 
 } // namespace platform::codesign

@@ -1,4 +1,4 @@
-#include "Daemon/ChargeState.hpp"
+#include "Daemon/Gate/ChargeState.hpp"
 
 #include <gtest/gtest.h>
 

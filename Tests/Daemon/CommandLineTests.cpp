@@ -1,5 +1,5 @@
-#include "Daemon/CommandLine.hpp"
-#include "Daemon/FirmwareTest.hpp"
+#include "Daemon/Gate/FirmwareTest.hpp"
+#include "Daemon/Startup/CommandLine.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "Daemon/ConfigWatch.hpp"
-#include "Daemon/Settings.hpp"
+#include "Daemon/Files/ConfigWatch.hpp"
+#include "Daemon/Files/Settings.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "TestDir.hpp"
 

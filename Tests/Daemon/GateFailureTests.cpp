@@ -1,4 +1,4 @@
-#include "Daemon/SMCGate.hpp"
+#include "Daemon/Gate/SMCGate.hpp"
 
 #include <gtest/gtest.h>
 

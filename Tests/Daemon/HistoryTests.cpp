@@ -1,8 +1,8 @@
-#include "Daemon/Globals.hpp"
+#include "Daemon/Files/LogFile.hpp"
 #include "Daemon/History/DayName.hpp"
 #include "Daemon/History/HistoryLine.hpp"
 #include "Daemon/History/HistoryRecorder.hpp"
-#include "Daemon/LogFile.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "Platform/SysRoot.hpp"
 
 #include <cstdlib>

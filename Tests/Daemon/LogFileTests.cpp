@@ -1,5 +1,5 @@
-#include "Daemon/Globals.hpp"
-#include "Daemon/LogFile.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "TestDir.hpp"
 
 #include <gmock/gmock.h>

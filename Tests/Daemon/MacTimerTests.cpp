@@ -1,4 +1,4 @@
-#include "Daemon/MacTimer.hpp"
+#include "Daemon/Startup/MacTimer.hpp"
 #include "Platform/Clock.hpp"
 #include "Platform/SysRoot.hpp"
 

@@ -1,4 +1,4 @@
-#include "Daemon/Policy.hpp"
+#include "Daemon/Tick/Policy.hpp"
 
 #include <gtest/gtest.h>
 

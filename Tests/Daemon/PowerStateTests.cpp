@@ -1,5 +1,5 @@
-#include "Daemon/PowerState.hpp"
-#include "Daemon/Upkeep.hpp"
+#include "Daemon/Gate/Upkeep.hpp"
+#include "Daemon/Tick/PowerState.hpp"
 
 #include <bit>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Daemon/Probe.hpp"
+#include "Daemon/Gate/Probe.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

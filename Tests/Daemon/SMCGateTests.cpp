@@ -1,5 +1,5 @@
-#include "Daemon/Globals.hpp"
-#include "Daemon/SMCGate.hpp"
+#include "Daemon/Gate/SMCGate.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "FakeController.hpp"
 
 #include <gtest/gtest.h>

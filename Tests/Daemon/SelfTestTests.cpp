@@ -1,6 +1,6 @@
-#include "Daemon/Globals.hpp"
-#include "Daemon/LogFile.hpp"
+#include "Daemon/Files/LogFile.hpp"
 #include "Daemon/SelfTest/SelfTest.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "Platform/SysRoot.hpp"
 
 #include <filesystem>

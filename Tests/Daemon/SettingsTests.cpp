@@ -1,5 +1,5 @@
-#include "Daemon/Globals.hpp"
-#include "Daemon/Settings.hpp"
+#include "Daemon/Files/Settings.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "TestDir.hpp"
 
 #include <cstdint>
@@ -78,7 +78,7 @@ TEST(ParseConfig, ReadsEachKeyLeniently) {
 TEST(ReadConfig, BadFilesGiveNothingAndGoodOnesTheirValues) {
     TestDir dir;
     struct Case {
-        const char* content;
+        std::string content;
         std::optional<std::int64_t> limit; // nothing: no settings at all
     };
     const Case cases[] = {
@@ -89,6 +89,7 @@ TEST(ReadConfig, BadFilesGiveNothingAndGoodOnesTheirValues) {
         {R"("limit")", std::nullopt},
         {"null", std::nullopt},
         {R"({"limit":1e400})", std::nullopt},
+        {std::string("{\"limit\": 60}\0\0garbage", 22), std::nullopt}, // a NUL does not end the file
         {"{}", 80},
         {" {\"limit\": 60}\n", 60},
     };

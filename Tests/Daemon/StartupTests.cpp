@@ -1,6 +1,6 @@
-#include "Daemon/Globals.hpp"
-#include "Daemon/RestoreOnExit.hpp"
-#include "Daemon/Startup.hpp"
+#include "Daemon/Gate/RestoreOnExit.hpp"
+#include "Daemon/Startup/Startup.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "FakeController.hpp"
 
 #include <gtest/gtest.h>

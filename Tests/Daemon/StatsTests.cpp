@@ -1,6 +1,6 @@
-#include "Daemon/Constants.hpp"
-#include "Daemon/Globals.hpp"
-#include "Daemon/Stats.hpp"
+#include "Daemon/Files/Stats.hpp"
+#include "Daemon/Tick/Constants.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "Platform/SysRoot.hpp"
 #include "TestDir.hpp"
 

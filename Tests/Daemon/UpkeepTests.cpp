@@ -1,6 +1,6 @@
-#include "Daemon/Globals.hpp"
-#include "Daemon/LogFile.hpp"
-#include "Daemon/Upkeep.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Gate/Upkeep.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "FakeController.hpp"
 #include "TestDir.hpp"
 
@@ -107,8 +107,9 @@ TEST_F(Upkeep, FirmwareBandEnteringAHoldIsArmedOnceInItsTick) {
     gFirmwareUpper = 80, gFirmwareLower = 75;
     applyState(ChargeState::hold);
     reassertState();
-    EXPECT_EQ(mac.writes, (std::vector<std::pair<std::string, Bytes>>{
-                              {"bfF0", {0}}, {"bfD0", {80, 0, 0, 0}}, {"bfE0", {75, 0, 0, 0}}, {"bfF0", {2}}}));
+    EXPECT_EQ(mac.writes,
+              (std::vector<std::pair<std::string, Bytes>>{
+                  {"bfF0", {0}}, {"bfD0", {80, 0, 0, 0}}, {"bfE0", {75, 0, 0, 0}}, {"bfF0", {2}}}));
 }
 
 TEST_F(Upkeep, AdapterCutGivenUpOnItsSixthLoss) {
@@ -124,8 +125,9 @@ TEST_F(Upkeep, AdapterCutGivenUpOnItsSixthLoss) {
     for (int attempt = 1; attempt <= 5; ++attempt)
         expected.push_back("adapter cut released — writing it back (CHIE, attempt " +
                            std::to_string(attempt) + ")");
-    expected.push_back("⚠️ forced discharge has no effect: the adapter cut will not stay written — holding "
-                       "the charge instead");
+    expected.push_back(
+        "⚠️ forced discharge has no effect: the adapter cut will not stay written — holding "
+        "the charge instead");
     expected.push_back("→ state: hold");
     EXPECT_EQ(logLines(), expected);
     EXPECT_EQ(gState, ChargeState::hold);

@@ -1,8 +1,8 @@
 // config.json as any local writer may leave it: the settings reader, the merge
 // of the application's keys, and the arithmetic the tick does on the result.
+#include "Daemon/Files/Settings.hpp"
 #include "Daemon/Native/NativePolicy.hpp"
-#include "Daemon/Policy.hpp"
-#include "Daemon/Settings.hpp"
+#include "Daemon/Tick/Policy.hpp"
 #include "Input.hpp"
 
 #include <algorithm>
@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The bytes split in two: a stored file and the keys a client sends.
     const std::size_t cut = bytes.find('\n');
     if (cut != std::string_view::npos) {
-        const Settings merged = mergeConfig(fuzz::parsed(bytes.substr(0, cut)), fuzz::parsed(bytes.substr(cut + 1)));
+        const Settings merged =
+            mergeConfig(fuzz::parsed(bytes.substr(0, cut)), fuzz::parsed(bytes.substr(cut + 1)));
         fuzz::require(parseConfig(configObject(merged)) == merged);
     }
 
@@ -25,10 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(band.lower <= band.upper);
     (void)policy::soakSeconds(settings.calSoakMinutes);
     (void)policy::heatPaused(settings.thermal, true, 41.0, settings.thermalLimit, false);
-    (void)policy::topUp({.requested = settings.topUp, .adapter = true, .hours = settings.topUpHours,
-                         .since = 1.7e9, .now = 1.8e9});
-    const auto target = native::target({.pct = 50, .upper = band.upper, .limit = settings.limit, .adapter = true,
-                                        .refused = 75});
+    (void)policy::topUp({.requested = settings.topUp,
+                         .adapter = true,
+                         .hours = settings.topUpHours,
+                         .since = 1.7e9,
+                         .now = 1.8e9});
+    const auto target = native::target(
+        {.pct = 50, .upper = band.upper, .limit = settings.limit, .adapter = true, .refused = 75});
     fuzz::require(target.target >= 1 && target.target <= 100);
     (void)native::limitText(settings.limit);
     return 0;

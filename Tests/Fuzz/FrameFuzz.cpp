@@ -1,7 +1,7 @@
 // Bytes as a peer may send them on the service's socket (and as a stand-in
 // service may answer the application): the frame decoder and the request and
 // reply readers behind it.
-#include "Daemon/Settings.hpp"
+#include "Daemon/Files/Settings.hpp"
 #include "Input.hpp"
 #include "Shared/XPC/WireCodec.hpp"
 

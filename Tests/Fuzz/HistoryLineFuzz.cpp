@@ -1,12 +1,16 @@
 // One line of a history day file, as a damaged disk or another writer may
-// leave it.
+// leave it; both readers see it, and the service's own layout reads the same
+// through either.
 #include "Input.hpp"
 #include "Logic/History/HistoryLine.hpp"
 
 #include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto sample = app::parseHistoryLine(fuzz::text(data, size));
+    const auto line = fuzz::text(data, size);
+    const auto canonical = app::parseCanonicalHistoryLine(line);
+    if (canonical) fuzz::require(app::parseJsonHistoryLine(line) == canonical);
+    auto sample = app::parseHistoryLine(line);
     if (!sample) return 0;
     // What the analysis relies on: plausible, finite readings.
     fuzz::require(sample->pct >= 0 && sample->pct <= 100);

@@ -54,7 +54,8 @@ TEST_P(FullDisk, TheLimitHoldsAndTheReasonIsSaidOnce) {
     const std::string said = "\u26A0\uFE0F cannot record in /Library/Application Support/Tovrin: ";
     const std::string whole = said + GetParam().reason + " \u2014 the limit is still enforced";
     // Standard output, as daemon.log may lie on the same full disk.
-    ASSERT_TRUE(mac.waitFor([&](const Json&) { return ChargeService::count(service.out(), whole) >= 1; }, 10s))
+    ASSERT_TRUE(
+        mac.waitFor([&](const Json&) { return ChargeService::count(service.out(), whole) >= 1; }, 10s))
         << service.out();
     EXPECT_EQ(ChargeService::count(service.out(), said), 1) << service.out();
 }

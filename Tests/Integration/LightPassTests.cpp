@@ -1,9 +1,9 @@
 // The MagSafe light driven from this process against the simulated Mac: what
 // is read and written for each mode, and what never is.
 #include "ChargeService.hpp"
-#include "Daemon/Globals.hpp"
 #include "Daemon/Light/MagSafeLight.hpp"
-#include "Daemon/ServiceLoop.hpp"
+#include "Daemon/Startup/ServiceLoop.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "Shared/SMC/SMC.hpp"
 
 #include <gtest/gtest.h>

@@ -72,8 +72,9 @@ TEST(NativeScenario, ForcedDischargeRunsItDownToTheLimit) {
     })) << service.diagnosis();
     // Held at the limit; the percentage the status shows may be a reading taken a
     // moment before the tick's own, so it is waited for.
-    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["state"] == "hold" && s["pct"] <= 80; },
-                                std::chrono::seconds(30)))
+    ASSERT_TRUE(
+        service.waitFor([](const Json& s, const Json&) { return s["state"] == "hold" && s["pct"] <= 80; },
+                        std::chrono::seconds(30)))
         << service.diagnosis();
     EXPECT_NE(ChargeService::log().find("\u2192 state: discharge (macOS limit 80%)"), std::string::npos);
 }

@@ -2,10 +2,10 @@
 // simulated Mac's smart-charge client and preferences; what reached macOS is
 // read from the simulated Mac's call log.
 #include "ChargeService.hpp"
-#include "Daemon/Globals.hpp"
 #include "Daemon/Native/HandBack.hpp"
 #include "Daemon/Native/NativeLimit.hpp"
 #include "Daemon/Native/PowerUI.hpp"
+#include "Daemon/Tick/Globals.hpp"
 
 #include <gtest/gtest.h>
 

@@ -44,8 +44,8 @@ struct Crowd {
 };
 
 Crowd rush(const fs::path& allowed, const fs::path& refused, int rounds) {
-    const std::vector<std::string> keys = {"thermalLimit", "calDrain",   "hysteresis",     "topUpHours",
-                                           "historyDays",  "calSoakMinutes"};
+    const std::vector<std::string> keys = {"thermalLimit", "calDrain",    "hysteresis",
+                                           "topUpHours",   "historyDays", "calSoakMinutes"};
     Crowd crowd;
     crowd.accepted.resize(keys.size());
     std::mutex lock;
@@ -67,7 +67,8 @@ Crowd rush(const fs::path& allowed, const fs::path& refused, int rounds) {
             for (int round = 0; round < rounds; ++round) {
                 const auto reply = run(refused, {"send", R"({"limit":20})"});
                 std::lock_guard guard(lock);
-                if (reply != "The charge service isn\u2019t reachable.") crowd.unexpected.push_back("refused: " + reply);
+                if (reply != "The charge service isn\u2019t reachable.")
+                    crowd.unexpected.push_back("refused: " + reply);
             }
         });
     for (auto& t : threads)
@@ -101,7 +102,8 @@ TEST(ServiceLoad, ManyClientsAndAStormOfRewritesLoseNothingAndLeaveItResponsive)
     EXPECT_EQ(std::count(answers.begin(), answers.end(), "ok"), 20) << testing::PrintToString(answers);
     // The last file written is the one in force.
     ChargeService::writeConfig({{"limit", 77}});
-    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["limit"] == 77; })) << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["limit"] == 77; }))
+        << service.diagnosis();
 
     // Peers that connect and say nothing, while allowed and refused clients crowd in.
     std::vector<std::unique_ptr<Process>> silent;
@@ -118,7 +120,8 @@ TEST(ServiceLoad, ManyClientsAndAStormOfRewritesLoseNothingAndLeaveItResponsive)
     for (const auto& [key, value] : second.accepted)
         EXPECT_EQ(stored[key], value) << key << " in " << stored.dump();
     EXPECT_EQ(stored["limit"], 77); // no refused client changed it
-    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["limit"] == 77; })) << service.diagnosis();
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["limit"] == 77; }))
+        << service.diagnosis();
     for (auto& peer : silent)
         EXPECT_EQ(peer->wait(std::chrono::seconds(30)), 0);
 

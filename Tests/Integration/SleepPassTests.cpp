@@ -1,9 +1,9 @@
 // The sleep and wake handler run in this process against the simulated Mac:
 // the plan before sleep for each case, and the wake.
 #include "ChargeService.hpp"
-#include "Daemon/Globals.hpp"
 #include "Daemon/Sleep/SleepPlan.hpp"
 #include "Daemon/Sleep/SleepWake.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "Platform/ScheduledWake.hpp"
 #include "Platform/SystemPower.hpp"
 #include "Shared/Battery/SmartBattery.hpp"

@@ -1,8 +1,8 @@
 // The tick run in this process against the simulated Mac, for the passes that
 // end early: what they must leave untouched.
 #include "ChargeService.hpp"
-#include "Daemon/Globals.hpp"
-#include "Daemon/Tick.hpp"
+#include "Daemon/Tick/Globals.hpp"
+#include "Daemon/Tick/Tick.hpp"
 #include "Shared/SMC/SMC.hpp"
 
 #include <gtest/gtest.h>

@@ -142,4 +142,27 @@ TEST(UpkeepScenario, DischargeThatDoesNotRunDownIsGivenUp) {
     EXPECT_TRUE(service.waitForLog("forced discharge re-armed (settings changed)"));
 }
 
+TEST(UpkeepScenario, AnIneffectiveDischargeThatCannotBeEndedIsSaidOnce) {
+    // Slow until the cut is written: a minute of the Mac's time before the discharge is given up on.
+    MacSim mac("single-key", 5, {"--percent", "90"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.fault("cut-no-discharge"));
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"discharge", true}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog("→ state: discharge")) << service.diagnosis();
+    // The cut can be neither taken back nor made to work: the hold that gives
+    // up on it fails at every heartbeat, and the warning stays one.
+    ASSERT_TRUE(mac.fault("refuse:CHIE"));
+    ASSERT_TRUE(mac.set("speed", 600));
+    ASSERT_TRUE(service.waitForLog("forced discharge has no effect")) << service.diagnosis();
+    ASSERT_TRUE(service.runFor(600)); // twenty heartbeats
+    EXPECT_EQ(service.count(service.log(), "forced discharge has no effect"), 1) << service.log();
+
+    // Unplugged, the episode ends; plugged in again, the next one is said again.
+    ASSERT_TRUE(mac.fault("refuse:CHIE", false));
+    ASSERT_TRUE(mac.unplug());
+    ASSERT_TRUE(service.waitForLog("forced discharge re-armed (adapter unplugged)")) << service.diagnosis();
+}
+
 } // namespace

@@ -1,7 +1,7 @@
 // The charge service's own detection, run against every profile of the
 // simulated Mac. Each profile is its own test (and process), because the
 // macOS rule is decided once per process.
-#include "Daemon/SMCGate.hpp"
+#include "Daemon/Gate/SMCGate.hpp"
 #include "MacSimFixture.hpp"
 #include "Shared/SMC/SMC.hpp"
 #include "Shared/SMC/SMCKeys.hpp"
@@ -18,7 +18,9 @@ struct Expected {
     std::variant<ChargeGate, GateFailure> result;
 };
 
-void PrintTo(const Expected& e, std::ostream* out) { *out << e.profile; }
+void PrintTo(const Expected& e, std::ostream* out) {
+    *out << e.profile;
+}
 
 class Detection : public ::testing::TestWithParam<Expected> {};
 

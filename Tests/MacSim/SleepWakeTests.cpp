@@ -9,6 +9,7 @@
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -183,7 +184,8 @@ TEST(MacSimSleep, TheAdapterComingOrGoingWakesTheMacDarkly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        MacSim mac("single-key", fastSpeed, {"--percent", "60", c.pluggedBefore ? "--plugged" : "--unplugged"});
+        MacSim mac("single-key", fastSpeed,
+                   {"--percent", "60", c.pluggedBefore ? "--plugged" : "--unplugged"});
         ASSERT_TRUE(mac.running()) << mac.error();
         ASSERT_TRUE(mac.set("ac-wake", c.acWake ? 1 : 0));
         ASSERT_TRUE(mac.sleep().value("ok", false));
@@ -257,6 +259,61 @@ TEST(MacSimSleep, AClientCannotGrowTheScheduledWakesWithoutBound) {
     // A cancelled wake makes room again.
     EXPECT_EQ(platform::power::cancelScheduledWake(first, "flood", "wake"), platform::kIOReturnSuccess);
     EXPECT_EQ(platform::power::scheduleWake(first, "flood", "wake"), platform::kIOReturnSuccess);
+}
+
+// A process that has its pid now, made by asking the kernel for that pid next.
+// Nothing when another process took it first.
+std::optional<int> processWithPid(int pid) {
+    std::ofstream("/proc/sys/kernel/ns_last_pid") << pid - 1 << std::flush;
+    int child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    if (child == pid) return child;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return std::nullopt;
+}
+
+TEST(MacSimSleep, TheSleepNeverStopsALaterProcessWithASubscribersPid) {
+    MacSim mac("single-key", fastSpeed);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    // A subscriber leaves its connection to a child that says nothing, and ends.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    int subscriber = ::fork();
+    if (subscriber == 0) {
+        auto port = platform::power::SystemPowerPort::registerForSystemPower();
+        if (!port) ::_exit(1);
+        if (::fork() == 0) {
+            const int self = ::getpid();
+            if (::write(ready[1], &self, sizeof self) != sizeof self) ::_exit(1);
+            ::pause();
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    int heir = 0;
+    ASSERT_EQ(::read(ready[0], &heir, sizeof heir), static_cast<ssize_t>(sizeof heir));
+    ::close(ready[0]);
+    ASSERT_EQ(::waitpid(subscriber, nullptr, 0), subscriber);
+    struct Reap {
+        int pid;
+        ~Reap() { ::kill(pid, SIGKILL); }
+    } reapHeir{heir};
+
+    auto stranger = processWithPid(subscriber);
+    if (!stranger) GTEST_SKIP() << "another process took pid " << subscriber << " first";
+    Json reply = mac.sleep();
+    ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
+    std::ifstream in("/proc/" + std::to_string(*stranger) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line[line.rfind(')') + 2], 'S') << line;
+    ASSERT_TRUE(mac.wake());
+    ::kill(*stranger, SIGKILL);
+    ::waitpid(*stranger, nullptr, 0);
 }
 
 } // namespace

@@ -55,10 +55,11 @@ TEST(CodeSignature, SignaturesLiveBesideTheBundlesPrograms) {
 TEST(CodeSignature, AProgramOutsideABundleHasNoIdentity) {
     EXPECT_EQ(codesign::ownIdentity(), std::nullopt);
     codesign::Identity team{"com.tovrin.Tovrin", "X", std::string(64, '0')};
+    codesign::HashCache hashes;
     EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(
-        codesign::checkProcess(::getpid(), "com.tovrin.Tovrin", team)));
-    EXPECT_TRUE(
-        std::holds_alternative<codesign::Refusal>(codesign::checkProcess(0, "com.tovrin.Tovrin", team)));
+        codesign::checkProcess(::getpid(), "com.tovrin.Tovrin", team, hashes)));
+    EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(
+        codesign::checkProcess(0, "com.tovrin.Tovrin", team, hashes)));
 }
 
 } // namespace

@@ -53,8 +53,9 @@ TEST(LoginItem, PresentIsEnabledAbsentIsNotRegistered) {
 
     ASSERT_EQ(app.registerApp(), std::nullopt);
     EXPECT_EQ(app.status(), Status::enabled);
-    EXPECT_EQ(platform::readRegularFile(app.entryPath()).value_or(""), "[Desktop Entry]\nType=Application\nName=Tovrin\n"
-                                      "Exec=\"/Applications/Tovrin.app/Contents/MacOS/Tovrin\"\n");
+    EXPECT_EQ(platform::readRegularFile(app.entryPath()).value_or(""),
+              "[Desktop Entry]\nType=Application\nName=Tovrin\n"
+              "Exec=\"/Applications/Tovrin.app/Contents/MacOS/Tovrin\"\n");
     ASSERT_EQ(app.registerApp(), std::nullopt); // again: replaced, nothing left beside it
     EXPECT_EQ(std::distance(fs::directory_iterator(home / "autostart"), fs::directory_iterator()), 1);
 

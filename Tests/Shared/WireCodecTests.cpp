@@ -8,12 +8,13 @@ using nlohmann::json;
 namespace {
 
 std::string header(uint32_t n) {
-    return {static_cast<char>(n >> 24), static_cast<char>((n >> 16) & 0xFF), static_cast<char>((n >> 8) & 0xFF),
-            static_cast<char>(n & 0xFF)};
+    return {static_cast<char>(n >> 24), static_cast<char>((n >> 16) & 0xFF),
+            static_cast<char>((n >> 8) & 0xFF), static_cast<char>(n & 0xFF)};
 }
 
 TEST(WireCodec, RoundTripsEveryMethod) {
-    for (auto method : {Method::applySettings, Method::purgeAllData, Method::restart, Method::releaseCharge}) {
+    for (auto method :
+         {Method::applySettings, Method::purgeAllData, Method::restart, Method::releaseCharge}) {
         json settings = {{"limit", 80}, {"enabled", true}};
         auto frame = wire::encode(wire::requestBody(method, settings));
         ASSERT_TRUE(frame);
@@ -67,6 +68,7 @@ TEST(WireCodec, BadFramesDecodeToErrors) {
         {"empty body", header(0), wire::DecodeError::notJson},
         {"not JSON", header(5) + "hello", wire::DecodeError::notJson},
         {"bad UTF-8", header(8) + "{\"a\":\"\xff\"}", wire::DecodeError::notJson},
+        {"NUL inside", header(10) + std::string("{}\0garbage", 10), wire::DecodeError::notJson},
         {"array", header(2) + "[]", wire::DecodeError::notObject},
         {"string", header(4) + "\"hi\"", wire::DecodeError::notObject},
         {"null", header(4) + "null", wire::DecodeError::notObject},

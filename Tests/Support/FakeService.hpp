@@ -15,8 +15,8 @@
 
 namespace tovrin::test {
 
-// A stand-in for the charge service on its socket: it takes one request per
-// connection and answers with `reply`, closes at once, or never answers.
+// A stand-in for the charge service on its socket: it admits each connection,
+// takes one request and answers with `reply`, closes at once, or never answers.
 class FakeService {
   public:
     enum class Mode { answer, close, silent };
@@ -50,6 +50,9 @@ class FakeService {
   private:
     void serve() {
         for (int fd; (fd = ::accept(listener_, nullptr, nullptr)) >= 0;) {
+            auto admission =
+                TovrinServiceProtocol::wire::encode(TovrinServiceProtocol::wire::admissionBody());
+            (void)::send(fd, admission->data(), admission->size(), MSG_NOSIGNAL);
             std::string buffer;
             char chunk[4096];
             for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) {

@@ -1,7 +1,9 @@
 #include "App/UiSetup.hpp"
 
 #include "App/ArrivalRules.hpp"
+#include "App/CalibrationRules.hpp"
 #include "App/Clipboard.hpp"
+#include "App/JournalRules.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
 #include "App/KitMotion.hpp"
@@ -49,6 +51,8 @@ void registerTypes(KitAppearance& appearance) {
     singleton<SettingsRules>("SettingsRules");
     singleton<ArrivalRules>("ArrivalRules");
     singleton<Clipboard>("Clipboard");
+    singleton<JournalRules>("JournalRules");
+    singleton<CalibrationRules>("CalibrationRules");
     singleton<MacRules>("MacRules");
     singleton<MacActions>("MacActions");
 }

@@ -19,6 +19,7 @@
 #include "Models/Notifier.hpp"
 #include "Models/Updater.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
+#include "Platform/PeerProcess.hpp"
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ bool hasArgument(const QStringList& arguments, std::initializer_list<const char*
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::peer::forbidAttaching(); // before anything else: no process of this user may attach to us
     // No GPU is needed for a few small surfaces; the software renderer also
     // draws nothing at all while no window is shown.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <limits>
+#include <memory>
 
 namespace app {
 namespace {
@@ -18,10 +19,14 @@ Instant macInstant() {
 } // namespace
 
 HistorySource HistorySource::dayFiles() {
+    // One cache for both loads: switching the range re-reads only what changed.
+    auto cache = std::make_shared<DayFileCache>();
     return {
-        [](Instant now, int limit) { return HistoryLoads::today(now, limit, HistoryStore::directory()); },
-        [](HistoryRange range, Instant now, int limit) {
-            return HistoryLoads::range(range, now, limit, HistoryStore::directory());
+        [cache](Instant now, int limit) {
+            return HistoryLoads::today(now, limit, HistoryStore::directory(), *cache);
+        },
+        [cache](HistoryRange range, Instant now, int limit) {
+            return HistoryLoads::range(range, now, limit, HistoryStore::directory(), *cache);
         },
     };
 }
@@ -76,6 +81,18 @@ QVariantList HistoryModel::axisTicks() const {
     for (const auto& tick : app::axisTicks(range_, rangeSeries_, macInstant()))
         list.append(QVariantMap{{"position", tick.position}, {"label", tick.label}, {"grid", tick.grid}});
     return list;
+}
+
+QVariant HistoryModel::todayValue() const {
+    return QVariant::fromValue(today_);
+}
+
+QVariant HistoryModel::rangeSeriesValue() const {
+    return QVariant::fromValue(rangeSeries_);
+}
+
+QVariant HistoryModel::rangeReportValue() const {
+    return rangeReport_ ? QVariant::fromValue(*rangeReport_) : QVariant();
 }
 
 void HistoryModel::refresh(int thermalLimit) {

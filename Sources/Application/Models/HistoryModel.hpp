@@ -6,6 +6,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVariant>
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,11 @@ class HistoryModel : public QObject {
     Q_PROPERTY(QString todayAtFull READ todayAtFull NOTIFY todayChanged)
     Q_PROPERTY(int daysRecorded READ daysRecorded NOTIFY daysRecordedChanged)
     Q_PROPERTY(double sparklineHours READ sparklineHours NOTIFY sparklineHoursChanged)
+    // The reports and the series as opaque values for the page rules (JournalRules);
+    // rangeReport is null until the first range load.
+    Q_PROPERTY(QVariant todayReport READ todayValue NOTIFY todayChanged)
+    Q_PROPERTY(QVariant rangeSeries READ rangeSeriesValue NOTIFY rangeSeriesChanged)
+    Q_PROPERTY(QVariant rangeReport READ rangeReportValue NOTIFY rangeReportChanged)
     // [{position, label, grid}] along the selected range's chart.
     Q_PROPERTY(QVariantList axisTicks READ axisTicks NOTIFY axisTicksChanged)
 
@@ -57,6 +63,9 @@ class HistoryModel : public QObject {
     const ChartSeries& rangeSeries() const { return rangeSeries_; }
     const std::optional<DayReport>& rangeReport() const { return rangeReport_; }
     QVariantList axisTicks() const;
+    QVariant todayValue() const;
+    QVariant rangeSeriesValue() const;
+    QVariant rangeReportValue() const;
 
     // Reloads today and then the range with the user's heat threshold, and
     // starts the 900 s tick if it does not run yet. Returns at once.

@@ -1,10 +1,10 @@
 #include "Calibration.hpp"
 
 #include "CalibrationSequence.hpp"
-#include "Daemon/Constants.hpp"
-#include "Daemon/Globals.hpp"
-#include "Daemon/JsonFile.hpp"
-#include "Daemon/LogFile.hpp"
+#include "Daemon/Files/JsonFile.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Tick/Constants.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "Shared/Battery/SmartBattery.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CalibrationState.hpp"
-#include "Daemon/CalDrive.hpp"
+#include "Daemon/Tick/CalDrive.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "RecordTrouble.hpp"
 
-#include "Daemon/Constants.hpp"
-#include "Daemon/LogFile.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Tick/Constants.hpp"
 
 #include <cstring>
 #include <string>

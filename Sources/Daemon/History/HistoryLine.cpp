@@ -1,6 +1,6 @@
 #include "HistoryLine.hpp"
 
-#include "Daemon/Constants.hpp"
+#include "Daemon/Tick/Constants.hpp"
 
 #include <chrono>
 #include <cmath>

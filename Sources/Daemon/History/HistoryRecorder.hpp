@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Daemon/Settings.hpp"
+#include "Daemon/Files/Settings.hpp"
 #include "Platform/Clock.hpp"
 
 #include <optional>

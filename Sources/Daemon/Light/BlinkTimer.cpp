@@ -1,6 +1,6 @@
 #include "BlinkTimer.hpp"
 
-#include "Daemon/Constants.hpp"
+#include "Daemon/Tick/Constants.hpp"
 
 std::unique_ptr<BlinkTimer> BlinkTimer::start(uv_loop_t* loop, void (*step)()) {
     std::unique_ptr<BlinkTimer> timer(new BlinkTimer(step));

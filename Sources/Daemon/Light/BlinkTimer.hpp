@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Daemon/MacTimer.hpp"
+#include "Daemon/Startup/MacTimer.hpp"
 
 #include <memory>
 #include <uv.h>

@@ -1,9 +1,9 @@
 #include "MagSafeLight.hpp"
 
-#include "Daemon/Globals.hpp"
-#include "Daemon/LogFile.hpp"
-#include "Daemon/ServiceLoop.hpp"
-#include "Daemon/Tick.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Startup/ServiceLoop.hpp"
+#include "Daemon/Tick/Globals.hpp"
+#include "Daemon/Tick/Tick.hpp"
 
 #include <algorithm>
 #include <string>

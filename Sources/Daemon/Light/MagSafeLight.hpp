@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Daemon/LedMode.hpp"
+#include "Daemon/Light/LedMode.hpp"
 #include "Platform/Clock.hpp"
 
 #include <cstdint>

@@ -2,15 +2,15 @@
 
 #include "Daemon/Calibration/Calibration.hpp"
 #include "Daemon/Calibration/CalibrationSequence.hpp"
-#include "Daemon/Constants.hpp"
-#include "Daemon/Globals.hpp"
+#include "Daemon/Files/Settings.hpp"
+#include "Daemon/Files/Stats.hpp"
+#include "Daemon/Files/StatusFile.hpp"
+#include "Daemon/Gate/RestoreOnExit.hpp"
 #include "Daemon/History/HistoryRecorder.hpp"
-#include "Daemon/Policy.hpp"
-#include "Daemon/PowerState.hpp"
-#include "Daemon/RestoreOnExit.hpp"
-#include "Daemon/Settings.hpp"
-#include "Daemon/Stats.hpp"
-#include "Daemon/StatusFile.hpp"
+#include "Daemon/Tick/Constants.hpp"
+#include "Daemon/Tick/Globals.hpp"
+#include "Daemon/Tick/Policy.hpp"
+#include "Daemon/Tick/PowerState.hpp"
 
 #include <algorithm>
 

@@ -1,14 +1,17 @@
 #include "Listener.hpp"
 
-#include "Daemon/LogFile.hpp"
-#include "Daemon/UvHandle.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Startup/UvHandle.hpp"
+#include "OffLoop.hpp"
 #include "PeerRequirement.hpp"
 #include "Platform/Directories.hpp"
 #include "ServiceMethods.hpp"
 #include "Shared/XPC/WireCodec.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +33,7 @@ struct Episodes {
     bool badFrame = false;
     bool silent = false;
     bool crowded = false;
+    bool slow = false;
     void end() { *this = {}; }
 };
 
@@ -39,23 +43,34 @@ void warnOnce(bool& flag, const std::string& message) {
     log("\u26A0\uFE0F message service: " + message);
 }
 
+// A connection goes through these in order; the checks run off the loop, as
+// many at a time as the bounds allow, the others queued in order of arrival.
+enum class Stage { queued, admitting, waiting, checking, serving };
+
 struct Connection {
+    std::uint64_t id = 0;
     int fd = -1;
     pid_t pid = 0;
+    uid_t uid = 0;
+    Stage stage = Stage::queued;
+    AdmittedPeer peer;
     std::string buffer;
     UvHandle<uv_poll_t> poll;
-    UvHandle<uv_timer_t> timeout;
+    UvHandle<uv_timer_t> timer;
 };
 
 struct Listener {
     uv_loop_t* loop = nullptr;
     int fd = -1;
     UvHandle<uv_poll_t> poll;
-    // Taken from the service's own signature at the first connection, not at
-    // start: hashing the program would hold up the service's first tick.
-    std::optional<PeerRequirement> requirement;
+    // Shared with the checks off the loop, which may outlive a connection.
+    std::shared_ptr<PeerRequirement> requirement = std::make_shared<PeerRequirement>();
+    std::unique_ptr<OffLoop> offLoop;
     Episodes episodes;
-    std::map<Connection*, std::unique_ptr<Connection>> open;
+    std::uint64_t lastId = 0;
+    std::map<std::uint64_t, std::unique_ptr<Connection>> open;
+    std::map<uid_t, std::size_t> perUser;
+    std::map<uid_t, std::size_t> checksPerUser;
 };
 
 Listener& listener() {
@@ -63,31 +78,83 @@ Listener& listener() {
     return instance;
 }
 
-void finish(Connection* c) {
+Connection* find(std::uint64_t id) {
     auto& l = listener();
-    auto it = l.open.find(c);
-    if (it == l.open.end()) return;
-    c->poll.close();
-    c->timeout.close();
-    ::close(c->fd);
-    l.open.erase(it);
+    auto it = l.open.find(id);
+    return it == l.open.end() ? nullptr : it->second.get();
 }
 
-void answer(Connection* c, const Reply& reply) {
+bool checking(const Connection& c) {
+    return c.stage == Stage::admitting || c.stage == Stage::checking;
+}
+
+void count(std::map<uid_t, std::size_t>& counts, uid_t uid, bool add) {
+    if (add) {
+        ++counts[uid];
+    } else if (--counts[uid] == 0) {
+        counts.erase(uid);
+    }
+}
+
+void enter(Connection& c, Stage stage) {
+    auto& l = listener();
+    if (checking(c)) count(l.checksPerUser, c.uid, false);
+    c.stage = stage;
+    if (checking(c)) count(l.checksPerUser, c.uid, true);
+}
+
+void startChecks();
+
+void finish(std::uint64_t id) {
+    auto& l = listener();
+    auto it = l.open.find(id);
+    if (it == l.open.end()) return;
+    auto& c = *it->second;
+    if (checking(c)) count(l.checksPerUser, c.uid, false);
+    count(l.perUser, c.uid, false);
+    c.poll.close();
+    c.timer.close();
+    ::close(c.fd);
+    const bool freesACheck = checking(c);
+    l.open.erase(it);
+    if (freesACheck) startChecks();
+}
+
+void expired(uv_timer_t* timer) {
+    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(timer->data));
+    auto* c = find(id);
+    if (!c) return;
+    if (c->stage == Stage::waiting)
+        warnOnce(listener().episodes.silent, "a client sent no request in time");
+    else
+        warnOnce(listener().episodes.slow, "a client could not be checked in time; it was closed");
+    finish(id);
+}
+
+// Armed from the loop's time as it is now, not as it was cached before the
+// callback that arms it: a step that took long must not eat the next one's time.
+void arm(Connection& c, uint64_t ms) {
+    uv_update_time(listener().loop);
+    uv_timer_start(c.timer.get(), expired, ms, 0);
+}
+
+void answer(std::uint64_t id, const Reply& reply) {
+    auto* c = find(id);
+    if (!c) return;
     if (auto frame = wire::encode(wire::replyBody(reply)))
         (void)::send(c->fd, frame->data(), frame->size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    finish(c);
+    finish(id);
 }
 
-void serve(Connection* c, const nlohmann::json& body) {
+void serve(std::uint64_t id, const nlohmann::json& body) {
     auto request = wire::parseRequest(body);
     if (!request) {
         warnOnce(listener().episodes.badFrame, "a request named no method of the service");
-        finish(c);
+        finish(id);
         return;
     }
     listener().episodes.end();
-    auto reply = [c](const Reply& r) { answer(c, r); };
+    auto reply = [id](const Reply& r) { answer(id, r); };
     switch (request->method) {
     case Method::applySettings:
         applySettings(request->settings, reply);
@@ -104,6 +171,35 @@ void serve(Connection* c, const nlohmann::json& body) {
     }
 }
 
+// Runs `check` off the loop, then `then` on it with the outcome, unless the
+// connection has been closed meanwhile (its deadline passed).
+template <typename Outcome>
+void offTheLoop(Connection& c, std::function<Outcome()> check, void (*then)(Connection&, const Outcome&)) {
+    const auto id = c.id;
+    arm(c, checkDeadlineMs);
+    bool started = listener().offLoop->run([id, check = std::move(check), then]() -> OffLoop::Then {
+        return [id, outcome = check(), then] {
+            if (auto* connection = find(id)) {
+                uv_timer_stop(connection->timer.get());
+                then(*connection, outcome);
+            }
+            startChecks(); // its thread is free again
+        };
+    });
+    if (!started) finish(id);
+}
+
+void rechecked(Connection& c, const std::pair<std::optional<std::string>, nlohmann::json>& outcome) {
+    if (outcome.first) {
+        warnOnce(listener().episodes.refused,
+                 "refused a request (pid " + std::to_string(c.pid) + "): " + *outcome.first);
+        finish(c.id);
+        return;
+    }
+    enter(c, Stage::serving);
+    serve(c.id, outcome.second);
+}
+
 // The process that sent these bytes, as the kernel says.
 std::optional<pid_t> sender(const msghdr& message) {
     for (auto* cm = CMSG_FIRSTHDR(&message); cm; cm = CMSG_NXTHDR(const_cast<msghdr*>(&message), cm)) {
@@ -116,9 +212,11 @@ std::optional<pid_t> sender(const msghdr& message) {
 }
 
 void readable(uv_poll_t* handle, int status, int) {
-    auto* c = static_cast<Connection*>(handle->data);
+    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle->data));
+    auto* c = find(id);
+    if (!c) return;
     if (status < 0) {
-        finish(c);
+        finish(id);
         return;
     }
     for (;;) {
@@ -135,30 +233,93 @@ void readable(uv_poll_t* handle, int status, int) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             warnOnce(listener().episodes.badFrame, std::string(wire::describe(wire::DecodeError::truncated)));
-            finish(c);
+            finish(id);
             return;
         }
         // Bytes written by any other process holding the connection (a child that
         // kept it across the parent's exec of the application) are not the client's.
         if (sender(message) != c->pid) {
             warnOnce(listener().episodes.refused, "refused bytes that the checked client did not send");
-            finish(c);
+            finish(id);
             return;
         }
         c->buffer.append(chunk, static_cast<size_t>(n));
         auto decoded = wire::decode(c->buffer);
         if (auto* error = std::get_if<wire::DecodeError>(&decoded)) {
             warnOnce(listener().episodes.badFrame, std::string(wire::describe(*error)));
-            finish(c);
+            finish(id);
             return;
         }
         if (auto* frame = std::get_if<wire::Frame>(&decoded)) {
             uv_poll_stop(c->poll.get());
-            uv_timer_stop(c->timeout.get());
-            serve(c, frame->object);
+            uv_timer_stop(c->timer.get());
+            enter(*c, Stage::checking);
+            // The request counts only while its sender is still the process admitted.
+            const auto peer = c->peer;
+            offTheLoop<std::pair<std::optional<std::string>, nlohmann::json>>(
+                *c,
+                [peer, body = std::move(frame->object)] {
+                    return std::make_pair(PeerRequirement::stillAdmitted(peer), body);
+                },
+                rechecked);
             return;
         }
     }
+}
+
+// The peer speaks only once told it may: bytes already waiting were written
+// before the check's end, perhaps by a program the process ran before an exec.
+void admitted(Connection& c, const std::variant<AdmittedPeer, std::string>& outcome) {
+    if (auto* refusal = std::get_if<std::string>(&outcome)) {
+        warnOnce(listener().episodes.refused, *refusal);
+        finish(c.id);
+        return;
+    }
+    char first = 0;
+    const ssize_t waiting = ::recv(c.fd, &first, 1, MSG_PEEK | MSG_DONTWAIT);
+    const bool quiet = waiting < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    if (waiting > 0)
+        warnOnce(listener().episodes.refused,
+                 "refused a client (pid " + std::to_string(c.pid) + "): it spoke before it was admitted");
+    auto frame = wire::encode(wire::admissionBody());
+    if (!quiet || !frame ||
+        ::send(c.fd, frame->data(), frame->size(), MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(frame->size())) {
+        finish(c.id);
+        return;
+    }
+    c.peer = std::get<AdmittedPeer>(outcome);
+    enter(c, Stage::waiting);
+    uv_poll_start(c.poll.get(), UV_READABLE, readable);
+    arm(c, readTimeoutMs);
+}
+
+std::size_t countOf(const std::map<uid_t, std::size_t>& counts, uid_t uid) {
+    auto it = counts.find(uid);
+    return it == counts.end() ? 0 : it->second;
+}
+
+// Starts the checks of queued connections, oldest first, while the bounds
+// allow: a user with many checks under way waits, others go ahead.
+void startChecks() {
+    auto& l = listener();
+    for (auto& [id, c] : l.open) {
+        if (l.offLoop->running() >= maxCheckThreads) return;
+        if (c->stage != Stage::queued || countOf(l.checksPerUser, c->uid) >= maxChecksPerUser) continue;
+        enter(*c, Stage::admitting);
+        const auto pid = c->pid;
+        offTheLoop<std::variant<AdmittedPeer, std::string>>(
+            *c, [requirement = l.requirement, pid] { return requirement->admit(pid); }, admitted);
+        return startChecks(); // the map may have changed
+    }
+}
+
+// Whether one more connection of `uid` leaves room for everyone else's.
+std::optional<std::string> crowded(uid_t uid) {
+    auto& l = listener();
+    if (l.open.size() >= maxOpenConnections) return "too many connections at once; a new one was closed";
+    if (countOf(l.perUser, uid) >= maxConnectionsPerUser)
+        return "too many connections from user " + std::to_string(uid) + "; a new one was closed";
+    return std::nullopt;
 }
 
 void admit(int fd) {
@@ -169,39 +330,29 @@ void admit(int fd) {
         ::close(fd);
         return;
     }
-    // Checked before a byte of the request is read.
-    if (!l.requirement) l.requirement = PeerRequirement::fromOwnSignature();
-    if (auto refusal = l.requirement->refuses(peer.pid)) {
-        warnOnce(l.episodes.refused, *refusal);
-        ::close(fd);
-        return;
-    }
-    if (l.open.size() >= maxOpenConnections) {
-        warnOnce(l.episodes.crowded, "too many connections at once; a new one was closed");
+    if (auto reason = crowded(peer.uid)) {
+        warnOnce(l.episodes.crowded, *reason);
         ::close(fd);
         return;
     }
     auto c = std::make_unique<Connection>();
+    c->id = ++l.lastId;
     c->fd = fd;
     c->pid = peer.pid;
-    if (uv_poll_init(l.loop, c->poll.get(), fd) != 0 || uv_timer_init(l.loop, c->timeout.get()) != 0) {
+    c->uid = peer.uid;
+    if (uv_poll_init(l.loop, c->poll.get(), fd) != 0 || uv_timer_init(l.loop, c->timer.get()) != 0) {
         ::close(fd);
         return;
     }
     c->poll.markInitialised();
-    c->timeout.markInitialised();
-    c->poll.get()->data = c.get();
-    c->timeout.get()->data = c.get();
-    uv_poll_start(c->poll.get(), UV_READABLE, readable);
-    uv_timer_start(
-        c->timeout.get(),
-        [](uv_timer_t* t) {
-            warnOnce(listener().episodes.silent, "a client sent no request in time");
-            finish(static_cast<Connection*>(t->data));
-        },
-        readTimeoutMs, 0);
-    auto* raw = c.get();
-    l.open.emplace(raw, std::move(c));
+    c->timer.markInitialised();
+    c->poll.get()->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c->id));
+    c->timer.get()->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(c->id));
+    // Waiting for its check is bounded as waiting for its request is.
+    arm(*c, readTimeoutMs);
+    count(l.perUser, peer.uid, true);
+    l.open.emplace(c->id, std::move(c));
+    startChecks();
 }
 
 void incoming(uv_poll_t*, int status, int) {
@@ -258,6 +409,7 @@ std::optional<std::string> openSocket(const std::string& path) {
 void startXPCListener(uv_loop_t* loop) {
     auto& l = Message::listener();
     l.loop = loop;
+    l.offLoop = std::make_unique<Message::OffLoop>(loop);
     if (auto problem = Message::openSocket(TovrinServiceProtocol::socketPath())) {
         log("\u26A0\uFE0F message service: not listening, " + *problem);
         return;

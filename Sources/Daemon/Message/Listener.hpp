@@ -5,13 +5,23 @@
 #include <uv.h>
 
 // The message service's listener: a Unix socket in the system's run directory,
-// one request per connection. A client is accepted only when the process that
-// connected runs the application signed by this service's own team; its
-// request is read only then, and only bytes that this same process sent count.
+// one request per connection. A client is admitted only when the process that
+// connected runs the application signed by this service's own team (checked
+// off the loop); it is told so, and only then may it send its request, which
+// counts only when this same process sent it and still runs that program.
 namespace Message {
 
+// Bounds that leave room for the application whoever else connects:
+// connections in all and per user (those beyond are closed at once), and the
+// checks under way per user and in all (those beyond wait their turn).
 inline constexpr std::size_t maxOpenConnections = 64;
-inline constexpr uint64_t readTimeoutMs = 5000; // real time: a peer that says nothing is let go
+inline constexpr std::size_t maxConnectionsPerUser = 32;
+inline constexpr std::size_t maxChecksPerUser = 4;
+inline constexpr std::size_t maxCheckThreads = 16;
+// Real time: a peer that says nothing is let go; a check that takes longer
+// than a program of the bundle can take is given up.
+inline constexpr uint64_t readTimeoutMs = 5000;
+inline constexpr uint64_t checkDeadlineMs = 3000;
 
 } // namespace Message
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Daemon/CalDrive.hpp"
-#include "Daemon/Settings.hpp"
+#include "Daemon/Files/Settings.hpp"
+#include "Daemon/Tick/CalDrive.hpp"
 #include "Platform/Clock.hpp"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "HandBack.hpp"
 
-#include "Daemon/Globals.hpp"
-#include "Daemon/LogFile.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Tick/Globals.hpp"
 #include "NativeLimit.hpp"
 #include "NativePolicy.hpp"
 

@@ -1,6 +1,6 @@
 #include "NativePolicy.hpp"
 
-#include "Daemon/Constants.hpp"
+#include "Daemon/Tick/Constants.hpp"
 #include "Platform/UtcStamp.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Daemon/CalDrive.hpp"
-#include "Daemon/ChargeState.hpp"
+#include "Daemon/Gate/ChargeState.hpp"
+#include "Daemon/Tick/CalDrive.hpp"
 #include "Platform/Clock.hpp"
 
 #include <cstdint>

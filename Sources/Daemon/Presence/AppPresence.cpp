@@ -1,12 +1,12 @@
 #include "AppPresence.hpp"
 
-#include "Daemon/Globals.hpp"
+#include "Daemon/Files/LogFile.hpp"
+#include "Daemon/Gate/RestoreOnExit.hpp"
 #include "Daemon/Light/MagSafeLight.hpp"
-#include "Daemon/LogFile.hpp"
-#include "Daemon/OneOffTimer.hpp"
-#include "Daemon/RestoreOnExit.hpp"
-#include "Daemon/ServiceLoop.hpp"
-#include "Daemon/Tick.hpp"
+#include "Daemon/Startup/OneOffTimer.hpp"
+#include "Daemon/Startup/ServiceLoop.hpp"
+#include "Daemon/Tick/Globals.hpp"
+#include "Daemon/Tick/Tick.hpp"
 #include "Platform/SysRoot.hpp"
 #include "PresenceRule.hpp"
 

@@ -1,6 +1,6 @@
 #include "PresenceRule.hpp"
 
-#include "Daemon/Constants.hpp"
+#include "Daemon/Tick/Constants.hpp"
 
 namespace presence {
 

@@ -1,6 +1,6 @@
+#include "Daemon/Files/Settings.hpp"
+#include "Daemon/Gate/Probe.hpp"
 #include "Daemon/Native/NativePolicy.hpp"
-#include "Daemon/Probe.hpp"
-#include "Daemon/Settings.hpp"
 #include "Daemon/Sleep/SleepPlan.hpp"
 #include "SelfTest.hpp"
 

@@ -1,6 +1,6 @@
 #include "SelfTest.hpp"
 
-#include "Daemon/ToolOutput.hpp"
+#include "Daemon/Startup/ToolOutput.hpp"
 #include "Platform/Directories.hpp"
 #include "Platform/SysRoot.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Daemon/Policy.hpp"
+#include "Daemon/Tick/Policy.hpp"
 #include "SelfTestReport.hpp"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "SleepPlan.hpp"
 
-#include "Daemon/Constants.hpp"
+#include "Daemon/Tick/Constants.hpp"
 
 #include <algorithm>
 #include <cmath>

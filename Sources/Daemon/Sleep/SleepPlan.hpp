@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Daemon/Policy.hpp"
-#include "Daemon/Settings.hpp"
+#include "Daemon/Files/Settings.hpp"
+#include "Daemon/Tick/Policy.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -60,7 +60,26 @@ bool connectTo(int fd, const std::string& path) {
     return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
-std::variant<Reply, std::string> exchange(int fd, const std::string& frame, Clock::time_point deadline) {
+// The next frame's body, or the text of why there is none.
+std::variant<nlohmann::json, std::string> receive(int fd, std::string& buffer, Clock::time_point deadline) {
+    for (;;) {
+        auto decoded = wire::decode(buffer);
+        if (auto* frame = std::get_if<wire::Frame>(&decoded)) {
+            buffer.erase(0, frame->consumed);
+            return std::move(frame->object);
+        }
+        if (std::holds_alternative<wire::DecodeError>(decoded))
+            return std::string(notReachable); // not the protocol
+        if (!await(fd, POLLIN, deadline)) return std::string(stoppedResponding);
+        char chunk[4096];
+        ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n <= 0) return std::string(notReachable); // closed on us: a service that did not take this client
+        buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+std::optional<std::string> sendAll(int fd, const std::string& frame, Clock::time_point deadline) {
     for (std::size_t sent = 0; sent < frame.size();) {
         ssize_t n = ::send(fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
         if (n > 0) {
@@ -72,23 +91,23 @@ std::variant<Reply, std::string> exchange(int fd, const std::string& frame, Cloc
             if (!await(fd, POLLOUT, deadline)) return std::string(stoppedResponding);
             continue;
         }
-        return std::string(notReachable); // closed on us: a service that did not take this client
+        return std::string(notReachable);
     }
+    return std::nullopt;
+}
+
+// The service speaks first: the request goes out only once it has admitted us.
+std::variant<Reply, std::string> exchange(int fd, const std::string& frame, Clock::time_point deadline) {
     std::string buffer;
-    for (;;) {
-        if (!await(fd, POLLIN, deadline)) return std::string(stoppedResponding);
-        char chunk[4096];
-        ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        if (n <= 0) return std::string(notReachable);
-        buffer.append(chunk, static_cast<std::size_t>(n));
-        auto decoded = wire::decode(buffer);
-        if (std::holds_alternative<wire::NeedMore>(decoded)) continue;
-        auto* frameRead = std::get_if<wire::Frame>(&decoded);
-        auto reply = frameRead ? wire::parseReply(frameRead->object) : std::nullopt;
-        if (!reply) return std::string(notReachable); // not the protocol
-        return *reply;
-    }
+    auto admission = receive(fd, buffer, deadline);
+    if (auto* text = std::get_if<std::string>(&admission)) return *text;
+    if (!wire::isAdmission(std::get<nlohmann::json>(admission))) return std::string(notReachable);
+    if (auto failure = sendAll(fd, frame, deadline)) return *failure;
+    auto body = receive(fd, buffer, deadline);
+    if (auto* text = std::get_if<std::string>(&body)) return *text;
+    auto reply = wire::parseReply(std::get<nlohmann::json>(body));
+    if (!reply) return std::string(notReachable); // not the protocol
+    return *reply;
 }
 
 std::optional<std::string> perform(Method method, std::string_view defaultRefusal, Seconds timeout) {

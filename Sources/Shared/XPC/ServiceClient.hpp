@@ -10,9 +10,10 @@
 #include <variant>
 
 // The application's side of the message service: each operation opens its own
-// connection to the charge service, sends one request, takes the first
-// outcome (the reply, the connection's end, or the time-out) and returns a
-// sentence for the user, or nothing when the request was done.
+// connection to the charge service, waits for the service to admit it, sends
+// one request, takes the first outcome (the reply, the connection's end, or
+// the time-out) and returns a sentence for the user, or nothing when the
+// request was done.
 //
 // Every call blocks the calling thread until that outcome, at most its
 // time-out: run it off the GUI thread (QtConcurrent::run, a worker) and hand

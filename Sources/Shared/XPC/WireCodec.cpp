@@ -4,10 +4,14 @@ namespace TovrinServiceProtocol::wire {
 
 std::string_view describe(DecodeError error) {
     switch (error) {
-    case DecodeError::tooLong: return "frame longer than 64 KiB";
-    case DecodeError::truncated: return "frame cut short";
-    case DecodeError::notJson: return "frame is not JSON";
-    case DecodeError::notObject: return "frame is not a JSON object";
+    case DecodeError::tooLong:
+        return "frame longer than 64 KiB";
+    case DecodeError::truncated:
+        return "frame cut short";
+    case DecodeError::notJson:
+        return "frame is not JSON";
+    case DecodeError::notObject:
+        return "frame is not a JSON object";
     }
     return "bad frame";
 }
@@ -32,7 +36,10 @@ Decoded decode(std::string_view buffer) {
     uint32_t n = (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
     if (n > maxBody) return DecodeError::tooLong;
     if (buffer.size() - headerSize < n) return NeedMore{};
-    auto object = nlohmann::json::parse(buffer.substr(headerSize, n), nullptr, false);
+    const auto body = buffer.substr(headerSize, n);
+    // The parser stops at a NUL as at the end of its input: what follows one would go unread.
+    if (body.find('\0') != std::string_view::npos) return DecodeError::notJson;
+    auto object = nlohmann::json::parse(body, nullptr, false);
     if (object.is_discarded()) return DecodeError::notJson;
     if (!object.is_object()) return DecodeError::notObject;
     return Frame{std::move(object), headerSize + n};
@@ -60,6 +67,15 @@ std::optional<Request> parseRequest(const nlohmann::json& body) {
     Request request{*method, nullptr};
     if (auto settings = body.find("settings"); settings != body.end()) request.settings = *settings;
     return request;
+}
+
+nlohmann::json admissionBody() {
+    return {{"admitted", true}};
+}
+
+bool isAdmission(const nlohmann::json& body) {
+    auto admitted = body.find("admitted");
+    return body.is_object() && admitted != body.end() && *admitted == true;
 }
 
 nlohmann::json replyBody(const Reply& reply) {

@@ -11,7 +11,10 @@
 #include <variant>
 
 // The frames both sides speak on the service's socket: a 4-byte big-endian
-// length, then that many bytes of one JSON object.
+// length, then that many bytes of one JSON object. The service speaks first:
+// once it has checked the peer it sends the admission; only then does the
+// peer send its request, which the service answers with the reply. Bytes
+// that reach the service before its admission are refused.
 namespace TovrinServiceProtocol::wire {
 
 inline constexpr size_t headerSize = 4;
@@ -45,6 +48,10 @@ struct Request {
 nlohmann::json requestBody(Method method, const nlohmann::json& settings = nullptr);
 // Nothing when the object names no known method.
 std::optional<Request> parseRequest(const nlohmann::json& body);
+
+// The service's first frame: the peer may now send its request.
+nlohmann::json admissionBody();
+bool isAdmission(const nlohmann::json& body);
 
 nlohmann::json replyBody(const Reply& reply);
 // Nothing when the object is not a reply.

@@ -34,16 +34,19 @@ QtObject {
     property var nativeFloor: null
     property var cal: ({ phase: "idle" })
     property bool canReachService: true
+    property double statusProtectedSeconds: 0
     readonly property int heldLimit: nativeFloor !== null && nativeFloor > limit ? nativeFloor : limit
 
     property int loads: 0
     property int refreshes: 0
     property int liveWatchers: 0
     property var saves: []
+    property var calibrations: []
 
     function load() { loads++ }
     function refreshStatus() { refreshes++ }
     function beginLive() { liveWatchers++ }
     function endLive() { if (liveWatchers > 0) liveWatchers-- }
+    function setCalibrating(on) { calibrations = calibrations.concat([on]) }
     function save(extra) { saves = saves.concat([{ limit: limit, topUp: topUp, extra: extra }]) }
 }

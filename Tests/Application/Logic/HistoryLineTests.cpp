@@ -103,3 +103,40 @@ TEST(HistoryLine, DeepNestingIsSkippedWithoutRecursion) {
     line = R"({"p":80,"t":1,"x":)" + std::string(1'000'000, '[') + "}";
     EXPECT_FALSE(parseHistoryLine(line));
 }
+
+TEST(HistoryLine, TheServiceLayoutReadsTheSameWithoutTheJsonReader) {
+    const char* canonical[] = {
+        R"({"ct":315,"g":true,"hot":true,"p":80,"s":"hold","t":1773497100,"wt":-52})",
+        R"({"g":false,"p":0,"s":"allow","t":0})",
+        R"({"ct":-1000,"g":true,"p":100,"s":"discharge","t":100000000000,"wt":0})",
+        R"({"ct":2001,"g":false,"p":55,"s":"paused","t":1773497100})", // too hot: no temperature
+        R"({"g":false,"p":1,"s":"hold","t":12345678})",                // eight digits exactly
+    };
+    for (const char* line : canonical) {
+        const auto fast = parseCanonicalHistoryLine(line);
+        ASSERT_TRUE(fast) << line;
+        EXPECT_EQ(fast, parseJsonHistoryLine(line)) << line;
+    }
+    // Valid lines in any other layout go to the JSON reader; damaged ones to neither.
+    const char* other[] = {
+        R"({"g":true,"ct":315,"p":80,"s":"hold","t":1})",       // keys out of order
+        R"({"ct":315, "g":true,"p":80,"s":"hold","t":1})",      // a space
+        R"({"g":true,"p":80.0,"s":"hold","t":1})",              // a fraction
+        R"({"g":true,"p":80,"s":"h\u006fld","t":1})",           // an escape
+        R"({"ct":-0,"g":true,"p":80,"s":"hold","t":1})",        // minus zero
+        R"({"g":true,"p":80,"s":"hold","t":1234567890123456})", // 16 digits
+        "{\"g\":true,\"p\":80,\"s\":\"hold\",\"t\":1}\r",
+    };
+    for (const char* line : other) {
+        EXPECT_FALSE(parseCanonicalHistoryLine(line)) << line;
+        EXPECT_EQ(parseHistoryLine(line), parseJsonHistoryLine(line)) << line;
+    }
+    const char* damaged[] = {
+        R"({"g":true,"p":080,"s":"hold","t":1})", R"({"g":true,"p":80,"s":"hold","t":01234567})",
+        R"({"g":true,"p":101,"s":"hold","t":1})", R"({"g":true,"p":80,"s":"hold","t":-1})",
+        R"({"g":true,"p":80,"s":"hold","t":1}x)", R"({"g":true,"p":80,"s":"hold","t":1)",
+        R"({"g":true,"p":80,"s":"hold)",
+    };
+    for (const char* line : damaged)
+        EXPECT_FALSE(parseHistoryLine(line)) << line;
+}

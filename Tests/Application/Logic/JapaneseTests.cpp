@@ -18,11 +18,14 @@ TEST(JapaneseInterface, NumberWordsFollowTheInterfaceLanguage) {
 }
 
 #include "Logic/Analysis/DayReport.hpp"
+#include "Logic/Calibration/CalibrationWords.hpp"
 #include "Logic/Format/Catalog.hpp"
+#include "Logic/Journal/JournalPages.hpp"
 #include "Logic/Journal/JournalWords.hpp"
 #include "Samples.hpp"
 
 #include <QCoreApplication>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -71,4 +74,20 @@ TEST(JapaneseInterface, TheSummaryLineJoinsItsSentencesWithoutASpace) {
         app::HistoryAnalysis::report({at(0, 80, app::ChargeWord::hold, true), at(6, 80)}, now, 40);
     EXPECT_EQ(app::HistoryAnalysis::summaryLine(held),
               "Good day: 0h spent at 100%.Tovrinは充電を上限で6分保ちました。");
+}
+
+TEST(JapaneseInterface, PageHeadlinesAndTheCalibrationParagraphEndTheJapaneseWay) {
+    Catalog catalog;
+    ASSERT_TRUE(catalog.loaded());
+    EXPECT_EQ(app::JournalPages::headline("A"), "A。");
+    const app::CalibrationStatus cal(nlohmann::json{{"runs",
+                                                     {{{"at", 1773475200},
+                                                       {"beforeRaw", 4900},
+                                                       {"afterRaw", 4800},
+                                                       {"afterNominal", 4700},
+                                                       {"design", 5000}}}}});
+    ASSERT_TRUE(cal.verdict() && cal.macOSGap());
+    const QString detail = app::CalibrationWords::detail(cal, 312);
+    EXPECT_TRUE(detail.startsWith(*cal.verdict() + *cal.macOSGap())) << detail.toStdString();
+    EXPECT_FALSE(detail.contains(*cal.macOSGap() + " ")) << detail.toStdString();
 }

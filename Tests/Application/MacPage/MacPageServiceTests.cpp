@@ -91,6 +91,10 @@ class Gui {
 
 TEST(MacPageService, EraseHappensOnlyAfterTheConfirmationAndLeavesMacOSInCharge) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's QML compiler runs its code from a memfd once a function has run a few
+    // times, and the service admits no peer running code from outside its files:
+    // the interpreter keeps this program's code to its files whatever the timing.
+    qputenv("QV4_FORCE_INTERPRETER", "1");
     MacSim mac("single-key", 60, {"--percent", "75"});
     ASSERT_TRUE(mac.running()) << mac.error();
     Gui gui;
@@ -143,7 +147,12 @@ TEST(MacPageService, EraseHappensOnlyAfterTheConfirmationAndLeavesMacOSInCharge)
                m["adapter"]["plugged"] == true && m["light"] == 0;
     })) << mac.status().dump();
     EXPECT_EQ(jobs(mac), 0u);
-    EXPECT_FALSE(fs::exists(ChargeService::dataDir()));
+    EXPECT_FALSE(fs::exists(ChargeService::dataDir())) << [] {
+        std::string left;
+        for (const auto& entry : fs::recursive_directory_iterator(ChargeService::dataDir()))
+            left += entry.path().string() + "\n";
+        return left;
+    }() << daemon.diagnosis();
     // The removal row goes with the registration.
     EXPECT_FALSE(window.item("removalRow")->isVisible());
 }

@@ -51,6 +51,7 @@ TEST(HistoryModel, ARefreshPublishesTodayThenTheRangeAndAsksForTheJournal) {
     HistoryModel history;
     EXPECT_EQ(history.todaySamples(), 0) << "nothing is read before the first refresh";
     EXPECT_FALSE(history.rangeReport());
+    EXPECT_TRUE(history.property("rangeReport").isNull()) << "the pages fall back to today's report";
 
     std::vector<std::string> order;
     QObject::connect(&history, &HistoryModel::todayChanged, [&] { order.push_back("today"); });
@@ -69,6 +70,10 @@ TEST(HistoryModel, ARefreshPublishesTodayThenTheRangeAndAsksForTheJournal) {
     ASSERT_EQ(ready.count(), 1);
     EXPECT_EQ(ready.at(0).at(0).toString(), HistoryAnalysis::summaryLine(history.today()));
     EXPECT_EQ(history.rangeSeries().start, rangeSpan(HistoryRange::day, now).from);
+    // What the pages' rules are handed, as they are published.
+    EXPECT_EQ(history.property("todayReport").value<DayReport>(), history.today());
+    EXPECT_EQ(history.property("rangeReport").value<DayReport>(), *history.rangeReport());
+    EXPECT_EQ(history.property("rangeSeries").value<ChartSeries>(), history.rangeSeries());
 
     history.setRangeName(QStringLiteral("week"));
     ASSERT_TRUE(QtLoop::waitUntil([&] {

@@ -2,6 +2,7 @@
 // in this directory, with the helpers every engine of the application gets.
 #include "App/KitAppearance.hpp"
 #include "App/UiSetup.hpp"
+#include "JournalScenes.hpp"
 #include "Models/ChargeSettings.hpp"
 
 #include <QQmlEngine>
@@ -17,6 +18,7 @@ class Setup : public QObject {
     void applicationAvailable() {
         appearance = std::make_unique<KitAppearance>();
         ui::registerTypes(*appearance);
+        JournalScenes::registerType();
         // The real settings model, for what only it can give (the diagnostic report).
         qmlRegisterType<app::ChargeSettings>("Tovrin.Test", 1, 0, "ChargeSettings");
     }

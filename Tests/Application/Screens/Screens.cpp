@@ -6,6 +6,7 @@
 #include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
+#include "JournalScenes.hpp"
 #include "OnboardingScenes.hpp"
 
 #include <QDir>
@@ -60,6 +61,18 @@ const Scene scenes[] = {
     {"SettingsScene.qml", "unsupported"},
     {"SettingsScene.qml", "narrow"},
     {"SettingsScene.qml", "blink-menu"},
+    {"JournalScene.qml", "today-empty"},
+    {"JournalScene.qml", "today-good"},
+    {"JournalScene.qml", "today-hot"},
+    {"JournalScene.qml", "memory-week"},
+    {"JournalScene.qml", "memory-month"},
+    {"JournalScene.qml", "calibration-never"},
+    {"JournalScene.qml", "calibration-drain"},
+    {"JournalScene.qml", "calibration-soak"},
+    {"JournalScene.qml", "calibration-finished"},
+    {"JournalScene.qml", "today-narrow"},
+    {"JournalScene.qml", "memory-narrow"},
+    {"JournalScene.qml", "calibration-narrow"},
     {"MacScene.qml", "all-set"},
     {"MacScene.qml", "two-things"},
     {"MacScene.qml", "service-stopped"},
@@ -125,6 +138,7 @@ int main(int argc, char** argv) {
     KitTypeface::registerFaces(QStringLiteral(TOVRIN_BUNDLE_RESOURCES));
     KitAppearance appearance;
     ui::registerTypes(appearance);
+    JournalScenes::registerType();
 
     bool ok = true;
     for (const auto& scene : scenes)

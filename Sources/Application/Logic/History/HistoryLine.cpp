@@ -1,5 +1,7 @@
 #include "Logic/History/HistoryLine.hpp"
 
+#include "Logic/History/HistoryBounds.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -7,14 +9,6 @@
 
 namespace app {
 namespace {
-
-// Plausibility bounds: a damaged line must not reach the arithmetic of the
-// analysis with a moment in another millennium or a charge of 2^63 percent.
-constexpr double latestSeconds = 1e11; // the year 5138
-constexpr int lowestPct = 0;
-constexpr int highestPct = 100;
-constexpr double coldestCelsius = -100;
-constexpr double hottestCelsius = 200;
 
 enum class Kind { none, number, string, boolean, null, composite };
 
@@ -275,6 +269,11 @@ bool integral(double value) {
 } // namespace
 
 std::optional<HistorySample> parseHistoryLine(std::string_view line) {
+    if (auto sample = parseCanonicalHistoryLine(line)) return sample;
+    return parseJsonHistoryLine(line);
+}
+
+std::optional<HistorySample> parseJsonHistoryLine(std::string_view line) {
     Value t, p, ct, c, s, g;
     LineReader reader(line);
     const bool valid = reader.object([&](const Value& key, const Value& value) {
@@ -307,9 +306,8 @@ std::optional<HistorySample> parseHistoryLine(std::string_view line) {
     });
     if (!valid) return std::nullopt;
 
-    if (t.kind != Kind::number || !(t.number >= 0 && t.number <= latestSeconds)) return std::nullopt;
-    if (p.kind != Kind::number || !integral(p.number) || p.number < lowestPct || p.number > highestPct)
-        return std::nullopt;
+    if (t.kind != Kind::number || !plausibleTime(t.number)) return std::nullopt;
+    if (p.kind != Kind::number || !integral(p.number) || !plausiblePct(p.number)) return std::nullopt;
 
     HistorySample sample;
     sample.date = instantFromSeconds(t.number);
@@ -321,7 +319,7 @@ std::optional<HistorySample> parseHistoryLine(std::string_view line) {
         temp = ct.number / 10;
     else if (c.kind == Kind::number)
         temp = integral(c.number) ? c.number / 10 : c.number;
-    if (temp && *temp >= coldestCelsius && *temp <= hottestCelsius) sample.temp = temp;
+    if (temp && plausibleCelsius(*temp)) sample.temp = temp;
 
     if (s.kind == Kind::string) {
         sample.state = textIs(s, "allow")       ? ChargeWord::allow

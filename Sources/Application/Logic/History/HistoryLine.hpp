@@ -13,4 +13,13 @@ namespace app {
 // yields nothing. The line must already be valid UTF-8.
 std::optional<HistorySample> parseHistoryLine(std::string_view line);
 
+// The two readers behind it. The canonical one takes only the service's own
+// layout (its keys in order, no spaces, plain integers) and yields nothing for
+// anything else; the JSON one reads any valid object. Where the canonical one
+// gives a sample, the JSON one gives the same.
+std::optional<HistorySample> parseCanonicalHistoryLine(std::string_view line);
+// The same into `sample` (every field set), for the day files' loop; false for any other line.
+bool readCanonicalHistoryLine(std::string_view line, HistorySample& sample);
+std::optional<HistorySample> parseJsonHistoryLine(std::string_view line);
+
 } // namespace app

@@ -3,12 +3,13 @@
 #include "Logic/Analysis/DayReport.hpp"
 #include "Logic/Chart/ChartSeries.hpp"
 #include "Logic/Chart/HistoryRange.hpp"
+#include "Logic/History/DayFileCache.hpp"
 
 #include <cstdint>
 #include <filesystem>
 
 // What the history model reads and works out in the background: whole values,
-// built from the day files each time (nothing is cached) and safe on any thread.
+// built from the day files, safe on any thread.
 namespace app::HistoryLoads {
 
 struct Today {
@@ -23,6 +24,11 @@ struct Range {
     DayReport report; // over every sample of the range
 };
 
+// Through `cache`, which keeps what it read for the next load.
+Today today(Instant now, int thermalLimit, const std::filesystem::path& dir, DayFileCache& cache);
+Range range(HistoryRange range, Instant now, int thermalLimit, const std::filesystem::path& dir,
+            DayFileCache& cache);
+// Every file read afresh.
 Today today(Instant now, int thermalLimit, const std::filesystem::path& dir);
 Range range(HistoryRange range, Instant now, int thermalLimit, const std::filesystem::path& dir);
 

@@ -15,8 +15,35 @@
 namespace app::HistoryStore {
 namespace {
 
-// Valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF), with
-// a fast path over ASCII, which is all the service writes.
+constexpr std::size_t shortestServiceLine = 40; // bytes: "{"g":true,"p":80,"s":"hold","t":1773497100}"
+
+// The whole regular file into `text`; false for anything else. Opened without
+// blocking, so a FIFO or a device put in its place cannot hang a load.
+bool readFile(const std::filesystem::path& path, std::string& text) {
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // Straight into the text, with room to notice a file that grew meanwhile.
+    std::size_t used = 0;
+    text.resize(ok ? static_cast<std::size_t>(info.st_size) + 4096 : 0);
+    while (ok) {
+        if (used == text.size()) text.resize(text.size() * 2);
+        const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+        if (n > 0)
+            used += static_cast<std::size_t>(n);
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            ok = false;
+    }
+    text.resize(ok ? used : 0);
+    ::close(fd);
+    return ok;
+}
+
+// Valid UTF-8: no overlong forms, surrogates or values past U+10FFFF.
 bool isUtf8(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = s + text.size();
@@ -57,38 +84,9 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-// The whole regular file into `text`; false for anything else. Opened without
-// blocking, so a FIFO or a device put in its place cannot hang a load.
-bool readFile(const std::filesystem::path& path, std::string& text) {
-    text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
-        text.reserve(static_cast<std::size_t>(info.st_size) + 1);
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) {
-                text.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                ok = false;
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return ok;
-}
-
-void appendDay(Instant day, const std::filesystem::path& dir, std::string& text,
+void appendDay(const std::string& name, const std::filesystem::path& dir, std::string& text,
                std::vector<HistorySample>& out) {
-    const auto name = calendar::dayName(day);
-    if (!name || !readFile(dir / (*name + ".jsonl"), text)) return;
-    appendSamples(text, out);
+    if (readFile(dir / name, text)) appendSamples(text, out);
 }
 
 } // namespace
@@ -99,36 +97,45 @@ const std::filesystem::path& directory() {
     return path;
 }
 
-void appendSamples(std::string_view text, std::vector<HistorySample>& out) {
-    if (!isUtf8(text)) return;
-    while (!text.empty()) {
-        const auto newline = text.find('\n');
-        const auto line = text.substr(0, newline);
-        if (!line.empty())
-            if (auto sample = parseHistoryLine(line)) out.push_back(*sample);
-        if (newline == std::string_view::npos) break;
-        text.remove_prefix(newline + 1);
+bool appendSamples(std::string_view text, std::vector<HistorySample>& out) {
+    const auto first = out.size();
+    if (const auto wanted = first + text.size() / shortestServiceLine; wanted > out.capacity())
+        out.reserve(std::max(wanted, 2 * out.capacity())); // still doubling, day after day
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        const std::string_view line(p, std::size_t((newline ? newline : end) - p));
+        // The service's own lines are plain ASCII, checked as they are read;
+        // any other line is checked before the JSON reader sees it.
+        if (!readCanonicalHistoryLine(line, out.emplace_back())) {
+            out.pop_back();
+            if (!isUtf8(line)) {
+                out.resize(first);
+                return false;
+            }
+            if (!line.empty())
+                if (auto other = parseJsonHistoryLine(line)) out.push_back(*other);
+        }
+        if (!newline) break;
+        p = newline + 1;
     }
+    return true;
 }
 
-std::vector<HistorySample> samplesOfDay(Instant day, const std::filesystem::path& dir) {
-    std::vector<HistorySample> out;
-    std::string text;
-    appendDay(day, dir, text, out);
-    return out;
+std::optional<std::string> fileName(Instant day) {
+    const auto name = calendar::dayName(day);
+    if (!name) return std::nullopt;
+    return *name + ".jsonl";
 }
 
-std::vector<HistorySample> samples(Instant from, Instant to, const std::filesystem::path& dir) {
-    std::vector<HistorySample> out;
+std::vector<std::string> fileNames(Instant from, Instant to) {
+    std::vector<std::string> names;
     auto day = calendar::startOfDay(from);
     const auto last = calendar::startOfDay(to);
-    if (!day || !last) return out;
-    std::string text; // one day's file at a time
+    if (!day || !last) return names;
     while (*day <= *last) {
-        const auto first = out.size();
-        appendDay(*day, dir, text, out);
-        const auto outside = [&](const HistorySample& s) { return !(from <= s.date && s.date <= to); };
-        out.erase(std::remove_if(out.begin() + std::ptrdiff_t(first), out.end(), outside), out.end());
+        if (auto name = fileName(*day)) names.push_back(std::move(*name));
         // From the next day's wall-clock start, so a day that begins after a
         // skipped midnight does not shift the days after it.
         const auto next = calendar::addDays(*day, 1);
@@ -136,7 +143,38 @@ std::vector<HistorySample> samples(Instant from, Instant to, const std::filesyst
         if (!nextStart || *nextStart <= *day) break;
         day = nextStart;
     }
+    return names;
+}
+
+std::vector<HistorySample> samplesOfDay(Instant day, const std::filesystem::path& dir) {
+    std::vector<HistorySample> out;
+    std::string text;
+    if (const auto name = fileName(day)) appendDay(*name, dir, text, out);
     return out;
+}
+
+std::vector<HistorySample> samples(Instant from, Instant to, const std::filesystem::path& dir) {
+    std::vector<HistorySample> out;
+    const auto names = fileNames(from, to);
+    // Room for every line at once: growing a year's samples step by step
+    // would touch (and fault in) twice the memory. Pages never written cost nothing.
+    std::size_t bytes = 0;
+    for (const auto& name : names)
+        if (struct stat info{}; ::stat((dir / name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            bytes += static_cast<std::size_t>(info.st_size);
+    out.reserve(bytes / shortestServiceLine);
+    std::string text; // one day's file at a time
+    for (const auto& name : names) {
+        const auto first = out.size();
+        appendDay(name, dir, text, out);
+        keepBetween(from, to, out, first);
+    }
+    return out;
+}
+
+void keepBetween(Instant from, Instant to, std::vector<HistorySample>& out, std::size_t first) {
+    const auto outside = [&](const HistorySample& s) { return !(from <= s.date && s.date <= to); };
+    out.erase(std::remove_if(out.begin() + std::ptrdiff_t(first), out.end(), outside), out.end());
 }
 
 Summary summary(const std::filesystem::path& dir) {

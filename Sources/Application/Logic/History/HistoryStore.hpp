@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +33,14 @@ std::vector<HistorySample> samples(Instant from, Instant to, const std::filesyst
 // Every day file in the directory, whatever the retention.
 Summary summary(const std::filesystem::path& dir = directory());
 
-// The lines of one day file's text; nothing at all when it is not UTF-8.
-void appendSamples(std::string_view text, std::vector<HistorySample>& out);
+// The lines of one day file's text (or of a piece of it cut at a line end);
+// nothing at all, and false, when it is not UTF-8.
+bool appendSamples(std::string_view text, std::vector<HistorySample>& out);
+
+// The day files from the local day of `from` to that of `to`, by name.
+std::optional<std::string> fileName(Instant day);
+std::vector<std::string> fileNames(Instant from, Instant to);
+// Drops the samples from `first` on that lie outside from…to.
+void keepBetween(Instant from, Instant to, std::vector<HistorySample>& out, std::size_t first);
 
 } // namespace app::HistoryStore

@@ -60,6 +60,10 @@ Item {
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: segment.modelData.label
                 Accessible.checked: segment.selected
+                Accessible.selectable: true
+                Accessible.selected: segment.selected
+                Accessible.onPressAction: root.picked(segment.modelData.value)
+                Accessible.onToggleAction: root.picked(segment.modelData.value)
             }
         }
     }

@@ -1,7 +1,8 @@
 import QtQuick
 
 // Every text of the interface: shown as it stands, never as markup (texts may
-// come from the service or the system), with extra `lineSpacing` between lines.
+// come from the service or the system), with extra `lineSpacing` between lines,
+// and read by a screen reader as it stands.
 Text {
     id: label
     property real lineSpacing: 0
@@ -13,4 +14,6 @@ Text {
     }
     lineHeightMode: Text.FixedHeight
     lineHeight: metrics.height + lineSpacing
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

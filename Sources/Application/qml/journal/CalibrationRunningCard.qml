@@ -1,0 +1,125 @@
+import QtQuick
+import Tovrin.Bridge
+import "qrc:/kit"
+
+// The calibration card while a run goes: the step, why it matters, how far
+// it got, and the way to stop.
+Item {
+    id: root
+    property var shown: ({})
+    signal stopped()
+
+    implicitHeight: visible ? card.height + 18 : 0
+
+    Surface {
+        id: card
+        width: root.width
+        height: body.implicitHeight + 36
+        Column {
+            id: body
+            x: 18
+            y: 18
+            width: card.width - 36
+
+            Item {
+                width: parent.width
+                height: Math.max(calibrating.implicitHeight, counter.implicitHeight)
+                Row {
+                    id: calibrating
+                    spacing: 6
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: Ember.ember
+                    }
+                    PlainText {
+                        text: qsTr("Calibrating")
+                        font: Typeface.words(13, Font.DemiBold)
+                        color: Ember.emberText
+                    }
+                }
+                PlainText {
+                    id: counter
+                    objectName: "stepCounter"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.shown.counter || ""
+                    font: Typeface.words(11.5, Font.Normal)
+                    color: Ember.text3
+                }
+            }
+            PlainText {
+                objectName: "stepTitle"
+                topPadding: 10
+                text: root.shown.stepTitle || ""
+                font: Typeface.figures(20, Font.DemiBold)
+                color: Ember.text
+            }
+            PlainText {
+                topPadding: 6
+                width: parent.width
+                text: root.shown.reason || ""
+                font: Typeface.words(12.5, Font.Normal)
+                lineSpacing: 3
+                color: Ember.text2
+                wrapMode: Text.Wrap
+            }
+            Column {
+                visible: root.shown.soak === true
+                width: parent.width
+                Item { width: 1; height: 14 }
+                SoakBar {
+                    objectName: "soakBar"
+                    width: parent.width
+                    fraction: root.shown.soakFraction || 0
+                }
+                PlainText {
+                    objectName: "soakText"
+                    topPadding: 6
+                    width: parent.width
+                    text: root.shown.soakText || ""
+                    font: Typeface.words(11.5, Font.Normal)
+                    color: Ember.text3
+                    wrapMode: Text.Wrap
+                }
+            }
+            PlainText {
+                objectName: "progressLine"
+                visible: text.length > 0
+                topPadding: 12
+                text: root.shown.progress || ""
+                font: Typeface.words(12.5, Font.Medium)
+                color: Ember.emberText
+            }
+            Row {
+                topPadding: 16
+                spacing: 10
+                EmberButton {
+                    objectName: "stop"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: qsTr("Stop")
+                    destructive: true
+                    showsKey: true
+                    onAction: root.stopped()
+                }
+                PlainText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: text.length > 0
+                    text: root.shown.started || ""
+                    font: Typeface.words(11.5, Font.Normal)
+                    color: Ember.text3
+                }
+            }
+        }
+    }
+    Rectangle {
+        width: card.width
+        height: card.height
+        radius: 20
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(Ember.ember.r, Ember.ember.g, Ember.ember.b, 0.45)
+    }
+}

@@ -1,0 +1,76 @@
+"""The Today tab's pages through the accessibility bus, over the real charge
+service on the simulated Mac: what a screen reader finds on each page, the
+range control's selected segment, and a calibration run that starts after its
+confirmation and stops, as status.json's "cal" phase shows.
+Usage (under desktop-session.sh --service): journal-pages.py JOURNAL_HOST"""
+
+import json
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Desktop"))
+import tovrin_atspi as a11y  # noqa: E402
+
+STATUS = os.path.join(os.environ["TOVRIN_SYSROOT"], "Library/Application Support/Tovrin/status.json")
+
+
+def phase():
+    try:
+        with open(STATUS, encoding="utf-8") as f:
+            return json.load(f).get("cal", {}).get("phase", "idle")
+    except (OSError, ValueError):
+        return None  # being replaced
+
+
+def selected(node):
+    return "selected" in a11y.states_of(node)
+
+
+def main():
+    host = subprocess.Popen([sys.argv[1], "today"])
+    try:
+        app = a11y.application("Tovrin")
+        window = a11y.wait_for(app, role="frame")
+
+        # Today: the headline and the chart as one element with its summary, the
+        # two rows, the cards.
+        a11y.wait_for(window, role="label", where=lambda n: n.name.endswith(".") and "," in n.name)  # the narrative
+        chart = a11y.wait_for(window, role="chart", where=lambda n: n.name.startswith("Charge chart of the day"))
+        assert chart.childCount == 0, "the chart reads as one element"
+        a11y.wait_for(window, role="push button", name="Calibration")
+        a11y.wait_for(window, role="label", where=lambda n: bool(n.description))  # an insight card
+        a11y.click(a11y.wait_for(window, role="push button", name="Long memory"))
+
+        # Long memory opens on the week; picking the month selects it.
+        week = a11y.wait_for(window, role="radio button", name="Week")
+        month = a11y.wait_for(window, role="radio button", name="Month")
+        a11y.until("the week selected", lambda: selected(week) and not selected(month))
+        a11y.click(month)
+        a11y.until("the month selected", lambda: selected(month) and not selected(week))
+        a11y.wait_for(window, role="chart", where=lambda n: n.name.startswith("Charge chart of the last 30 days"))
+
+        # Calibration: nothing starts before the confirmation; Stop ends the run.
+        a11y.click(a11y.wait_for(window, role="push button", name="Today"))
+        a11y.click(a11y.wait_for(window, role="push button", name="Calibration"))
+        a11y.click(a11y.wait_for(window, role="push button", name="Calibrate"))
+        start = a11y.wait_for(window, role="push button", name="Start the run")
+        assert phase() == "idle", phase()
+        a11y.click(start)
+        a11y.until("the service to start the run", lambda: phase() not in (None, "idle"), timeout=30)
+        a11y.click(a11y.wait_for(window, role="push button", name="Stop", timeout=15))
+        a11y.until("the service to stop the run", lambda: phase() == "idle", timeout=30)
+        a11y.wait_for(window, role="push button", name="Calibrate", timeout=15)
+        print("journal pages: read and driven")
+    except Exception:
+        try:
+            print("\n".join(a11y.dump(a11y.application("Tovrin", timeout=1))), file=sys.stderr)
+        except Exception:
+            pass
+        raise
+    finally:
+        host.terminate()
+        host.wait(timeout=10)
+
+
+main()

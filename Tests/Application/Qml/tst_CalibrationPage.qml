@@ -1,0 +1,118 @@
+import QtQuick
+import QtTest
+import "qrc:/journal"
+import "../Fixtures"
+
+// The calibration page asks for a run only after its confirmation, stops one
+// at once, and keeps its start row disabled while nothing can run.
+TestCase {
+    id: test
+    name: "CalibrationPage"
+    when: windowShown
+    width: 844
+    height: 1400
+    visible: true
+
+    Component { id: settingsComponent; FixtureSettings {} }
+    FixtureBattery { id: fixtureBattery }
+    Component { id: lockComponent; FixtureLock {} }
+    Component {
+        id: pageComponent
+        CalibrationPage { width: 844; battery: fixtureBattery }
+    }
+
+    function find(item, name) {
+        const stack = [item]
+        while (stack.length > 0) {
+            const next = stack.pop()
+            if (next.objectName === name) return next
+            for (let i = 0; i < next.children.length; ++i) stack.push(next.children[i])
+        }
+        return null
+    }
+
+    function make(cal, settings, lock) {
+        const s = createTemporaryObject(settingsComponent, test, settings || {})
+        s.cal = cal
+        const l = createTemporaryObject(lockComponent, test, lock || {})
+        const page = createTemporaryObject(pageComponent, test, { settings: s, lock: l })
+        waitForRendering(page) // the columns are laid out
+        return { settings: s, page: page }
+    }
+
+    function test_startingTakesAConfirmation() {
+        const made = make({ phase: "idle", runs: [] })
+        const page = made.page
+        compare(find(page, "calibrate").title, "Calibrate")
+        verify(!find(page, "confirmation").visible)
+        mouseClick(find(page, "calibrate"))
+        verify(find(page, "confirmation").visible)
+        compare(made.settings.calibrations, [])
+
+        mouseClick(find(page, "notNow"))
+        verify(!find(page, "confirmation").visible)
+        compare(made.settings.calibrations, [])
+
+        mouseClick(find(page, "calibrate"))
+        mouseClick(find(page, "startRun"))
+        compare(made.settings.calibrations, [true])
+        verify(!page.confirming)
+        // The idle card stays until the service reports a step.
+        verify(find(page, "idleCard").visible)
+        made.settings.cal = { phase: "fill", runs: [] }
+        verify(find(page, "runningCard").visible)
+        verify(!find(page, "idleCard").visible)
+    }
+
+    function test_stopAsksAtOnce() {
+        const made = make({ phase: "drain", drainTarget: 10, runs: [] }, { statusPct: 57 })
+        compare(find(made.page, "stepCounter").text, "Step 2 of 5")
+        compare(find(made.page, "stepTitle").text, "Run down to 10%")
+        compare(find(made.page, "progressLine").text, "57% \u2192 10%")
+        mouseClick(find(made.page, "stop"))
+        compare(made.settings.calibrations, [false])
+    }
+
+    function test_aBlockedStartRow() {
+        const cases = [
+            { reach: false, locked: false, note: "The background service isn't running." },
+            { reach: false, locked: true, note: "Not on macOS 26 yet" },
+            { reach: true, locked: false, note: "" },
+        ]
+        for (const c of cases) {
+            const made = make({ phase: "idle", runs: [] }, { canReachService: c.reach },
+                              { active: c.locked, macOSMajor: 26 })
+            const row = find(made.page, "startRow")
+            compare(row.enabled, c.note.length === 0, c.note)
+            compare(row.opacity, c.note.length === 0 ? 1 : 0.5)
+            compare(find(made.page, "startNote").text, c.note)
+            mouseClick(find(made.page, "calibrate"))
+            compare(find(made.page, "confirmation").visible, c.note.length === 0, c.note)
+        }
+    }
+
+    function test_theSoakBarNeverVanishes() {
+        const made = make({ phase: "soak", soakBanked: 0, soakSeconds: 3600, runs: [] })
+        compare(find(made.page, "soakFill").width, 6)
+        made.settings.cal = { phase: "soak", soakBanked: 900, soakSeconds: 3600, runs: [] }
+        const bar = find(made.page, "soakBar")
+        compare(find(made.page, "soakFill").width, bar.width / 4)
+        verify(find(made.page, "soakText").text.startsWith("15 of 60 minutes"))
+        verify(!find(made.page, "progressLine").visible)
+    }
+
+    function test_runsFillTheMeasurementAndHistory() {
+        const one = make({ phase: "idle", runs: [{ at: 1773475200, afterRaw: 4800, design: 5000 }] })
+        verify(find(one.page, "calibrationHeadline").text.startsWith("96% health, measured on "))
+        compare(find(one.page, "stateWord").text, "Last measured")
+        compare(find(one.page, "calibrate").title, "Calibrate again")
+        verify(find(one.page, "measurement").visible)
+        verify(!find(one.page, "historyCard").visible)
+
+        const two = make({ phase: "idle", runs: [{ at: 1765000000, afterRaw: 4900, design: 5000 },
+                                                  { at: 1773475200, afterRaw: 4800, design: 5000 }] },
+                         { dischargeSupported: false })
+        verify(find(two.page, "historyCard").visible)
+        verify(find(two.page, "unsupportedNote").visible)
+    }
+}

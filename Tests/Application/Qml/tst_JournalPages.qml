@@ -1,0 +1,136 @@
+import QtQuick
+import QtTest
+import Tovrin.Fixtures
+import "qrc:/journal"
+import "../Fixtures"
+
+// The Today and Long memory pages over fixture histories: the range each
+// page puts the history in, the range control, the rows, the cards and the
+// chart's readout.
+TestCase {
+    id: test
+    name: "JournalPages"
+    when: windowShown
+    width: 844
+    height: 900
+    visible: true
+
+    FixtureSettings { id: fixtureSettings }
+    FixtureBattery { id: fixtureBattery }
+    Component { id: historyComponent; FixtureHistory {} }
+    Component { id: routeComponent; QtObject { property string section: "today" } }
+    Component {
+        id: todayComponent
+        TodayPage { width: 844; settings: fixtureSettings; battery: fixtureBattery }
+    }
+    Component {
+        id: memoryComponent
+        MemoryPage { width: 844; settings: fixtureSettings; battery: fixtureBattery }
+    }
+
+    function history(scene, range) {
+        const made = createTemporaryObject(historyComponent, test, { range: range })
+        made.scene = JournalScenes.history(scene)
+        return made
+    }
+
+    function find(item, name) {
+        const stack = [item]
+        while (stack.length > 0) {
+            const next = stack.pop()
+            if (next.objectName === name) return next
+            for (let i = 0; i < next.children.length; ++i) stack.push(next.children[i])
+        }
+        return null
+    }
+
+    function test_todayPutsTheDayBackAndLeadsToTheSubPages() {
+        const h = history("good", "month")
+        const route = createTemporaryObject(routeComponent, test)
+        fixtureSettings.thermalLimit = 38
+        const page = createTemporaryObject(todayComponent, test, { history: h, route: route })
+        compare(h.range, "day")
+        compare(h.refreshes, [38])
+        verify(find(page, "headline").text.endsWith("."))
+        waitForRendering(page) // the columns are laid out
+
+        mouseClick(find(page, "memoryRow"))
+        compare(route.section, "memory")
+        mouseClick(find(page, "calibrationRow"))
+        compare(route.section, "calibration")
+    }
+
+    function test_todayNeverListsTheProjection() {
+        const h = history("good", "day")
+        const page = createTemporaryObject(todayComponent, test, { history: h })
+        const cards = find(page, "insights").insights
+        verify(cards.length >= 2)
+        for (let i = 0; i < cards.length; ++i)
+            verify(!cards[i].title.startsWith("Projection"), cards[i].title)
+    }
+
+    function test_anEmptyHistoryShowsItsMessageAndOneCard() {
+        const page = createTemporaryObject(todayComponent, test, { history: history("empty", "day") })
+        compare(find(page, "headline").text, "Not enough readings yet.")
+        verify(find(page, "emptyMessage").visible)
+        verify(!find(page, "lines").visible)
+        compare(find(page, "insights").insights.length, 1)
+        compare(find(page, "insights").insights[0].title, "The history has only just started")
+    }
+
+    function test_longMemoryOpensOnTheWeekAndKeepsTheMonth() {
+        const fromToday = history("good", "day")
+        createTemporaryObject(memoryComponent, test, { history: fromToday })
+        compare(fromToday.range, "week")
+        const month = history("good", "month")
+        createTemporaryObject(memoryComponent, test, { history: month })
+        compare(month.range, "month")
+    }
+
+    function test_longMemoryReadsTodayUntilItsRangeArrives() {
+        const h = history("good", "week")
+        h.rangeReport = null
+        h.todayReport = JournalScenes.history("empty").today.todayReport
+        const page = createTemporaryObject(memoryComponent, test, { history: h })
+        compare(find(page, "headline").text, "Not enough readings yet.")
+        compare(find(page, "sentence").text, "Waiting for readings")
+        h.rangeReport = JournalScenes.history("good").week.rangeReport
+        compare(find(page, "headline").text, "A calm week for the battery.")
+    }
+
+    function test_theRangeControlWritesTheRangeAndTheChartRedraws() {
+        const h = history("good", "day")
+        const page = createTemporaryObject(memoryComponent, test, { history: h })
+        const plot = find(page, "plot")
+        const weekShape = plot.shape
+        compare(find(page, "headline").text, "A calm week for the battery.")
+        waitForRendering(page)
+        const month = find(page, "segment:month")
+        verify(!month.Accessible.selected)
+        mouseClick(month)
+        compare(h.range, "month")
+        verify(month.Accessible.selected)
+        verify(!find(page, "segment:week").Accessible.selected)
+        compare(find(page, "headline").text, "A calm month for the battery.")
+        verify(plot.shape !== weekShape)
+        verify(plot.shape.lines)
+        // Thirty days of bands where the week had seven.
+        verify(plot.shape.bands.length > weekShape.bands.length)
+    }
+
+    function test_theReadoutFollowsThePointerInsideThePlot() {
+        const page = createTemporaryObject(memoryComponent, test, { history: history("good", "week") })
+        const chart = find(page, "historyChart")
+        const plot = chart.plot
+        const box = find(page, "readoutBox")
+        verify(!find(page, "readout").visible)
+        for (const x of [1, plot.width / 2, plot.width - 1]) {
+            chart.pointer = Qt.point(x, 100)
+            verify(find(page, "readout").visible, "at " + x)
+            verify(box.x >= 0 && box.x + box.width <= plot.width + 0.001, "box inside at " + x)
+            verify(chart.shown.percent.endsWith("%"))
+        }
+        chart.pointer = null
+        verify(!find(page, "readout").visible)
+    }
+}

@@ -1,0 +1,209 @@
+// Another user attacks the message service while the battery sits at the
+// limit: each attack is refused, and meanwhile the service's tick keeps time,
+// the battery stays at the limit and the application's own push is applied.
+#include "ChargeService.hpp"
+#include "SignedClients.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+// Named: in a unity build the other scenario files share this translation unit.
+namespace peer_attack {
+
+namespace fs = std::filesystem;
+using namespace signed_clients;
+using tovrin::test::Json;
+using tovrin::test::MacSim;
+using tovrin::test::Process;
+
+const std::string listening = "XPC listening on com.tovrin.daemon.xpc";
+const std::string unreachable = "The charge service isn\u2019t reachable.";
+
+// The status is published at least every 15 s at a tick, and a tick comes
+// every 12 s of the Mac's time: a status older than these and one more
+// heartbeat means a tick more than a heartbeat late.
+constexpr double statusBound = 15 + 12 + 12;
+
+// Runs `args` as the unprivileged user "nobody", with `environment` set for the program itself.
+std::vector<std::string> asNobody(const fs::path& program, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> all = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                                    "/usr/bin/env"};
+    all.insert(all.end(), environment.begin(), environment.end());
+    all.push_back(program.string());
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+std::string runAsNobody(const fs::path& program, const std::vector<std::string>& args,
+                        const std::vector<std::string>& environment = {}) {
+    auto result = tovrin::test::runProgram("/usr/bin/setpriv", asNobody(program, args, environment),
+                                           std::chrono::seconds(60));
+    auto out = result.out;
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+std::string frame(const std::string& body) {
+    auto n = static_cast<uint32_t>(body.size());
+    return std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                       static_cast<char>(n)} +
+           body;
+}
+
+// A file in the root that "nobody" may read.
+fs::path requestFile(const std::string& name, const std::string& body) {
+    auto path = tovrin::test::systemRoot() / name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << frame(body);
+    return path;
+}
+
+class PeerAttack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // At the limit, slowly enough that a heartbeat is a few real seconds:
+        // a tick held up by an attack shows, a loaded machine does not.
+        mac_ = std::make_unique<MacSim>("single-key", 5, std::vector<std::string>{"--percent", "80"});
+        ASSERT_TRUE(mac_->running()) << mac_->error();
+        // Another user reaches the socket and the clients' bundles; the root stays root's.
+        fs::permissions(tovrin::test::systemRoot(), fs::perms::owner_all | fs::perms::group_read |
+                                                        fs::perms::group_exec | fs::perms::others_read |
+                                                        fs::perms::others_exec);
+        service_ = std::make_unique<ChargeService>(*mac_);
+        service_->writeConfig({{"limit", 80}});
+        ASSERT_TRUE(service_->start());
+        ASSERT_TRUE(service_->waitForLog(listening)) << service_->diagnosis();
+        ASSERT_TRUE(service_->waitForState("hold")) << service_->diagnosis();
+        application_ = client(Client::application);
+    }
+
+    // Waits (bounded) until `done`, meanwhile keeping the oldest status the
+    // service had published and the highest charge the Mac reached.
+    void watchUntil(const std::function<bool()>& done) {
+        ASSERT_TRUE(mac_->waitFor(
+            [&](const Json& m) {
+                auto status = ChargeService::status();
+                if (status.contains("ts"))
+                    oldestStatus_ = std::max(oldestStatus_, m.value("time", 0.0) - status.value("ts", 0.0));
+                highest_ = std::max(highest_, m["battery"].value("percent", 0));
+                return done();
+            },
+            std::chrono::seconds(90)))
+            << service_->diagnosis();
+    }
+
+    // The application's own push, while the attack runs.
+    void pushAndCheckTheService(int limit) {
+        EXPECT_EQ(run(application_, {"send", "{\"limit\":" + std::to_string(limit) + "}"}), "ok")
+            << service_->log();
+        EXPECT_EQ(ChargeService::config()["limit"], limit);
+        EXPECT_LE(oldestStatus_, statusBound) << service_->log();
+        EXPECT_LE(highest_, 80) << service_->diagnosis();
+    }
+
+    std::unique_ptr<MacSim> mac_;
+    std::unique_ptr<ChargeService> service_;
+    fs::path application_;
+    double oldestStatus_ = 0;
+    int highest_ = 0;
+};
+
+TEST_F(PeerAttack, AHugeProgramIsRefusedUnread) {
+    // The application's file and signature, padded to a sparse 64 GiB: hashed,
+    // it would keep the service busy for minutes.
+    auto huge = bundled(application_, "Huge", "Tovrin");
+    fs::create_directories(huge.parent_path().parent_path() / "_CodeSignature");
+    fs::copy_file(application_.parent_path().parent_path() / "_CodeSignature/Tovrin.sig",
+                  huge.parent_path().parent_path() / "_CodeSignature/Tovrin.sig");
+    fs::resize_file(huge, std::uintmax_t{64} << 30);
+
+    std::string answer;
+    Process attack("/usr/bin/setpriv", asNobody(huge, {"send", R"({"limit":100})"}));
+    ASSERT_TRUE(attack.started());
+    watchUntil([&] { return attack.wait(std::chrono::milliseconds(0)).has_value(); });
+    EXPECT_EQ(attack.out(), unreachable + "\n");
+    EXPECT_NE(service_->log().find("is larger than any program of the bundle (68719476736 bytes)"),
+              std::string::npos)
+        << service_->log();
+    pushAndCheckTheService(79);
+}
+
+TEST_F(PeerAttack, ChurnAndHeldConnectionsLeaveRoomForTheApplication) {
+    // The application itself, run by another user: four processes connecting
+    // and closing as fast as they can, and one holding as many connections as
+    // it may.
+    std::vector<std::unique_ptr<Process>> attackers;
+    for (int i = 0; i < 4; ++i)
+        attackers.push_back(
+            std::make_unique<Process>("/usr/bin/setpriv", asNobody(application_, {"churn", "2000"})));
+    Process holder("/usr/bin/setpriv", asNobody(application_, {"hold", "64"}));
+    ASSERT_TRUE(holder.started());
+    bool pushed = false;
+    watchUntil([&] {
+        if (!pushed && holder.out() == "holding\n") {
+            pushed = true;
+            EXPECT_EQ(run(application_, {"send", R"({"limit":79})"}), "ok") << service_->log();
+        }
+        for (auto& a : attackers)
+            if (!a->wait(std::chrono::milliseconds(0))) return false;
+        return pushed;
+    });
+    EXPECT_NE(service_->log().find("too many connections from user 65534"), std::string::npos)
+        << service_->log();
+    pushAndCheckTheService(78);
+}
+
+TEST_F(PeerAttack, BytesSentBeforeAnExecOfTheApplicationAreNeverServed) {
+    // 200 times: a child of "nobody" connects, sends a request, asks to be
+    // traced and becomes the application, which never runs a line of its own.
+    // The harness (root) holds the service still until the exec, so that it
+    // always looks at the application: the race won every time.
+    auto request = requestFile(
+        "race.bin", R"({"method":"applySettings:reply:","settings":{"limit":58,"discharge":true}})");
+    Process race(client(Client::unsignedCopy),
+                 {"race", "200", application_.string(), request.string(), std::to_string(service_->pid())});
+    ASSERT_TRUE(race.started());
+    watchUntil([&] { return race.wait(std::chrono::milliseconds(0)).has_value(); });
+    EXPECT_EQ(race.out(), "0\n") << service_->log();
+    EXPECT_EQ(ChargeService::config()["limit"], 80);
+    EXPECT_EQ(mac_->key("CHIE"), "00");
+    pushAndCheckTheService(79);
+}
+
+TEST_F(PeerAttack, TheApplicationSpeakingBeforeItIsAdmittedIsRefused) {
+    auto request = requestFile("early.bin", R"({"method":"purgeAllDataWithReply:"})");
+    EXPECT_EQ(runAsNobody(application_, {"early", request.string()}), "closed");
+    EXPECT_NE(service_->log().find("it spoke before it was admitted"), std::string::npos) << service_->log();
+    EXPECT_TRUE(fs::exists(ChargeService::logPath()));
+    pushAndCheckTheService(79);
+}
+
+TEST_F(PeerAttack, CodeFromOutsideTheBundleInTheApplicationIsRefused) {
+    // The library where another user could have put it.
+    auto library = tovrin::test::systemRoot() / "Users/nobody/injected.so";
+    fs::create_directories(library.parent_path());
+    fs::copy_file(TOVRIN_INJECTED, library);
+    struct Case {
+        std::vector<std::string> environment;
+        std::vector<std::string> args;
+        std::string reason;
+    } cases[] = {
+        {{"LD_PRELOAD=" + library.string()}, {"send", R"({"limit":42})"}, "started with LD_PRELOAD set"},
+        {{"LD_AUDIT=" + library.string()}, {"send", R"({"limit":42})"}, "started with LD_AUDIT set"},
+        {{"LD_LIBRARY_PATH=" + library.parent_path().string()},
+         {"send", R"({"limit":42})"},
+         "started with LD_LIBRARY_PATH set"},
+        {{}, {"load", library.string(), "send", R"({"limit":42})"}, "runs code from " + library.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(runAsNobody(application_, c.args, c.environment), unreachable);
+        EXPECT_NE(service_->log().find(c.reason), std::string::npos) << service_->log();
+        EXPECT_EQ(run(application_, {"send", R"({"enabled":true})"}), "ok"); // ends the episode
+    }
+    EXPECT_EQ(ChargeService::config()["limit"], 80);
+    pushAndCheckTheService(79);
+}
+
+} // namespace peer_attack
