@@ -118,6 +118,40 @@ TEST(UpkeepScenario, AdapterCutGivenUpAfterSixLosses) {
     EXPECT_TRUE(service.waitForLog("forced discharge re-armed (adapter unplugged)"));
 }
 
+// An adapter cut that the controller never takes, plugged in above the limit:
+// the stop of charging that comes with the discharge stays, the discharge is
+// given up for a hold, and the battery never charges.
+TEST(UpkeepScenario, ARefusedAdapterCutStillStopsCharging) {
+    MacSim mac("single-key", 600, {"--percent", "90"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ASSERT_TRUE(mac.fault("refuse:CHIE"));
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}, {"discharge", true}});
+    ASSERT_TRUE(service.start());
+    int peak = 0;
+    auto charge = [&](const Json& m) { peak = std::max(peak, m["battery"].value("percent", 0)); };
+    ASSERT_TRUE(service.waitFor([&](const Json& s, const Json& m) {
+        charge(m);
+        return s["state"] == "hold" && s["dischargeFailed"] == true;
+    })) << service.diagnosis();
+    // Twenty minutes of the Mac's time, in which charging would have added some 3 %.
+    const double until = mac.status().value("time", 0.0) + 1200;
+    ASSERT_TRUE(mac.waitFor(
+        [&](const Json& m) {
+            charge(m);
+            return m.value("time", 0.0) >= until;
+        },
+        std::chrono::seconds(30)));
+    EXPECT_LE(peak, 90) << service.diagnosis();
+    EXPECT_EQ(service.status()["state"], "hold");
+    EXPECT_EQ(mac.key("CHTE"), "01000000");
+    // Given up on either ground (see AdapterCutGivenUpAfterSixLosses), once;
+    // the cut that never took needs no clearing, so the hold was written.
+    const auto log = service.log();
+    EXPECT_EQ(service.count(log, "⚠️ forced discharge has no effect"), 1) << log;
+    EXPECT_EQ(service.count(log, "could not apply state"), 0) << log;
+}
+
 TEST(UpkeepScenario, DischargeThatDoesNotRunDownIsGivenUp) {
     MacSim mac("single-key", 600, {"--percent", "90"});
     ASSERT_TRUE(mac.running()) << mac.error();

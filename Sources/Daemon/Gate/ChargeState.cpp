@@ -28,8 +28,9 @@ bool applyState(ChargeState state) {
     if (state == gState || !gGate) return true;
     const ChargeGate& gate = *gGate;
     const bool cutKey = gate.adapterCut != ChargeGate::AdapterCut::none;
-    // Without a cut key there is no cut to write, and nothing failed.
-    auto cut = [&](bool on) { return !cutKey || gate.setAdapterCut(on); };
+    // Without a cut key there is no cut to write, and nothing failed; a
+    // refused write of what the key already reads did no harm either.
+    auto cut = [&](bool on) { return !cutKey || gate.setAdapterCut(on) || gate.adapterIsCut() == on; };
     bool written = false;
     switch (state) {
     case ChargeState::allow:
@@ -41,8 +42,11 @@ bool applyState(ChargeState state) {
         written = gate.setCharging(true) && written;
         break;
     case ChargeState::discharge:
+        // Once charging is stopped the discharge counts: a cut that does not
+        // take is the upkeep's to rewrite and give up on for a hold. Left in
+        // the state before, an allow would let the battery charge past the limit.
         written = gate.setCharging(true);
-        written = cut(true) && written;
+        gate.setAdapterCut(true);
         break;
     }
     if (!written) {
