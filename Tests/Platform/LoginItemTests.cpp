@@ -64,6 +64,20 @@ TEST(LoginItem, PresentIsEnabledAbsentIsNotRegistered) {
     EXPECT_EQ(app.unregisterApp(), std::nullopt) << "nothing to remove is no failure";
 }
 
+// The desktop's own checker reads the entries we write, awkward paths included:
+// a session skips an entry it cannot parse, and the application would not start.
+TEST(LoginItem, TheDesktopAcceptsTheEntry) {
+    const fs::path home = configHome();
+    for (const char* program : {"/Applications/Tovrin.app/Contents/MacOS/Tovrin", "/home/me/My Apps/Tovrin",
+                                R"(/x/"a"/`b`/$c)", R"(/x/back\slash)", "/x/100%/T"}) {
+        const MainApp item("com.tovrin.Tovrin", program);
+        ASSERT_EQ(item.registerApp(), std::nullopt) << program;
+        const std::string check = "desktop-file-validate '" + item.entryPath() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(check.c_str()), 0) << program << "\n"
+                                                 << platform::readRegularFile(item.entryPath()).value_or("");
+    }
+}
+
 TEST(LoginItem, WithoutAConfigurationHomeTheEntryGoesUnderHome) {
     const fs::path home = configHome();
     ::setenv("HOME", home.c_str(), 1);

@@ -2,19 +2,14 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <cstdio>
 #include <vector>
 
-namespace {
-
-// Ordinary windows and dialogs sit at the normal level; pop-ups (the tray's
-// drop-down), tool windows and anything kept on top float above it.
-int level(const QWindow& window) {
+int DockPresence::level(const QWindow& window) {
     if (window.flags() & Qt::WindowStaysOnTopHint) return 1;
     const auto type = window.type();
     return type == Qt::Window || type == Qt::Dialog ? app::dock::normalLevel : 1;
 }
-
-} // namespace
 
 DockPresence& DockPresence::shared() {
     static DockPresence* presence = new DockPresence(qApp);
@@ -35,6 +30,8 @@ void DockPresence::decide() {
     const auto wanted = app::dock::wanted(windows);
     if (wanted == policy_) return;
     policy_ = wanted;
+    std::fprintf(stderr, "Tovrin: Dock presence %s\n",
+                 wanted == app::dock::Policy::regular ? "regular" : "accessory");
     if (wanted == app::dock::Policy::regular && ordinary) ordinary->requestActivate();
     emit policyChanged();
 }

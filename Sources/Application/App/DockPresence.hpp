@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QWindow;
+
 // The Dock icon policy over the application's own windows. Linux has no Dock:
 // the policy the application would take is kept as its state, and becoming
 // regular brings its ordinary window forward, as taking the icon does on the Mac.
@@ -17,6 +19,10 @@ class DockPresence : public QObject {
     static void update();
 
     app::dock::Policy policy() const { return policy_; }
+
+    // Ordinary windows and dialogs sit at the normal level; pop-ups (the
+    // tray's drop-down), tool windows and anything kept on top float above it.
+    static int level(const QWindow& window);
 
   signals:
     void policyChanged();

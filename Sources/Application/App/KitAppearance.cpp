@@ -25,6 +25,10 @@ QColor KitAppearance::glyphColour() const {
     return dark_ ? QColor(0xEE, 0xF0, 0xF2) : QColor(0x14, 0x17, 0x1A);
 }
 
+QColor KitAppearance::bgColour() const {
+    return dark_ ? QColor(0x0E, 0x10, 0x12) : QColor(0xE6, 0xE8, 0xEA);
+}
+
 QColor KitAppearance::screenColour() const {
     return dark_ ? QColor(0x17, 0x19, 0x1C) : QColor(0xF7, 0xF8, 0xF8);
 }

@@ -17,6 +17,8 @@ class KitAppearance : public QObject {
     QColor glyphColour() const;
     // The palette's surface colour (`Ember.screen`), behind a window's content.
     QColor screenColour() const;
+    // The main window's background (`Ember.bg`).
+    QColor bgColour() const;
 
     static bool isDark(const QColor& windowColour) { return windowColour.lightness() < 128; }
 

@@ -34,6 +34,7 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
         return view;
     }
     connect(view->rootObject(), SIGNAL(quit()), this, SIGNAL(quitRequested()));
+    connect(view->rootObject(), SIGNAL(openSection(QString)), this, SIGNAL(sectionRequested(QString)));
     QQuickView* raw = view.get();
     const auto paint = [this, raw] { raw->setColor(appearance_.screenColour()); };
     paint();

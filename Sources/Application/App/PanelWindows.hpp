@@ -26,6 +26,8 @@ class PanelWindows : public QObject {
 
   signals:
     void quitRequested();
+    // A footer button or the fix button: the main window on that section.
+    void sectionRequested(const QString& section);
 
   private:
     std::unique_ptr<QQuickView> makeView(bool review);

@@ -11,6 +11,7 @@
 #include "App/MacActions.hpp"
 #include "App/MacRules.hpp"
 #include "App/PanelRules.hpp"
+#include "App/Route.hpp"
 #include "App/SettingsRules.hpp"
 #include "App/ShadowImages.hpp"
 #include "App/SymbolImages.hpp"
@@ -53,6 +54,8 @@ void registerTypes(KitAppearance& appearance) {
     singleton<Clipboard>("Clipboard");
     singleton<JournalRules>("JournalRules");
     singleton<CalibrationRules>("CalibrationRules");
+    // The main window's route; scenes and tests make their own.
+    qmlRegisterType<Route>("Tovrin.Bridge", 1, 0, "Route");
     singleton<MacRules>("MacRules");
     singleton<MacActions>("MacActions");
 }

@@ -9,8 +9,12 @@
 #include "App/LockFacts.hpp"
 #include "App/OnboardingWindowController.hpp"
 #include "App/PanelWindows.hpp"
+#include "App/ShellStartUp.hpp"
+#include "App/TovrinWindowController.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
+#include "App/ViewModels.hpp"
+#include "App/WindowModels.hpp"
 #include "Models/BatteryMonitor.hpp"
 #include "Models/ChargeSettings.hpp"
 #include "Models/CheckupModel.hpp"
@@ -27,7 +31,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -38,12 +41,6 @@ QIcon trayIcon(const QColor& ink) {
     for (int side : {16, 22, 24, 32, 48, 64})
         icon.addPixmap(QPixmap::fromImage(KitFlame::glyph(side, ink)));
     return icon;
-}
-
-bool hasArgument(const QStringList& arguments, std::initializer_list<const char*> names) {
-    for (const char* name : names)
-        if (arguments.contains(QLatin1String(name))) return true;
-    return false;
 }
 
 } // namespace
@@ -84,16 +81,23 @@ int main(int argc, char** argv) {
     QObject::connect(&history, &app::HistoryModel::historyReadyRequested, &notifier,
                      &app::Notifier::historyReady);
     LockFacts lock;
-    PanelWindows panels(engine, appearance,
-                        {{"battery", QVariant::fromValue(static_cast<QObject*>(&battery))},
-                         {"settings", QVariant::fromValue(static_cast<QObject*>(&settings))},
-                         {"history", QVariant::fromValue(static_cast<QObject*>(&history))},
-                         {"updates", QVariant::fromValue(static_cast<QObject*>(&updates))},
-                         {"loginItem", QVariant::fromValue(static_cast<QObject*>(&loginItem))},
-                         {"checkup", QVariant::fromValue(static_cast<QObject*>(&checkup))},
-                         {"lock", QVariant::fromValue(static_cast<QObject*>(&lock))},
-                         {"appVersion", QApplication::applicationVersion()}});
+    const QVariantMap views = ViewModels{battery,   settings, history, updates,
+                                         loginItem, checkup,  lock,    QApplication::applicationVersion()}
+                                  .properties();
+    PanelWindows panels(engine, appearance, views);
     QObject::connect(&panels, &PanelWindows::quitRequested, &application, &QApplication::quit);
+    SharedWindowModels windowModels(settings, history, loginItem, updates);
+    TovrinWindowController windows(engine, appearance, views, windowModels, panels);
+
+    // The doors start-up and the pages open: onboarding and the charge-arrival animation.
+    OnboardingWindowController onboarding(settings);
+    ChargeArrivalController arrival(
+        &battery, &settings, ArrivalScreens::placement,
+        [&engine](const app::NotchGeometry& place, const std::optional<QString>& label) {
+            return ArrivalWindow::open(engine, place, label);
+        });
+    QObject::connect(&windows, &TovrinWindowController::runSetupAgain, &windows,
+                     [&] { onboarding.show(true, false, false); });
     UpdateWindow updateWindow(engine, appearance,
                               QString::fromStdString(updates.controller().options().runningVersion));
     QObject::connect(&updates.controller(), &app::FeedUpdater::showUpdate, &updateWindow,
@@ -113,24 +117,9 @@ int main(int argc, char** argv) {
     else
         std::fprintf(stderr, "Tovrin: no system tray here; the panel opens with --panel\n");
 
-    ChargeArrivalController arrival(
-        &battery, &settings, ArrivalScreens::placement,
-        [&engine](const app::NotchGeometry& place, const std::optional<QString>& label) {
-            return ArrivalWindow::open(engine, place, label);
-        });
-    arrival.activate();
-    if (hasArgument(QApplication::arguments(), {"--arrival"}))
-        QTimer::singleShot(600, &arrival, [&arrival] { arrival.preview(); });
-    if (hasArgument(QApplication::arguments(), {"--panel", "--panneau"})) panels.showReview();
-    history.refresh(settings.thermalLimit());
-    settings.refreshStatus();
-    OnboardingWindowController onboarding(settings);
-    if (!OnboardingWindowController::seen()) onboarding.show(false, false, false);
-    onboarding.syncApproval();
-    onboarding.syncMigration();
-    QObject::connect(&settings, &app::ChargeSettings::serviceNeedsApprovalChanged, &onboarding,
-                     [&] { onboarding.syncApproval(); });
-    QObject::connect(&settings, &app::ChargeSettings::serviceNeedsMigrationChanged, &onboarding,
-                     [&] { onboarding.syncMigration(); });
+    // Once the icon is up (or known to be impossible), and once per process.
+    ShellStartUp startUpEffects(settings, history, windows, onboarding, arrival);
+    app::StartUp startUp(app::startUpOptions(QApplication::arguments()));
+    startUp.run(startUpEffects);
     return application.exec();
 }

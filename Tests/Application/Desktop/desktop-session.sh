@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
 # Runs one desktop test in a private session, then tears the session down:
-#   desktop-session.sh [--size WxH] [--tray light|dark] [--compositor]
-#                      [--service BUILD [--macsim "ARGS"]] -- COMMAND [ARGS...]
+#   desktop-session.sh [--size WxH] [--tray light|dark] [--compositor] [--notifications]
+#                      [--service|--registered-service BUILD [--macsim "ARGS"]] -- COMMAND [ARGS...]
 # It starts Xvfb (a free display), a session bus, the accessibility bus, and
-# on request a tray host, a compositor, and the simulated Mac with the real
-# charge service in a private system root. COMMAND sees DISPLAY,
+# on request a tray host, a compositor, a notification server, and the
+# simulated Mac with the real charge service in a private system root. COMMAND sees DISPLAY,
 # DBUS_SESSION_BUS_ADDRESS, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, a private HOME
-# and XDG directories, DESKTOP_WORK (a scratch directory, removed afterwards)
-# and, with --service, TOVRIN_SYSROOT. The exit status is COMMAND's.
+# and XDG directories, DESKTOP_WORK (a scratch directory, removed afterwards),
+# with --notifications, DESKTOP_NOTIFIED (the notifications received, one a
+# line: app name, summary, body, tab-separated) and, with --service,
+# TOVRIN_SYSROOT. --registered-service has the simulated launch service run the
+# service, as the application installs it. The exit status is COMMAND's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session-parts.sh"
 
-size=1280x800 tray="" compositor=false build="" macsim_args="--speed 60 --percent 62"
+size=1280x800 tray="" compositor=false notifications=false build="" register=false macsim_args="--speed 60 --percent 62"
 while (($#)); do
   case $1 in
     --size) size=$2; shift 2 ;;
     --tray) tray=$2; shift 2 ;;
     --compositor) compositor=true; shift ;;
+    --notifications) notifications=true; shift ;;
     --service) build=$2; shift 2 ;;
+    --registered-service) build=$2 register=true; shift 2 ;;
     --macsim) macsim_args=$2; shift 2 ;;
     --) shift; break ;;
     *) echo "desktop-session: unknown option $1" >&2; exit 2 ;;
@@ -31,18 +36,20 @@ done
 
 session_begin
 export DESKTOP_WORK=$session_work
-export HOME=$session_work/home XDG_CONFIG_HOME=$session_work/home/.config
-export XDG_DATA_HOME=$session_work/home/.local/share XDG_CACHE_HOME=$session_work/home/.cache
-export XDG_RUNTIME_DIR=$session_work/runtime
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+session_home
 session_display "$size"
 session_bus
 session_accessibility
 [ -n "$tray" ] && session_tray "$tray"
 $compositor && session_compositor
+if $notifications; then
+  session_notifications
+  export DESKTOP_NOTIFIED=$session_notified
+fi
 # shellcheck disable=SC2086 # the simulated Mac's arguments are words
-[ -n "$build" ] && session_service "$build" $macsim_args
+if [ -n "$build" ]; then
+  if $register; then session_registered_service "$build" $macsim_args; else session_service "$build" $macsim_args; fi
+fi
 
 status=0
 "$@" || status=$?

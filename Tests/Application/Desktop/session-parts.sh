@@ -4,8 +4,10 @@
 # the scratch directory ($session_work) goes with them. Logs land there too and
 # are printed when a wait fails.
 # Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
-# session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
-# session_compositor, session_service BUILD [macsim args...], session_windows WxH.
+# session_home, session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
+# session_compositor, session_notifications, session_service BUILD [macsim args...],
+# session_service_start BUILD, session_registered_service BUILD [macsim args...],
+# session_windows WxH.
 
 session_begin() {
   session_work=$(mktemp -d)
@@ -44,6 +46,15 @@ session_until() { # seconds, what, command...
   echo "FAILED: $what" >&2
   session_logs >&2
   exit 1
+}
+
+# A private HOME and XDG directories in the scratch directory.
+session_home() {
+  export HOME=$session_work/home XDG_CONFIG_HOME=$session_work/home/.config
+  export XDG_DATA_HOME=$session_work/home/.local/share XDG_CACHE_HOME=$session_work/home/.cache
+  export XDG_RUNTIME_DIR=$session_work/runtime
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 
 # Xvfb on a display it picks itself; exports DISPLAY.
@@ -93,9 +104,68 @@ session_compositor() {
   session_keep $!
 }
 
+# A notification server (dunst) on the session bus; every notification it
+# receives is appended to $session_notified as one line: app name, summary and
+# body, separated by tabs.
+session_notifications() {
+  command -v dunst >/dev/null || { echo "FAILED: dunst is missing (scripts/packages)" >&2; exit 1; }
+  session_notified=$session_work/notified.tsv
+  : >"$session_notified"
+  cat >"$session_work/record-notification" <<SCRIPT
+#!/bin/sh
+printf '%s\t%s\t%s\n' "\$1" "\$2" "\$3" >>"$session_notified"
+SCRIPT
+  chmod +x "$session_work/record-notification"
+  # Each notification counts, even one the same as another still on screen.
+  cat >"$session_work/dunstrc" <<CONF
+[global]
+    stack_duplicates = false
+[record]
+    summary = "*"
+    script = $session_work/record-notification
+CONF
+  dunst -config "$session_work/dunstrc" >"$session_work/dunst.log" 2>&1 &
+  session_keep $!
+  notifications_named() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q 'boolean true'
+  }
+  session_until 10 "the notification server starts" notifications_named
+}
+
 # The simulated Mac and the real charge service in a private system root;
 # exports TOVRIN_SYSROOT. The service is counted as installed.
 session_service() { # build-dir [macsim serve arguments...]
+  local build=$1
+  shift
+  session_mac "$build" "$@"
+  session_service_start "$build"
+  mkdir -p "$TOVRIN_SYSROOT/Library/LaunchDaemons"
+  echo '{}' >"$TOVRIN_SYSROOT/Library/LaunchDaemons/com.tovrin.daemon.plist"
+}
+
+# Starts the service by hand (again, once it ended); its process is
+# $session_service_pid.
+session_service_start() { # build-dir
+  "$1/Tovrin.app/Contents/MacOS/tovrin-daemon" --app "$1/Tovrin.app" >>"$session_work/daemon.log" 2>&1 &
+  session_service_pid=$!
+  session_keep $session_service_pid
+  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
+}
+
+# The same, but the service registered with the simulated launch service and
+# approved, as the application installs it: the simulated Mac runs it (and
+# restarts it when it ends), and the application finds it running from its bundle.
+session_registered_service() { # build-dir [macsim serve arguments...]
+  local build=$1
+  shift
+  session_mac "$build" "$@"
+  "$build/bin/macsim" register "$build/Tovrin.app" >/dev/null
+  "$build/bin/macsim" approve >/dev/null
+  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
+}
+
+session_mac() { # build-dir [macsim serve arguments...]
   local build=$1
   shift
   [ "$(id -u)" -eq 0 ] || { echo "FAILED: the charge service needs root" >&2; exit 1; }
@@ -105,11 +175,6 @@ session_service() { # build-dir [macsim serve arguments...]
   "$build/bin/macsim" serve "$@" >"$session_work/macsim.log" 2>&1 &
   session_keep $!
   session_until 10 "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
-  "$build/Tovrin.app/Contents/MacOS/tovrin-daemon" --app "$build/Tovrin.app" >"$session_work/daemon.log" 2>&1 &
-  session_keep $!
-  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
-  mkdir -p "$TOVRIN_SYSROOT/Library/LaunchDaemons"
-  echo '{}' >"$TOVRIN_SYSROOT/Library/LaunchDaemons/com.tovrin.daemon.plist"
 }
 
 # Windows named Tovrin of a given size (a regular expression): "id x y" each.

@@ -9,8 +9,15 @@ Run under desktop-session.sh with /usr/bin/python3 (pyatspi is Debian's):
     a11y.set_value(a11y.find(panel, role="slider"), 70)
 Every wait polls the tree every 0.1 s up to its time-out, then raises
 TimeoutError with what it waited for.
+
+From a shell script:
+    tovrin_atspi.py wait "Service stopped|Held at .*" [SECONDS]
+waits until the application shows a node whose whole name matches the regular
+expression, prints that name and exits 0; exit 1 (with the tree) on time-out.
 """
 
+import re
+import sys
 import time
 
 import gi
@@ -192,3 +199,24 @@ def click(node):
 
 def set_value(node, value):
     node.queryValue().currentValue = float(value)
+
+
+def main(argv):
+    if len(argv) < 3 or argv[1] != "wait":
+        print("usage: tovrin_atspi.py wait NAME-REGEX [SECONDS]", file=sys.stderr)
+        return 2
+    pattern = re.compile(argv[2])
+    timeout = float(argv[3]) if len(argv) > 3 else 10.0
+    app = application("Tovrin", timeout)
+    try:
+        node = wait_for(app, where=lambda n: pattern.fullmatch(n.name or ""), timeout=timeout)
+    except TimeoutError as error:
+        print(f"{error}; the application shows:", file=sys.stderr)
+        print("\n".join(dump(app)), file=sys.stderr)
+        return 1
+    print(node.name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

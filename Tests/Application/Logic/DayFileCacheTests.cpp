@@ -85,6 +85,15 @@ TEST(DayFileCache, ReadsWhatThePlainReaderReadsAsTheDayGoesOn) {
     EXPECT_TRUE(cache.samplesOfDay(middayOf14, dir.path()).empty());
     fs::remove(file);
     agree("removed");
+
+    // A runaway file (1 GB, sparse here) is not read: nothing, as in the plain reader.
+    writeText(file, serviceLine(0, 20));
+    stamp(file, 1007);
+    agree("one line");
+    fs::resize_file(file, std::uintmax_t(1) << 30);
+    stamp(file, 1008);
+    agree("1 GB");
+    EXPECT_TRUE(cache.samplesOfDay(middayOf14, dir.path()).empty());
 }
 
 TEST(DayFileCache, KeepsAMonthOfDays) {

@@ -77,6 +77,11 @@ TEST(HistoryStore, WhatIsNotAReadableTextFileYieldsNothing) {
           R"({"p":80,"t":1,"x":")" + std::string(10 << 20, 'a') + "\"\n" + line(t + 3 * 86400, 79));
     EXPECT_EQ(percents(HistoryStore::samplesOfDay(instantFromSeconds(t + 3 * 86400), dir.path())),
               std::vector{79});
+
+    // A runaway day file of 1 GB (sparse here) is not read at all.
+    write(dir.path() / "2026-03-18.jsonl", line(t + 4 * 86400, 78));
+    fs::resize_file(dir.path() / "2026-03-18.jsonl", std::uintmax_t(1) << 30);
+    EXPECT_TRUE(HistoryStore::samplesOfDay(instantFromSeconds(t + 4 * 86400), dir.path()).empty());
 }
 
 TEST(HistoryStore, ASpanKeepsTheSamplesBetweenItsEnds) {

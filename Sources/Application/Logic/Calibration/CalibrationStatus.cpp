@@ -20,7 +20,7 @@ constexpr std::array<std::pair<Phase, std::string_view>, 6> phaseNames{{
 }};
 
 // Past these a figure can only come from a damaged file; it reads as absent.
-constexpr double latestSeconds = 1e11;
+constexpr double latestStatusSeconds = 1e11;
 constexpr double largestCapacity = 1e12;      // mAh, so value / design × 100 stays exact enough
 constexpr double secondsPerMonth = 2'592'000; // months of 30 days
 constexpr std::int64_t gaugeTolerance = 24;   // mAh
@@ -41,7 +41,7 @@ std::optional<std::int64_t> integral(const nlohmann::json& object, const char* k
 
 std::optional<Instant> moment(const nlohmann::json& object, const char* key) {
     const auto value = number(object, key);
-    if (!value || std::fabs(*value) > latestSeconds) return std::nullopt;
+    if (!value || std::fabs(*value) > latestStatusSeconds) return std::nullopt;
     return instantFromSeconds(*value);
 }
 
@@ -85,7 +85,7 @@ CalibrationStatus::CalibrationStatus(const nlohmann::json& cal) {
     phase = phaseIn(cal, "phase");
     startedAt = moment(cal, "startedAt");
     soakBanked = number(cal, "soakBanked").value_or(0);
-    if (const auto soak = integral(cal, "soakSeconds", latestSeconds); soak && *soak > 0)
+    if (const auto soak = integral(cal, "soakSeconds", latestStatusSeconds); soak && *soak > 0)
         soakSeconds = double(*soak);
     // The drain floor is a percentage; anything past 100 is damage.
     if (const auto target = integral(cal, "drainTarget", 100); target && *target > 0) drainTarget = *target;

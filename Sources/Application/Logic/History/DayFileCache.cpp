@@ -3,6 +3,7 @@
 #include "Logic/History/HistoryStore.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +62,8 @@ void DayFileCache::appendDay(const std::filesystem::path& dir, const std::string
     const auto key = path.string();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        std::uintmax_t(info.st_size) > HistoryStore::dayFileLimit) {
         if (fd >= 0) ::close(fd);
         days_.erase(key);
         return;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -17,19 +18,27 @@ namespace {
 
 constexpr std::size_t shortestServiceLine = 40; // bytes: "{"g":true,"p":80,"s":"hold","t":1773497100}"
 
-// The whole regular file into `text`; false for anything else. Opened without
-// blocking, so a FIFO or a device put in its place cannot hang a load.
+// The whole regular file into `text`; false for anything else, and for a file
+// past the limit. Opened without blocking, so a FIFO or a device put in its
+// place cannot hang a load.
 bool readFile(const std::filesystem::path& path, std::string& text) {
     text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+              static_cast<std::uintmax_t>(info.st_size) <= dayFileLimit;
     // Straight into the text, with room to notice a file that grew meanwhile.
     std::size_t used = 0;
     text.resize(ok ? static_cast<std::size_t>(info.st_size) + 4096 : 0);
     while (ok) {
-        if (used == text.size()) text.resize(text.size() * 2);
+        if (used == text.size()) {
+            if (used > dayFileLimit) {
+                ok = false; // grown past the limit since
+                break;
+            }
+            text.resize(std::min(text.size() * 2, dayFileLimit + 1));
+        }
         const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
         if (n > 0)
             used += static_cast<std::size_t>(n);

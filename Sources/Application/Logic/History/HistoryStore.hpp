@@ -2,6 +2,7 @@
 
 #include "Logic/History/HistorySample.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,11 @@ struct Summary {
     std::int64_t bytes = 0;
     bool operator==(const Summary&) const = default;
 };
+
+// A day the service writes is about 100 KB; a file far past that is not one
+// of its days, and reading it whole would take the memory it is large: it
+// yields nothing, like an unreadable one.
+inline constexpr std::size_t dayFileLimit = std::size_t(32) << 20;
 
 // "/Library/Application Support/Tovrin/history" under the system root.
 const std::filesystem::path& directory();

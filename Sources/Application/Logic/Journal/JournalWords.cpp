@@ -9,7 +9,7 @@ namespace app {
 namespace {
 
 constexpr double protectedSentenceSeconds = 3'600; // a full hour
-constexpr std::int64_t worthSayingCappedMinutes = 6;
+constexpr std::int64_t worthWritingCappedMinutes = 6;
 constexpr std::int64_t tooOftenAtFullMinutes = 30;
 constexpr double largestProtectedSeconds = 3.6e18; // its hours still fit an integer
 
@@ -38,7 +38,7 @@ QString narrative(const DayReport& r, Instant date, double protectedSeconds) {
         sentences << (r.maxTemp
                           ? QCoreApplication::translate("Journal", "%1, peak at %2.").arg(phrase, peak(r))
                           : phrase + Fmt::fullStop());
-        if (r.cappedMinutes >= worthSayingCappedMinutes)
+        if (r.cappedMinutes >= worthWritingCappedMinutes)
             sentences << QCoreApplication::translate("Journal", "Tovrin held your limit for %1.")
                              .arg(HistoryAnalysis::duration(r.cappedMinutes));
     } else {

@@ -64,9 +64,16 @@ Rectangle {
                 text: panel.checkup ? panel.checkup.fixTitle : ""
                 font: Typeface.words(14, Font.DemiBold)
                 color: Ember.textOnEmber
+                Accessible.ignored: true // the button reads it
             }
             // The fix runs on the models; showing This Mac is the panel's to do.
-            TapHandler { onTapped: if (panel.checkup.runFix()) panel.openSection("mac") }
+            function run() {
+                if (panel.checkup.runFix()) panel.openSection("mac")
+            }
+            TapHandler { onTapped: fix.run() }
+            Accessible.role: Accessible.Button
+            Accessible.name: fixTitle.text
+            Accessible.onPressAction: fix.run()
         }
 
         // The charge and the state line.

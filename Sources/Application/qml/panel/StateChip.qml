@@ -45,6 +45,7 @@ Item {
             color: root.ink
             maximumLineCount: 1
             elide: Text.ElideRight
+            Accessible.description: root.state.help
         }
     }
     Help { text: root.state.help }

@@ -40,6 +40,7 @@ Item {
                 font: Typeface.words(17, Font.DemiBold)
                 color: Ember.text
                 wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
             }
             PlainText {
                 width: parent.width

@@ -1,0 +1,175 @@
+#include "App/TovrinWindowController.hpp"
+
+#include "App/DockPresence.hpp"
+#include "App/KitAppearance.hpp"
+#include "App/PanelWindows.hpp"
+#include "App/WindowModels.hpp"
+#include "Logic/Shell/WindowPlace.hpp"
+#include "Models/UserDefaults.hpp"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <cstdio>
+#include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace place = app::mainwindow;
+
+namespace {
+
+const QString frameKey = QStringLiteral("TovrinMainWindow");
+
+// The heap the page used is free once it is gone, but the allocator keeps it
+// from the system unless asked (about 2.5 MiB after one visit).
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+app::ScreenRect rectOf(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+} // namespace
+
+TovrinWindowController::TovrinWindowController(QQmlEngine& engine, const KitAppearance& appearance,
+                                               QVariantMap pages, WindowModels& models, PanelWindows& panels)
+    : engine_(engine), appearance_(appearance), pages_(std::move(pages)), models_(models), panels_(panels) {
+    pages_.insert(QStringLiteral("route"), QVariant::fromValue(static_cast<QObject*>(&route_)));
+    // The panel's footer and fix button lead here.
+    connect(&panels_, &PanelWindows::sectionRequested, this,
+            [this](const QString& section) { show(app::appSection(section.toStdString())); });
+    connect(&route_, &Route::sectionChanged, this, [this] {
+        if (window_) window_->setTitle(route_.title());
+    });
+    // A window still open when the application quits keeps its frame too.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (window_ && window_->isVisible()) saveFrame();
+    });
+}
+
+TovrinWindowController::~TovrinWindowController() = default;
+
+void TovrinWindowController::show(std::optional<app::AppSection> section) {
+    closeMenuBarPanel();
+    if (!window_) build();
+    models_.checkForUpdatesIfAutomatic();
+    models_.loadSettings();
+    if (!windowIsLive_) {
+        windowIsLive_ = true;
+        models_.joinLive();
+    }
+    models_.refreshStatus();
+    models_.refreshLoginItem();
+    models_.refreshHistory();
+    models_.setHistoryLive(true);
+    historyLive_ = true;
+    route_.setSection(section.value_or(route_.section()));
+    if (QObject* root = window_->rootObject()) root->setProperty("pageShown", true);
+    window_->setTitle(route_.title());
+    window_->setWindowStates(window_->windowStates() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+    DockPresence::update();
+}
+
+void TovrinWindowController::showPanelForReview() {
+    panels_.showReview();
+}
+
+void TovrinWindowController::closeMenuBarPanel() {
+    // The drop-down, and anything else of ours floating above ordinary
+    // windows (the arrival animation); onboarding and the review window stay.
+    for (QWindow* other : QGuiApplication::topLevelWindows())
+        if (other->isVisible() && DockPresence::level(*other) >= 1 && other != window_.get()) other->hide();
+}
+
+void TovrinWindowController::build() {
+    window_ = std::make_unique<QQuickView>(&engine_, nullptr);
+    QQuickView* view = window_.get();
+    view->setTitle(QStringLiteral("Tovrin"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    // A closed window keeps no scene graph or graphics of its own.
+    view->setPersistentSceneGraph(false);
+    view->setPersistentGraphics(false);
+    view->setMinimumSize(QSize(place::minWidth, place::minHeight));
+    const auto paint = [this, view] { view->setColor(appearance_.bgColour()); };
+    paint();
+    connect(&appearance_, &KitAppearance::darkChanged, view, paint);
+
+    std::vector<app::ScreenRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(rectOf(screen->availableGeometry()));
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const auto saved = place::parseFrame(app::userDefaults()->value(frameKey).toString());
+    const auto frame =
+        place::placeFrame(saved, screens, primary ? rectOf(primary->availableGeometry()) : app::ScreenRect{});
+    view->setGeometry(frame.x, frame.y, frame.width, frame.height);
+
+    // The page comes once `show` has chosen the section, not before.
+    QVariantMap properties = pages_;
+    properties.insert(QStringLiteral("pageShown"), false);
+    view->setInitialProperties(properties);
+    view->setSource(QUrl(QStringLiteral("qrc:/shell/AppWindowView.qml")));
+    if (view->status() != QQuickView::Ready)
+        for (const auto& error : view->errors())
+            std::fprintf(stderr, "Tovrin: %s\n", qPrintable(error.toString()));
+    else
+        connect(view->rootObject(), SIGNAL(runSetupAgain()), this, SIGNAL(runSetupAgain()));
+    view->installEventFilter(this);
+    // Closing by the window manager hides it as well; both end here.
+    connect(view, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) closed();
+    });
+}
+
+bool TovrinWindowController::eventFilter(QObject* watched, QEvent* event) {
+    // The page goes while the window is still on screen: deleted once it was
+    // hidden, a page stayed in memory, some 2.5 MiB a visit to Settings
+    // (Bench/main-window).
+    if (window_ && watched == window_.get() && event->type() == QEvent::Close)
+        if (QObject* root = window_->rootObject()) {
+            root->setProperty("pageShown", false);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    return QObject::eventFilter(watched, event);
+}
+
+void TovrinWindowController::closed() {
+    saveFrame();
+    window_->releaseResources();
+    // After the page's deferred deletion, which the close has already queued.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // The page's script objects and compiled types, then the heap under them.
+            engine_.collectGarbage();
+            engine_.trimComponentCache();
+            returnFreedMemory();
+        },
+        Qt::QueuedConnection);
+    if (windowIsLive_) {
+        windowIsLive_ = false;
+        models_.leaveLive();
+    }
+    if (historyLive_) {
+        historyLive_ = false;
+        models_.setHistoryLive(false);
+    }
+    DockPresence::update();
+}
+
+void TovrinWindowController::saveFrame() {
+    const QRect frame = window_->geometry();
+    if (frame.isEmpty()) return;
+    const QString text = place::frameText(rectOf(frame));
+    auto defaults = app::userDefaults();
+    if (defaults->value(frameKey).toString() != text) defaults->setValue(frameKey, text);
+}

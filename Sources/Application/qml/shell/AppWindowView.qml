@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import "../kit"
+
+// The main window's content: the tab strip centred in a header row (the
+// window manager owns the title bar), then the section's page in a scroll
+// view that opens at the top for every section.
+Rectangle {
+    id: root
+    property var battery: null
+    property var settings: null
+    property var history: null
+    property var updates: null
+    property var loginItem: null
+    property var checkup: null
+    property var lock: null
+    property string appVersion
+    property var route: null
+    signal runSetupAgain()
+
+    // The window's owner lets the page go when the window closes.
+    property bool pageShown: true
+
+    color: Ember.bg
+
+    Item {
+        id: header
+        width: parent.width
+        height: 52
+        WindowTabs {
+            anchors.centerIn: parent
+            route: root.route
+            checkup: root.checkup
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "pageScroller"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentWidth: width
+        contentHeight: body.implicitHeight + 10 + 28
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            Accessible.name: root.route ? root.route.title : ""
+        }
+
+        SubPage {
+            id: body
+            x: 28
+            y: 10
+            width: scroller.width - 56
+            route: root.route
+
+            Loader {
+                id: page
+                objectName: "page"
+                width: parent.width
+                source: root.pageShown && root.route ? root.route.page : ""
+                onLoaded: {
+                    const given = {
+                        battery: root.battery, settings: root.settings, history: root.history,
+                        updates: root.updates, loginItem: root.loginItem, checkup: root.checkup,
+                        lock: root.lock, appVersion: root.appVersion, route: root.route
+                    }
+                    for (const name in given)
+                        if (name in item) item[name] = given[name]
+                    if (item.runSetupAgain) item.runSetupAgain.connect(root.runSetupAgain)
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: root.route
+        function onSectionChanged() { scroller.contentY = 0 }
+    }
+}

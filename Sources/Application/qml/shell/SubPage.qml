@@ -1,0 +1,48 @@
+import QtQuick
+import Tovrin.Bridge
+import "../kit"
+
+// A page under Today (Long memory, Calibration) gets a way back above it:
+// the "Today" control and Ctrl+[. Tab pages show their content alone.
+Column {
+    id: root
+    property var route: null
+    readonly property bool showsBack: route ? route.subPage : false
+
+    spacing: 12
+
+    Item {
+        id: back
+        objectName: "backButton"
+        visible: root.showsBack
+        width: label.implicitWidth
+        height: label.implicitHeight
+        Row {
+            id: label
+            spacing: 5
+            Symbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron.left"
+                size: 11
+                color: Ember.text2
+            }
+            PlainText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Today")
+                font: Typeface.words(13.5, Font.DemiBold)
+                color: Ember.text2
+                Accessible.ignored: true
+            }
+        }
+        TapHandler { onTapped: root.route.back() }
+        Shortcut {
+            enabled: root.showsBack
+            sequence: "Ctrl+["
+            onActivated: root.route.back()
+        }
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Today")
+        Accessible.ignored: !visible
+        Accessible.onPressAction: root.route.back()
+    }
+}

@@ -1,0 +1,123 @@
+import QtQuick
+import QtTest
+import Tovrin.Bridge
+import "qrc:/kit"
+import "qrc:/shell"
+import "../Fixtures"
+
+// The main window's navigation: which tab is raised, the way back from the
+// pages under Today (and only there), the checkup's dot on This Mac, and
+// every section opening at the top.
+TestCase {
+    id: test
+    name: "AppWindow"
+    when: windowShown
+    visible: true
+
+    FixtureCheckup { id: fixtureCheckup }
+    Route { id: shownRoute }
+
+    Component {
+        id: windowComponent
+        Window {
+            property alias view: view
+            width: 900
+            height: 640
+            AppWindowView {
+                id: view
+                anchors.fill: parent
+                checkup: fixtureCheckup
+                route: shownRoute
+            }
+        }
+    }
+
+    function find(item, name) {
+        const stack = [item]
+        while (stack.length > 0) {
+            const next = stack.pop()
+            if (next.objectName === name) return next
+            for (let i = 0; i < next.children.length; ++i) stack.push(next.children[i])
+        }
+        return null
+    }
+
+    function open() {
+        shownRoute.section = "today"
+        fixtureCheckup.level = "ok"
+        const window = createTemporaryObject(windowComponent, test)
+        window.show()
+        tryVerify(() => window.visible)
+        return window
+    }
+
+    function test_theTabFollowsTheSection_data() {
+        return [
+            { tag: "today", section: "today", tab: "today", back: false },
+            { tag: "settings", section: "settings", tab: "settings", back: false },
+            { tag: "mac", section: "mac", tab: "mac", back: false },
+            { tag: "memory", section: "memory", tab: "today", back: true },
+            { tag: "calibration", section: "calibration", tab: "today", back: true },
+        ]
+    }
+    function test_theTabFollowsTheSection(data) {
+        const window = open()
+        shownRoute.section = data.section
+        for (const tab of ["today", "settings", "mac"]) {
+            const item = find(window.view, "tab-" + tab)
+            compare(item.selected, tab === data.tab, tab)
+            compare(item.Accessible.selected, tab === data.tab, tab)
+        }
+        compare(find(window.view, "backButton").visible, data.back)
+        const page = find(window.view, "page")
+        verify(page.item !== null)
+    }
+
+    function test_tabsAndTheWayBackNavigate() {
+        const window = open()
+        mouseClick(find(window.view, "tab-mac"))
+        compare(shownRoute.section, "mac")
+
+        keyClick(Qt.Key_BracketLeft, Qt.ControlModifier)
+        compare(shownRoute.section, "mac", "no way back from a tab's own page")
+
+        shownRoute.section = "memory"
+        keyClick(Qt.Key_BracketLeft, Qt.ControlModifier)
+        compare(shownRoute.section, "today")
+
+        shownRoute.section = "calibration"
+        mouseClick(find(window.view, "backButton"))
+        compare(shownRoute.section, "today")
+
+        shownRoute.section = "calibration"
+        mouseClick(find(window.view, "tab-today"))
+        compare(shownRoute.section, "today")
+    }
+
+    function test_theCheckupDotOnThisMac_data() {
+        return [
+            { tag: "ok", level: "ok", summary: "All set", shown: false },
+            { tag: "off", level: "off", summary: "Service off", shown: false },
+            { tag: "todo", level: "todo", summary: "One thing to do", shown: true, colour: Ember.pro },
+            { tag: "broken", level: "broken", summary: "Something’s wrong", shown: true, colour: Ember.stop },
+        ]
+    }
+    function test_theCheckupDotOnThisMac(data) {
+        const window = open()
+        fixtureCheckup.level = data.level
+        fixtureCheckup.summary = data.summary
+        const dot = find(find(window.view, "tab-mac"), "checkupDot")
+        compare(dot.visible, data.shown)
+        if (!data.shown) return
+        compare(dot.color, data.colour)
+        compare(dot.Accessible.name, data.summary)
+    }
+
+    function test_everySectionOpensAtTheTop() {
+        const window = open()
+        const scroller = find(window.view, "pageScroller")
+        scroller.contentY = 120
+        shownRoute.section = "settings"
+        compare(scroller.contentY, 0)
+    }
+}

@@ -1,0 +1,197 @@
+#include "App/KitAppearance.hpp"
+#include "App/PanelWindows.hpp"
+#include "App/TovrinWindowController.hpp"
+#include "App/UiSetup.hpp"
+#include "App/WindowModels.hpp"
+#include "Models/UserDefaults.hpp"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using app::AppSection;
+
+namespace {
+
+// Records what the window asks of the models, and keeps the two counts the
+// way the models do: live watchers never below 0, the history tick on or off.
+class RecordedModels : public WindowModels {
+  public:
+    std::vector<std::string> calls;
+    int liveWatchers = 0;
+    bool historyLive = false;
+
+    void checkForUpdatesIfAutomatic() override { calls.push_back("updates"); }
+    void loadSettings() override { calls.push_back("load"); }
+    void joinLive() override {
+        calls.push_back("join");
+        ++liveWatchers;
+    }
+    void leaveLive() override {
+        calls.push_back("leave");
+        if (liveWatchers > 0) --liveWatchers;
+    }
+    void refreshStatus() override { calls.push_back("status"); }
+    void refreshLoginItem() override { calls.push_back("loginItem"); }
+    void refreshHistory() override { calls.push_back("history"); }
+    void setHistoryLive(bool on) override {
+        calls.push_back(on ? "historyLive" : "historyStill");
+        historyLive = on;
+    }
+};
+
+using Calls = std::vector<std::string>;
+
+// One application with the engine and the panel host the controller needs;
+// its settings live in a directory of its own.
+struct Shell {
+    QTemporaryDir home;
+    int argc = 1;
+    char name[12] = "shell-tests";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QGuiApplication> application;
+    std::unique_ptr<KitAppearance> appearance;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<PanelWindows> panels;
+    RecordedModels models;
+    std::unique_ptr<TovrinWindowController> windows;
+
+    Shell() {
+        ::setenv("XDG_CONFIG_HOME", home.path().toLocal8Bit().constData(), 1);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        appearance = std::make_unique<KitAppearance>();
+        ui::registerTypes(*appearance);
+        rebuild();
+    }
+    // A new controller over a new engine, as at the next start of the application.
+    void rebuild() {
+        windows.reset();
+        panels.reset();
+        engine = std::make_unique<QQmlEngine>();
+        ui::install(*engine);
+        panels = std::make_unique<PanelWindows>(*engine, *appearance, QVariantMap{});
+        windows =
+            std::make_unique<TovrinWindowController>(*engine, *appearance, QVariantMap{}, models, *panels);
+    }
+    void settle() { QCoreApplication::processEvents(); }
+    QQuickItem* page() const {
+        auto* loader = windows->window()->rootObject()->findChild<QQuickItem*>(QStringLiteral("page"));
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST(WindowController, ShowRefreshesTheModelsAndCountsTheWindowOnceAmongTheLiveWatchers) {
+    Shell shell;
+    auto& windows = *shell.windows;
+    EXPECT_EQ(windows.window(), nullptr) << "built on first use";
+
+    windows.show();
+    QQuickView* window = windows.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(shell.models.calls,
+              (Calls{"updates", "load", "join", "status", "loginItem", "history", "historyLive"}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->title(), "Today") << "the first show opens on Today";
+    EXPECT_EQ(window->size(),
+              QSize(900, 640).boundedTo(window->screen()->availableSize().expandedTo({820, 560})));
+    EXPECT_EQ(window->minimumSize(), QSize(820, 560));
+
+    shell.models.calls.clear();
+    windows.show(AppSection::settings);
+    EXPECT_EQ(windows.window(), window) << "the same window";
+    EXPECT_EQ(shell.models.calls, (Calls{"updates", "load", "status", "loginItem", "history", "historyLive"}))
+        << "no second live watcher";
+    EXPECT_EQ(window->title(), "Settings");
+    EXPECT_EQ(shell.models.liveWatchers, 1);
+
+    shell.models.calls.clear();
+    window->close();
+    shell.settle();
+    EXPECT_EQ(shell.models.calls, (Calls{"leave", "historyStill"}));
+    EXPECT_EQ(shell.models.liveWatchers, 0);
+    EXPECT_FALSE(shell.models.historyLive);
+
+    shell.models.calls.clear();
+    window->hide();
+    shell.settle();
+    EXPECT_TRUE(shell.models.calls.empty()) << "a closed window leaves nothing twice";
+
+    windows.show();
+    EXPECT_EQ(window->title(), "Settings") << "a nil section keeps the one shown last";
+    EXPECT_EQ(shell.models.liveWatchers, 1) << "reopened, it counts again";
+}
+
+TEST(WindowController, EachSectionShowsItsPageAndTheTitleFollowsEvenWhileClosed) {
+    Shell shell;
+    auto& windows = *shell.windows;
+    windows.show(AppSection::mac);
+    QQuickItem* page = shell.page();
+    ASSERT_NE(page, nullptr);
+    QSignalSpy setupAgain(&windows, &TovrinWindowController::runSetupAgain);
+    QMetaObject::invokeMethod(page, "runSetupAgain");
+    EXPECT_EQ(setupAgain.count(), 1) << "This Mac's \"Run setup again\" reaches the controller";
+    EXPECT_EQ(page->width(), windows.window()->width() - 56) << "28 pt each side";
+
+    const struct {
+        AppSection section;
+        const char* title;
+    } cases[] = {{AppSection::today, "Today"},
+                 {AppSection::memory, "Long memory"},
+                 {AppSection::calibration, "Calibration"},
+                 {AppSection::settings, "Settings"}};
+    for (const auto& c : cases) {
+        windows.route().setSection(c.section);
+        EXPECT_EQ(windows.window()->title(), c.title);
+        ASSERT_NE(shell.page(), nullptr) << c.title;
+    }
+    windows.window()->close();
+    shell.settle();
+    EXPECT_EQ(shell.page(), nullptr) << "no page is kept while the window is closed";
+    windows.route().setSection(AppSection::mac);
+    EXPECT_EQ(windows.window()->title(), "This Mac");
+}
+
+TEST(WindowController, OpeningClosesFloatingWindowsAndLeavesOrdinaryOnesOpen) {
+    Shell shell;
+    QWindow dropDown;
+    dropDown.setFlags(Qt::Popup | Qt::FramelessWindowHint);
+    QWindow arrival;
+    arrival.setFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    QWindow onboarding;
+    for (QWindow* window : {&dropDown, &arrival, &onboarding})
+        window->show();
+    shell.windows->show(AppSection::settings);
+    EXPECT_FALSE(dropDown.isVisible());
+    EXPECT_FALSE(arrival.isVisible());
+    EXPECT_TRUE(onboarding.isVisible());
+    EXPECT_TRUE(shell.windows->window()->isVisible());
+}
+
+TEST(WindowController, TheFrameIsKeptAcrossStartsAndComesBackOntoAScreen) {
+    Shell shell;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    app::userDefaults()->setValue("TovrinMainWindow", "50000 50000 900 640");
+    shell.windows->show();
+    QQuickView* window = shell.windows->window();
+    EXPECT_TRUE(window->geometry().intersects(area)) << "a frame off every screen comes back";
+
+    const QRect moved(area.x() + 10, area.y() + 20, 830, 570);
+    window->setGeometry(moved);
+    window->close();
+    shell.settle();
+    EXPECT_EQ(app::userDefaults()->value("TovrinMainWindow").toString(),
+              QStringLiteral("%1 %2 830 570").arg(moved.x()).arg(moved.y()));
+
+    shell.rebuild();
+    shell.windows->show();
+    EXPECT_EQ(shell.windows->window()->geometry(), moved);
+}
