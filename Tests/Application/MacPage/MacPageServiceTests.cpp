@@ -91,10 +91,6 @@ class Gui {
 
 TEST(MacPageService, EraseHappensOnlyAfterTheConfirmationAndLeavesMacOSInCharge) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's QML compiler runs its code from a memfd once a function has run a few
-    // times, and the service admits no peer running code from outside its files:
-    // the interpreter keeps this program's code to its files whatever the timing.
-    qputenv("QV4_FORCE_INTERPRETER", "1");
     MacSim mac("single-key", 60, {"--percent", "75"});
     ASSERT_TRUE(mac.running()) << mac.error();
     Gui gui;
