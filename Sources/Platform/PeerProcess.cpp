@@ -118,6 +118,9 @@ std::optional<std::string> foreignMappingIn(std::string_view maps, std::string_v
         constexpr std::string_view deleted = " (deleted)";
         if (file.size() > deleted.size() && file.substr(file.size() - deleted.size()) == deleted)
             file.remove_suffix(deleted.size());
+        // The application's QML engine compiles into a shared-memory file it maps twice
+        // (writable, then executable): the same kind of code as anonymous JIT pages.
+        if (startsWith(file, "/memfd:JITCode:")) continue;
         if (!trusted(file, contents)) return "it runs code from " + std::string(path);
     }
     return std::nullopt;

@@ -74,6 +74,7 @@ TEST(PeerProcess, OnlyTheBundleAndTheSystemsLibrariesMayRunCode) {
         {"a climb out of the bundle", line("r-xp", contents + "/../../../tmp/x.so"),
          "it runs code from " + contents + "/../../../tmp/x.so"},
         {"code from memory", line("r-xp", "/memfd:x (deleted)"), "it runs code from /memfd:x (deleted)"},
+        {"the QML engine's compiled code", line("r-xp", "/memfd:JITCode:QtQml (deleted)"), std::nullopt},
         {"a replaced system library", line("r-xp", "/usr/lib/libz.so (deleted)"), std::nullopt},
         {"local libraries", line("r-xp", "/usr/local/lib/x.so"), "it runs code from /usr/local/lib/x.so"},
     };

@@ -21,10 +21,6 @@ void KitAppearance::follow() {
     emit darkChanged();
 }
 
-QColor KitAppearance::glyphColour() const {
-    return dark_ ? QColor(0xEE, 0xF0, 0xF2) : QColor(0x14, 0x17, 0x1A);
-}
-
 QColor KitAppearance::bgColour() const {
     return dark_ ? QColor(0x0E, 0x10, 0x12) : QColor(0xE6, 0xE8, 0xEA);
 }

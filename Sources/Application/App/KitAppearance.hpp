@@ -4,7 +4,7 @@
 #include <QObject>
 
 // Light or dark: the palette's appearance, which follows the desktop's own
-// (its window colour), and the tray glyph's colour that goes with it.
+// (its window colour).
 class KitAppearance : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
@@ -13,8 +13,6 @@ class KitAppearance : public QObject {
     bool dark() const { return dark_; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The glyph's ink: the palette's text colour of the appearance.
-    QColor glyphColour() const;
     // The palette's surface colour (`Ember.screen`), behind a window's content.
     QColor screenColour() const;
     // The main window's background (`Ember.bg`).

@@ -39,10 +39,17 @@ QPainterPath KitFlame::glyphPath(const QRectF& r) {
 }
 
 QImage KitFlame::glyph(int side, const QColor& colour) {
+    return glyph(side, colour, Qt::transparent, 0);
+}
+
+QImage KitFlame::glyph(int side, const QColor& colour, const QColor& outline, qreal width) {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(glyphPath(QRectF(0, 0, side, side)), colour);
+    const QPainterPath path = glyphPath(QRectF(0, 0, side, side));
+    // Stroked twice the width on the edge, then filled over: the ring's outer half stays.
+    if (width > 0 && outline.alpha() > 0) painter.strokePath(path, QPen(outline, 2 * width));
+    painter.fillPath(path, colour);
     return image;
 }

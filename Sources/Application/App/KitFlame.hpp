@@ -19,4 +19,6 @@ class KitFlame : public QObject {
     // Both outlines in one path filled even-odd, so the inner flame is a hole.
     static QPainterPath glyphPath(const QRectF& rect);
     static QImage glyph(int side, const QColor& colour);
+    // The glyph ringed by `outline`, `width` pixels wide across the edge (and the hole's).
+    static QImage glyph(int side, const QColor& colour, const QColor& outline, qreal width);
 };

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -36,6 +37,15 @@ QFont KitTypeface::words(qreal size, int weight, qreal tracking) {
 
 QFont KitTypeface::figures(qreal size, int weight, qreal tracking) {
     return words(size, weight, tracking);
+}
+
+QVariantList KitTypeface::figureCells(const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    QVariantList cells;
+    for (const auto& cell :
+         app::Typeface::figureCells(text, [&](const QString& c) { return metrics.horizontalAdvance(c); }))
+        cells.append(QVariantMap{{QStringLiteral("text"), cell.text}, {QStringLiteral("width"), cell.width}});
+    return cells;
 }
 
 QFont KitTypeface::system(qreal size, int weight) {

@@ -2,16 +2,15 @@
 
 #include "App/Clipboard.hpp"
 #include "App/DockPresence.hpp"
+#include "App/Opener.hpp"
 #include "App/UiSetup.hpp"
 #include "Logic/Onboarding/Screens.hpp"
 #include "Models/ChargeSettings.hpp"
 #include "Models/HardwareProbe.hpp"
 #include "Models/UserDefaults.hpp"
-#include "Platform/Workspace.hpp"
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -28,14 +27,6 @@ void markSeen() {
     app::userDefaults()->setValue(QLatin1String(seenKey), true);
 }
 
-// Settings panes and Terminal as the Mac would open them; the simulated Mac
-// records them. Without it, Terminal is the desktop's terminal emulator.
-void openTarget(const QString& target) {
-    if (platform::workspace::open(target.toStdString())) return;
-    if (target == QLatin1String(app::OnboardingModel::terminalApplication))
-        QProcess::startDetached(QStringLiteral("x-terminal-emulator"), {});
-}
-
 } // namespace
 
 OnboardingWindowController::OnboardingWindowController(app::ChargeSettings& settings,
@@ -49,7 +40,7 @@ OnboardingWindowController::~OnboardingWindowController() {
 app::OnboardingModel::Effects OnboardingWindowController::defaultEffects() {
     return {[] { return app::HardwareProbe::run(); },
             [](const QString& text) { Clipboard::copy(text); },
-            openTarget,
+            opener::openTarget,
             markSeen,
             [](app::probe::Unsupported reason) { return app::HardwareProbe::message(reason); },
             [] { return app::HardwareProbe::daemonSizeText(); }};

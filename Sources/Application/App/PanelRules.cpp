@@ -14,12 +14,7 @@ template <typename T> std::optional<T> optional(const QVariantMap& map, const ch
     return ui::optionalValue<T>(map, key);
 }
 
-// The settings model publishes its service state as the enumeration's value.
-app::ServiceState serviceState(const QVariant& value) {
-    const int index = value.toInt();
-    return index >= 0 && index <= int(app::ServiceState::running) ? app::ServiceState(index)
-                                                                  : app::ServiceState::running;
-}
+using ui::serviceState;
 
 QString toneName(app::Tone tone) {
     switch (tone) {

@@ -6,10 +6,14 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -39,6 +43,12 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
     const auto paint = [this, raw] { raw->setColor(appearance_.screenColour()); };
     paint();
     connect(&appearance_, &KitAppearance::darkChanged, raw, paint);
+    connect(raw, &QWindow::visibleChanged, this, [this, raw, review](bool visible) {
+        if (visible) return;
+        if (!review) sinceHidden_.start();
+        auto& kept = review ? review_ : dropDown_;
+        if (kept.get() == raw) release(kept);
+    });
     if (review) {
         view->setTitle(QStringLiteral("Panel (review)"));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -49,9 +59,6 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
         view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
         view->setResizeMode(QQuickView::SizeViewToRootObject);
         view->installEventFilter(this);
-        connect(raw, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (!visible) sinceHidden_.start();
-        });
         // Another window taking the focus closes the panel, as a click outside does.
         connect(raw, &QWindow::activeChanged, this, [raw] {
             if (!raw->isActive() && raw->isVisible()) raw->hide();
@@ -60,13 +67,26 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
     return view;
 }
 
+// Deleted once the event that hid it has been handled; what the view cached in
+// the engine and the heap goes back with it.
+void PanelWindows::release(std::unique_ptr<QQuickView>& view) {
+    QQuickView* raw = view.release();
+    connect(raw, &QObject::destroyed, this, [this] {
+        engine_.trimComponentCache();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
+    raw->deleteLater();
+}
+
 void PanelWindows::toggleDropDown(const QRect& icon) {
-    if (!dropDown_) dropDown_ = makeView(false);
-    if (dropDown_->isVisible()) {
+    if (dropDown_ && dropDown_->isVisible()) {
         dropDown_->hide();
         return;
     }
     if (sinceHidden_.isValid() && sinceHidden_.elapsed() < reopenGraceMs) return;
+    if (!dropDown_) dropDown_ = makeView(false);
     const QScreen* screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect area = screen->availableGeometry();

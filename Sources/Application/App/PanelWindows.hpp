@@ -12,7 +12,8 @@ class QQuickView;
 
 // The panel's two hosts: the frameless drop-down under the tray icon, closed
 // by a click outside it, and the ordinary review window of "--panel". Each is
-// built on first use and kept; while hidden it draws nothing.
+// built when it opens and released when it closes: a kept view, though
+// hidden, re-evaluated its bindings on every model change and held its memory.
 class PanelWindows : public QObject {
     Q_OBJECT
   public:
@@ -31,6 +32,7 @@ class PanelWindows : public QObject {
 
   private:
     std::unique_ptr<QQuickView> makeView(bool review);
+    void release(std::unique_ptr<QQuickView>& view);
 
     QQmlEngine& engine_;
     const KitAppearance& appearance_;

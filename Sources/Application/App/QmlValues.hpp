@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Logic/Service/ServiceState.hpp"
+
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
@@ -18,6 +20,13 @@ template <typename T> std::optional<T> optionalValue(const QVariant& value) {
 
 template <typename T> std::optional<T> optionalValue(const QVariantMap& map, const char* key) {
     return optionalValue<T>(map.value(QLatin1String(key)));
+}
+
+// The settings model publishes its service state as the enumeration's value.
+inline app::ServiceState serviceState(const QVariant& value) {
+    const int index = value.toInt();
+    return index >= 0 && index <= int(app::ServiceState::running) ? app::ServiceState(index)
+                                                                  : app::ServiceState::running;
 }
 
 } // namespace ui

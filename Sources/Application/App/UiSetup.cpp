@@ -8,6 +8,8 @@
 #include "App/KitFlame.hpp"
 #include "App/KitMotion.hpp"
 #include "App/KitTypeface.hpp"
+#include "App/MacActions.hpp"
+#include "App/MacRules.hpp"
 #include "App/PanelRules.hpp"
 #include "App/Route.hpp"
 #include "App/SettingsRules.hpp"
@@ -54,6 +56,8 @@ void registerTypes(KitAppearance& appearance) {
     singleton<CalibrationRules>("CalibrationRules");
     // The main window's route; scenes and tests make their own.
     qmlRegisterType<Route>("Tovrin.Bridge", 1, 0, "Route");
+    singleton<MacRules>("MacRules");
+    singleton<MacActions>("MacActions");
 }
 
 void install(QQmlEngine& engine) {

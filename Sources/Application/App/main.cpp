@@ -4,13 +4,13 @@
 #include "App/ArrivalWindow.hpp"
 #include "App/ChargeArrivalController.hpp"
 #include "App/KitAppearance.hpp"
-#include "App/KitFlame.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/LockFacts.hpp"
 #include "App/OnboardingWindowController.hpp"
 #include "App/PanelWindows.hpp"
 #include "App/ShellStartUp.hpp"
 #include "App/TovrinWindowController.hpp"
+#include "App/TrayGlyph.hpp"
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
 #include "App/ViewModels.hpp"
@@ -27,23 +27,10 @@
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <QApplication>
-#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 #include <cstdio>
-
-namespace {
-
-// The glyph at the sizes trays ask for, at one and two device pixels a point.
-QIcon trayIcon(const QColor& ink) {
-    QIcon icon;
-    for (int side : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(KitFlame::glyph(side, ink)));
-    return icon;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     platform::peer::forbidAttaching(); // before anything else: no process of this user may attach to us
@@ -103,10 +90,11 @@ int main(int argc, char** argv) {
     QObject::connect(&updates.controller(), &app::FeedUpdater::showUpdate, &updateWindow,
                      &UpdateWindow::show);
 
-    QSystemTrayIcon tray(trayIcon(appearance.glyphColour()));
+    // The glyph is inked for the tray's appearance, not the application's.
+    TrayGlyph glyph;
+    QSystemTrayIcon tray(glyph.icon());
     tray.setToolTip(QStringLiteral("Tovrin"));
-    QObject::connect(&appearance, &KitAppearance::darkChanged, &tray,
-                     [&] { tray.setIcon(trayIcon(appearance.glyphColour())); });
+    QObject::connect(&glyph, &TrayGlyph::changed, &tray, [&] { tray.setIcon(glyph.icon()); });
     QObject::connect(&tray, &QSystemTrayIcon::activated, &panels,
                      [&](QSystemTrayIcon::ActivationReason reason) {
                          if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)

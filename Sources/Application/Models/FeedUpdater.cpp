@@ -52,7 +52,7 @@ bool FeedUpdater::automaticallyChecksForUpdates() const {
 }
 
 void FeedUpdater::setAutomaticallyChecksForUpdates(bool on) {
-    userDefaults()->setValue(automaticKey, on);
+    storeDefault(automaticKey, on);
 }
 
 std::optional<Instant> FeedUpdater::lastUpdateCheckDate() const {

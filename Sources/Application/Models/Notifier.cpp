@@ -18,7 +18,7 @@ bool flagged(const char* flag) {
 }
 
 void setFlag(const char* flag, bool on) {
-    userDefaults()->setValue(QLatin1String(flag), on);
+    storeDefault(QLatin1String(flag), on);
 }
 
 } // namespace

@@ -10,4 +10,15 @@ std::unique_ptr<QSettings> userDefaults() {
     return std::make_unique<QSettings>(base + QStringLiteral("/Tovrin/Tovrin.conf"), QSettings::IniFormat);
 }
 
+void storeDefault(const QString& key, const QVariant& value) {
+    const auto defaults = userDefaults();
+    if (defaults->contains(key)) {
+        // Read back from the file a value is text ("false"): compare it as the new value's type.
+        QVariant stored = defaults->value(key);
+        if (stored.metaType() == value.metaType() || stored.convert(value.metaType()))
+            if (stored == value) return;
+    }
+    defaults->setValue(key, value);
+}
+
 } // namespace app

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs one desktop test in a private session, then tears the session down:
-#   desktop-session.sh [--size WxH] [--tray light|dark] [--compositor] [--notifications]
+#   desktop-session.sh [--size WxH] [--tray light|dark] [--compositor] [--notifications] [--returning]
 #                      [--service|--registered-service BUILD [--macsim "ARGS"]] -- COMMAND [ARGS...]
 # It starts Xvfb (a free display), a session bus, the accessibility bus, and
 # on request a tray host, a compositor, a notification server, and the
 # simulated Mac with the real charge service in a private system root. COMMAND sees DISPLAY,
 # DBUS_SESSION_BUS_ADDRESS, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, a private HOME
-# and XDG directories, DESKTOP_WORK (a scratch directory, removed afterwards),
+# and XDG directories (a new user, or one past onboarding with --returning), DESKTOP_WORK (a scratch directory, removed afterwards),
 # with --notifications, DESKTOP_NOTIFIED (the notifications received, one a
 # line: app name, summary, body, tab-separated) and, with --service,
 # TOVRIN_SYSROOT. --registered-service has the simulated launch service run the
@@ -15,13 +15,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session-parts.sh"
 
-size=1280x800 tray="" compositor=false notifications=false build="" register=false macsim_args="--speed 60 --percent 62"
+size=1280x800 tray="" compositor=false notifications=false user=first-run build="" register=false macsim_args="--speed 60 --percent 62"
 while (($#)); do
   case $1 in
     --size) size=$2; shift 2 ;;
     --tray) tray=$2; shift 2 ;;
     --compositor) compositor=true; shift ;;
     --notifications) notifications=true; shift ;;
+    --returning) user=returning; shift ;;
     --service) build=$2; shift 2 ;;
     --registered-service) build=$2 register=true; shift 2 ;;
     --macsim) macsim_args=$2; shift 2 ;;
@@ -36,7 +37,7 @@ done
 
 session_begin
 export DESKTOP_WORK=$session_work
-session_home
+session_home "$user"
 session_display "$size"
 session_bus
 session_accessibility

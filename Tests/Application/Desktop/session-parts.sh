@@ -4,10 +4,11 @@
 # the scratch directory ($session_work) goes with them. Logs land there too and
 # are printed when a wait fails.
 # Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
-# session_home, session_returning_user, session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
-# session_compositor, session_notifications, session_service BUILD [macsim args...],
-# session_service_start BUILD, session_registered_service BUILD [macsim args...],
-# session_windows WxH.
+# session_home [first-run|returning],
+# session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
+# session_compositor, session_notifications, session_mac BUILD [macsim args...],
+# session_service BUILD [...], session_service_start BUILD,
+# session_registered_service BUILD [...], session_windows WxH.
 
 session_begin() {
   session_work=$(mktemp -d)
@@ -48,20 +49,15 @@ session_until() { # seconds, what, command...
   exit 1
 }
 
-# A returning user: the onboarding was seen, so no first-run window opens (and
-# takes the focus from the panel). Call after session_home.
-session_returning_user() {
-  mkdir -p "$XDG_CONFIG_HOME/Tovrin"
-  printf '[General]\nonboardingSeen=true\n' >"$XDG_CONFIG_HOME/Tovrin/Tovrin.conf"
-}
-
-# A private HOME and XDG directories in the scratch directory.
-session_home() {
+# A private HOME and XDG directories. A returning user has been through
+# onboarding already, so that its window does not open over what a test drives.
+session_home() { # [first-run|returning]
   export HOME=$session_work/home XDG_CONFIG_HOME=$session_work/home/.config
   export XDG_DATA_HOME=$session_work/home/.local/share XDG_CACHE_HOME=$session_work/home/.cache
   export XDG_RUNTIME_DIR=$session_work/runtime
-  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+  mkdir -p "$XDG_CONFIG_HOME/Tovrin" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  [ "${1:-returning}" = first-run ] || printf '[General]\nonboardingSeen=true\n' >"$XDG_CONFIG_HOME/Tovrin/Tovrin.conf"
 }
 
 # Xvfb on a display it picks itself; exports DISPLAY.
@@ -104,6 +100,14 @@ session_tray() { # [light|dark]
   trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
     --transparent true --alpha 0 --tint "$tint" >"$session_work/trayer.log" 2>&1 &
   session_keep $!
+  # An icon docked while the host still starts up is docked again elsewhere:
+  # applications start once its panel is on screen.
+  tray_host_shown() {
+    local id
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/\("panel" "trayer"\)/ { print $1; exit }')
+    [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable
+  }
+  session_until 10 "the tray host shows its panel" tray_host_shown
 }
 
 session_compositor() {
@@ -140,8 +144,21 @@ CONF
   session_until 10 "the notification server starts" notifications_named
 }
 
-# The simulated Mac and the real charge service in a private system root;
-# exports TOVRIN_SYSROOT. The service is counted as installed.
+# The simulated Mac in a private system root; exports TOVRIN_SYSROOT.
+session_mac() { # build-dir [macsim serve arguments...]
+  local build=$1
+  shift
+  [ "$(id -u)" -eq 0 ] || { echo "FAILED: the charge service needs root" >&2; exit 1; }
+  export TOVRIN_SYSROOT=$session_work/root
+  mkdir -p "$TOVRIN_SYSROOT/var/run"
+  session_config="$TOVRIN_SYSROOT/Library/Application Support/Tovrin/config.json"
+  "$build/bin/macsim" serve "$@" >"$session_work/macsim.log" 2>&1 &
+  session_keep $!
+  session_until 10 "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
+}
+
+# The simulated Mac and the real charge service, started by hand and counted
+# as installed by hand (the application asks for the approval it lacks).
 session_service() { # build-dir [macsim serve arguments...]
   local build=$1
   shift
@@ -160,28 +177,16 @@ session_service_start() { # build-dir
   session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
 }
 
-# The same, but the service registered with the simulated launch service and
-# approved, as the application installs it: the simulated Mac runs it (and
-# restarts it when it ends), and the application finds it running from its bundle.
+# The simulated Mac and the charge service as a person has it after the first
+# start: the bundle registered and approved, the Mac's launch service running
+# the service; nothing left for the application to ask.
 session_registered_service() { # build-dir [macsim serve arguments...]
   local build=$1
   shift
   session_mac "$build" "$@"
-  "$build/bin/macsim" register "$build/Tovrin.app" >/dev/null
-  "$build/bin/macsim" approve >/dev/null
+  "$build/bin/macsim" register "$build/Tovrin.app" >"$session_work/register.log" 2>&1
+  "$build/bin/macsim" approve >>"$session_work/register.log" 2>&1
   session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
-}
-
-session_mac() { # build-dir [macsim serve arguments...]
-  local build=$1
-  shift
-  [ "$(id -u)" -eq 0 ] || { echo "FAILED: the charge service needs root" >&2; exit 1; }
-  export TOVRIN_SYSROOT=$session_work/root
-  mkdir -p "$TOVRIN_SYSROOT/var/run"
-  session_config="$TOVRIN_SYSROOT/Library/Application Support/Tovrin/config.json"
-  "$build/bin/macsim" serve "$@" >"$session_work/macsim.log" 2>&1 &
-  session_keep $!
-  session_until 10 "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
 }
 
 # Windows named Tovrin of a given size (a regular expression): "id x y" each.

@@ -5,8 +5,10 @@ Run under desktop-session.sh with /usr/bin/python3 (pyatspi is Debian's):
     app = a11y.application("Tovrin")                   # waits for it on the bus
     panel = a11y.wait_for(app, role="frame", name="Panel (review)")
     print("\n".join(a11y.dump(panel)))                 # role, name, states, text
+    words = a11y.spoken(panel)                         # what a screen reader reads
     a11y.click(a11y.wait_for(panel, role="push button", name="Quit"))
     a11y.set_value(a11y.find(panel, role="slider"), 70)
+    a11y.wait_settled(panel)                           # before comparing places
 Every wait polls the tree every 0.1 s up to its time-out, then raises
 TimeoutError with what it waited for.
 
@@ -105,25 +107,30 @@ def extents_of(node):
 
 
 def children(node):
-    """The children in reading order: lines top to bottom, each left to right.
-    Two children share a line when one's vertical middle lies within the other."""
-    nodes = [c for c in _fresh(node) if c is not None]
-    boxes = {id(c): extents_of(c) for c in nodes}
-    nodes.sort(key=lambda c: (boxes[id(c)][1], boxes[id(c)][0]))
+    """The children in the application's order, the order a screen reader reads."""
+    return [c for c in _fresh(node) if c is not None]
+
+
+def reading_order(nodes):
+    """The nodes as a sighted reader takes them: lines top to bottom, each left
+    to right. Two nodes share a line when one's vertical middle lies within the
+    other. A test compares this with the tree's order."""
+    boxes = {id(n): extents_of(n) for n in nodes}
+    ordered = sorted(nodes, key=lambda n: (boxes[id(n)][1], boxes[id(n)][0]))
     lines = []
-    for child in nodes:
-        x, y, w, h = boxes[id(child)]
+    for node in ordered:
+        x, y, w, h = boxes[id(node)]
         middle = y + h / 2
         if lines and lines[-1][0] <= middle <= lines[-1][1]:
-            lines[-1][2].append(child)
+            lines[-1][2].append(node)
             lines[-1][1] = max(lines[-1][1], y + h)
         else:
-            lines.append([y, y + h, [child]])
-    return [c for line in lines for c in sorted(line[2], key=lambda c: boxes[id(c)][0])]
+            lines.append([y, y + h, [node]])
+    return [n for line in lines for n in sorted(line[2], key=lambda n: boxes[id(n)][0])]
 
 
 def walk(node, depth=0):
-    """(depth, node) for node and everything under it, in reading order."""
+    """(depth, node) for node and everything under it, in the tree's order."""
     yield depth, node
     for child in children(node):
         yield from walk(child, depth + 1)
@@ -158,6 +165,25 @@ def wait_for(root, role=None, name=None, where=None, timeout=10.0):
     return until(f"a {role or 'node'} named {name!r}", lambda: find(root, role, name, where), timeout)
 
 
+def layout(root):
+    """Each node's role, name and place under root, in the tree's order."""
+    return [(role_of(n), n.name, extents_of(n)) for _, n in walk(root)]
+
+
+def wait_settled(root, timeout=10.0):
+    """Returns once two reads of root's layout in a row agree: a window's
+    first layouts (a row appearing, a text filled in) move what follows."""
+    last = [None]
+
+    def probe():
+        now = layout(root)
+        same = now == last[0]
+        last[0] = now
+        return same
+
+    until("the layout to settle", probe, timeout)
+
+
 def describe(node):
     """One line: role "name" [states] text=... value=..."""
     parts = [role_of(node), repr(node.name)]
@@ -175,7 +201,7 @@ def describe(node):
 
 
 def dump(root):
-    """The tree under root, indented, in reading order."""
+    """The tree under root, indented, in the tree's (the reader's) order."""
     return ["  " * depth + describe(node) for depth, node in walk(root)]
 
 

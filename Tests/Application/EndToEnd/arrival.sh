@@ -22,8 +22,7 @@ done
 mkdir -p "$out"
 . "$here/../Desktop/session-parts.sh"
 session_begin
-session_home
-session_returning_user
+session_home returning
 session_registered_service "$build" --speed 1 --percent 64 --unplugged
 macsim="$build/bin/macsim"
 app="$build/Tovrin.app/Contents/MacOS/Tovrin"

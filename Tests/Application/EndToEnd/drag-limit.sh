@@ -16,8 +16,7 @@ done
 
 . "$here/../Desktop/session-parts.sh"
 session_begin
-session_home
-session_returning_user
+session_home returning
 session_registered_service "$build" --speed 60 --percent 66
 config=$session_config
 macsim="$build/bin/macsim"
@@ -87,4 +86,10 @@ session_until 30 "the unplugged battery runs down" below_68
 session_until 20 "the battery charges again once plugged in" charging
 session_until 90 "the battery stops at 70 again after the top-up" held_at_70
 shows "Held at 70%"
+# The service took the application's pushes itself: a refused one falls back to
+# writing config.json, which the checks above cannot tell apart.
+daemon_log="$TOVRIN_SYSROOT/Library/Logs/Tovrin/daemon.log"
+if grep 'refused a client' "$daemon_log" >&2; then
+  fail "the service refused the application"
+fi
 echo "passed: Top-up charges to 100, and after unplug and plug the battery stops at 70 again"

@@ -55,7 +55,8 @@ def from_the_command_line(program, app_log):
     app = a11y.application("Tovrin")
     window = main_window(app, "This Mac")
     check_tabs(window, "This Mac")
-    a11y.wait_for(window, role="label", name="This Mac", where=a11y.showing)
+    # The page itself: its charge service's lamp.
+    a11y.wait_for(window, role="page tab", where=lambda n: a11y.showing(n) and n.name.startswith("Charge service"))
     # No service in this session: the checkup has something to do, and the
     # dot on This Mac says what.
     dot = a11y.find(a11y.find(window, role="page tab", name="This Mac"), role="label", where=a11y.showing)

@@ -1,4 +1,5 @@
 #include "Logic/Kit/Flame.hpp"
+#include "Logic/Kit/TrayInk.hpp"
 #include "Logic/Kit/Typeface.hpp"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,35 @@ TEST(Typeface, OnlyUrbanistFilesAreFaces) {
     EXPECT_FALSE(Typeface::isFaceFile("Inter-Regular.ttf"));
     EXPECT_FALSE(Typeface::isFaceFile("urbanist-Bold.ttf"));
     EXPECT_FALSE(Typeface::isFaceFile("Urbanist-Bold.otf"));
+}
+
+TEST(Typeface, EveryDigitTakesTheWidestDigitsCell) {
+    // A proportional face: "1" narrow, "0" widest, "%" and "." their own.
+    const auto advance = [](const QString& c) {
+        return c == "1" ? 6.0 : c == "0" ? 11.0 : c == "%" ? 14.0 : c == "." ? 3.0 : 9.0;
+    };
+    using Cells = std::vector<Typeface::FigureCell>;
+    EXPECT_EQ(Typeface::figureCells("61%", advance), (Cells{{"6", 11}, {"1", 11}, {"%", 14}}));
+    EXPECT_EQ(Typeface::figureCells("v1.0", advance), (Cells{{"v", 9}, {"1", 11}, {".", 3}, {"0", 11}}));
+    EXPECT_TRUE(Typeface::figureCells("", advance).empty());
+}
+
+TEST(TrayInk, TheGlyphFollowsTheDesktopsSchemeAndIsOutlinedWhenItSaysNone) {
+    namespace Ink = app::TrayInk;
+    using Scheme = Ink::Scheme;
+    const struct {
+        std::optional<std::uint32_t> setting;
+        Scheme scheme;
+    } settings[] = {{1u, Scheme::dark},
+                    {2u, Scheme::light},
+                    {0u, Scheme::unknown},
+                    {std::nullopt, Scheme::unknown},
+                    {7u, Scheme::unknown}};
+    for (const auto& c : settings)
+        EXPECT_EQ(Ink::fromAppearanceSetting(c.setting), c.scheme) << c.setting.value_or(99);
+    EXPECT_EQ(Ink::forScheme(Scheme::dark), (Ink::Ink{0xEEF0F2, std::nullopt})) << "light on a dark tray";
+    EXPECT_EQ(Ink::forScheme(Scheme::light), (Ink::Ink{0x14171A, std::nullopt}));
+    EXPECT_EQ(Ink::forScheme(Scheme::unknown), (Ink::Ink{0x14171A, 0xEEF0F2})) << "dark, ringed in light";
 }
 
 TEST(Flame, OutlinesMapTheGridIntoTheRectangle) {

@@ -10,6 +10,7 @@
 #include <QDBusPendingCall>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using Answer = NotificationServer::Answer;
@@ -236,6 +237,43 @@ TEST_F(NotifierTest, TheStatusPollDrivesTheLimitNotice) {
     settings.refreshStatus();
     EXPECT_FALSE(flagged("notifiedLimitNotWorking")) << "verified again: re-armed";
     EXPECT_EQ(server.notes.size(), 1);
+}
+
+// The settings file is replaced (a new inode) on every write QSettings makes.
+TEST_F(NotifierTest, TheStatusPollRewritesTheSettingsFileOnlyWhenAFlagChanges) {
+    serve();
+    platform::NotificationCenter center(client);
+    app::Notifier notifier(center, {false, 15});
+    app::ChargeSettings settings;
+    QObject::connect(&settings, &app::ChargeSettings::limitStateRead, &notifier, &app::Notifier::limitState);
+    const auto data = tovrin::test::systemRoot() / "Library/Application Support/Tovrin";
+    std::filesystem::create_directories(data);
+    const auto publish = [&](bool verified) {
+        std::ofstream(data / "status.json")
+            << nlohmann::json{{"ts", app::macNow()}, {"state", "allow"}, {"gateVerified", verified}}.dump();
+    };
+    // As a previous run left it: the flag is down, stored as text.
+    const auto file = std::filesystem::path(::getenv("XDG_CONFIG_HOME")) / "Tovrin/Tovrin.conf";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "[General]\nnotifiedLimitNotWorking=false\n";
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : ino_t{};
+    };
+    const ino_t before = inode();
+    publish(true);
+    for (int poll = 0; poll < 3; ++poll)
+        settings.refreshStatus();
+    EXPECT_EQ(inode(), before) << "nothing changed: nothing written";
+
+    publish(false);
+    settings.refreshStatus();
+    ASSERT_TRUE(QtLoop::waitUntil([] { return flagged("notifiedLimitNotWorking"); }));
+    EXPECT_NE(inode(), before) << "the flag raised is stored";
+    const ino_t raised = inode();
+    settings.refreshStatus();
+    settle();
+    EXPECT_EQ(inode(), raised);
 }
 
 } // namespace

@@ -335,8 +335,10 @@ TEST(ServiceModel, AnOutdatedServiceIsRestartedOnceAndNoMore) {
     }
     ASSERT_TRUE(daemon.waitForLog("XPC listening on com.tovrin.daemon.xpc")) << daemon.diagnosis();
 
-    // The application is updated while the old service runs.
+    // The application is updated while the old service runs; the new one reads its
+    // bundle afresh when it starts.
     writeInfo(bundle, "1.0.0");
+    app::bundle::setPathForTesting(bundle.string());
     app::ChargeSettings settings;
     settings.beginLive();
     EXPECT_EQ(settings.serviceState(), app::ServiceState::outdated);

@@ -1,11 +1,14 @@
 // The kit's and the panel's behaviour, offscreen: Qt Quick Test over the QML
 // in this directory, with the helpers every engine of the application gets.
 #include "App/KitAppearance.hpp"
+#include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
 #include "JournalScenes.hpp"
+#include "Models/ChargeSettings.hpp"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 #include <memory>
 
@@ -14,9 +17,12 @@ class Setup : public QObject {
     std::unique_ptr<KitAppearance> appearance; // made once the application exists
   public slots:
     void applicationAvailable() {
+        KitTypeface::registerFaces(QStringLiteral(TOVRIN_BUNDLE_RESOURCES));
         appearance = std::make_unique<KitAppearance>();
         ui::registerTypes(*appearance);
         JournalScenes::registerType();
+        // The real settings model, for what only it can give (the diagnostic report).
+        qmlRegisterType<app::ChargeSettings>("Tovrin.Test", 1, 0, "ChargeSettings");
     }
     void qmlEngineAvailable(QQmlEngine* engine) { ui::install(*engine); }
 };
@@ -24,6 +30,9 @@ class Setup : public QObject {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // A real model reads the Mac's files: an empty system root of its own.
+    QTemporaryDir root;
+    if (qEnvironmentVariableIsEmpty("TOVRIN_SYSROOT")) qputenv("TOVRIN_SYSROOT", root.path().toLocal8Bit());
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "tovrin_qml", QUICK_TEST_SOURCE_DIR, &setup);

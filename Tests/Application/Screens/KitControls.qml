@@ -51,6 +51,11 @@ Column {
             height: 72
             fillColor: Ember.text3
         }
+    }
+    // The symbols on a line of their own, wrapped: none is cut at the scene's edge.
+    Flow {
+        width: parent.width
+        spacing: 18
         Repeater {
             model: ["chevron.right", "return", "bolt.fill", "chart.xyaxis.line", "slider.horizontal.3",
                     "laptopcomputer", "power", "info.circle", "exclamationmark.triangle.fill",

@@ -76,6 +76,14 @@ const Scene scenes[] = {
     {"ShellScene.qml", "today-ok"},
     {"ShellScene.qml", "settings-todo"},
     {"ShellScene.qml", "memory-broken"},
+    {"MacScene.qml", "all-set"},
+    {"MacScene.qml", "two-things"},
+    {"MacScene.qml", "service-stopped"},
+    {"MacScene.qml", "awaiting-approval"},
+    {"MacScene.qml", "troubleshooting"},
+    {"MacScene.qml", "confirmation"},
+    {"MacScene.qml", "migration-fallback"},
+    {"MacScene.qml", "narrow"},
 };
 
 bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {

@@ -1,5 +1,7 @@
 #include "Logic/Format/Fmt.hpp"
 
+#include "Logic/Format/Catalog.hpp"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <array>
@@ -17,9 +19,6 @@
 namespace app::Fmt {
 namespace {
 
-// English is the source text; every other language needs its catalog.
-constexpr std::array<const char*, 2> catalogs{"en", "ja"};
-
 struct Language {
     QString name;
     icu::Locale locale;
@@ -33,8 +32,9 @@ const Language& current() {
     static const Language fixed = [] {
         std::lock_guard lock(languageMutex);
         languageFixed = true;
-        const QString name =
-            requestedLanguage ? *requestedLanguage : interfaceLanguage(QLocale::system().uiLanguages());
+        const QString name = requestedLanguage ? *requestedLanguage
+                                               : interfaceLanguage(QLocale::system().uiLanguages(),
+                                                                   shippedCatalogs(bundleResources()));
         return Language{name, icu::Locale(name.toUtf8().constData())};
     }();
     return fixed;
@@ -103,11 +103,11 @@ QString decimal(double value, int fractionDigits, bool fixed) {
 
 } // namespace
 
-QString interfaceLanguage(const QStringList& preferred) {
+QString interfaceLanguage(const QStringList& preferred, const QStringList& catalogs) {
+    // English is the source text; every other language needs its catalog.
     for (const auto& entry : preferred) {
         const QString code = entry.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
-        for (const char* catalog : catalogs)
-            if (code == QLatin1String(catalog)) return code;
+        if (code == QLatin1String("en") || catalogs.contains(code)) return code;
     }
     return QStringLiteral("en");
 }

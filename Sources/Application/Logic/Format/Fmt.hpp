@@ -13,12 +13,15 @@
 // only read afterwards, so all of this may run on any thread.
 namespace app::Fmt {
 
-// The first of the user's preferred languages (BCP 47, "ja-JP") that the
-// application has a catalog for; "en" when none matches.
-QString interfaceLanguage(const QStringList& preferred);
+// The first of the user's preferred languages (BCP 47, "ja-JP") that is
+// English or one of `catalogs` (the languages whose catalog ships, "ja");
+// "en" when none matches. A language without its catalog would give English
+// texts with that language's numbers, dates and joins.
+QString interfaceLanguage(const QStringList& preferred, const QStringList& catalogs);
 
 // Fixes the interface language ("en", "ja") before anything reads it; false
-// when it was already fixed. Unset, it follows the system's UI languages.
+// when it was already fixed. Unset, it follows the system's UI languages among
+// the catalogs the application's bundle ships (its Resources directory).
 bool useLanguage(const QString& language);
 
 // "en" or the language of a catalog.

@@ -1,5 +1,7 @@
 #include "Logic/Kit/Typeface.hpp"
 
+#include <algorithm>
+
 namespace app::Typeface {
 
 Face faceFor(int weight) {
@@ -55,6 +57,19 @@ int faceWeight(Face face) {
 
 bool isFaceFile(const QString& fileName) {
     return fileName.startsWith(QLatin1String("Urbanist-")) && fileName.endsWith(QLatin1String(".ttf"));
+}
+
+std::vector<FigureCell> figureCells(const QString& text,
+                                    const std::function<double(const QString&)>& advance) {
+    double digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, advance(QString(QLatin1Char(c))));
+    std::vector<FigureCell> cells;
+    for (const QChar c : text) {
+        const QString one(c);
+        cells.push_back({one, c.isDigit() ? digit : advance(one)});
+    }
+    return cells;
 }
 
 } // namespace app::Typeface

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <vector>
 
 // The application's one typeface: which Urbanist face a weight asks for, and
 // which bundled files are faces of it.
@@ -21,5 +23,16 @@ int faceWeight(Face face);
 
 // A resource file that is one of our faces: "Urbanist-…" with the ".ttf" extension.
 bool isFaceFile(const QString& fileName);
+
+// A figure laid out in cells: each digit as wide as the widest digit, so that
+// what follows a number keeps its place as the number changes (the faces have
+// no tabular digits); any other character keeps its own advance.
+struct FigureCell {
+    QString text;
+    double width = 0;
+    bool operator==(const FigureCell&) const = default;
+};
+std::vector<FigureCell> figureCells(const QString& text,
+                                    const std::function<double(const QString&)>& advance);
 
 } // namespace app::Typeface

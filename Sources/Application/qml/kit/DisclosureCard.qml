@@ -69,12 +69,14 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
-                TapHandler {
-                    onTapped: {
-                        root.animated = true
-                        root.open = !root.open
-                    }
+                function toggle() {
+                    root.animated = true
+                    root.open = !root.open
                 }
+                TapHandler { onTapped: parent.toggle() }
+                Accessible.role: Accessible.Button
+                Accessible.name: root.title
+                Accessible.onPressAction: toggle()
             }
             RowDivider {
                 visible: root.open

@@ -26,6 +26,8 @@ Item {
             font: Typeface.words(14, Font.DemiBold)
             color: root.enabledLook ? Ember.text : Ember.text3
             elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         PlainText {
             width: parent.width
@@ -35,6 +37,8 @@ Item {
             lineSpacing: 1.5
             color: Ember.text3
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
     Item {

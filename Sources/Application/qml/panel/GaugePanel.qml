@@ -80,22 +80,27 @@ Rectangle {
         Item {
             width: parent.width
             height: Math.max(figure.height, chip.y + chip.height)
+            // Read as one text: "61%".
             Row {
                 id: figure
                 spacing: 2
-                PlainText {
+                FigureText {
                     id: number
                     objectName: "chargeFigure"
                     text: String(panel.charge)
                     font: Typeface.figures(54, Font.DemiBold, -1.5)
                     color: Ember.text
+                    Accessible.ignored: true
                 }
                 PlainText {
                     y: number.baselineOffset - baselineOffset
                     text: "%"
                     font: Typeface.figures(24, Font.Medium)
                     color: Ember.text2
+                    Accessible.ignored: true
                 }
+                Accessible.role: Accessible.StaticText
+                Accessible.name: PanelRules.limitText(panel.charge)
             }
             StateChip {
                 id: chip
@@ -119,7 +124,7 @@ Rectangle {
                     font: Typeface.words(12.5, Font.DemiBold)
                     color: Ember.text3
                 }
-                PlainText {
+                FigureText {
                     id: limitFigure
                     objectName: "limitFigure"
                     anchors.right: parent.right

@@ -32,14 +32,21 @@ Item {
             level: root.level
             text: root.word.word
         }
-        PlainText {
+        Item {
             id: version
             visible: lead.versionFits
             anchors.verticalCenter: parent.verticalCenter
-            leftPadding: 10
-            text: "v" + root.appVersion
-            font: Typeface.figures(12, Font.DemiBold)
-            color: Ember.text3
+            implicitWidth: 10 + versionFigure.width
+            implicitHeight: versionFigure.height
+            width: implicitWidth
+            height: implicitHeight
+            FigureText {
+                id: versionFigure
+                x: 10
+                text: "v" + root.appVersion
+                font: Typeface.figures(12, Font.DemiBold)
+                color: Ember.text3
+            }
             Help { text: "Tovrin " + root.appVersion }
         }
     }

@@ -34,15 +34,19 @@ Item {
                             required property int index
                             readonly property real share: (cells.width - (cells.members.length - 1))
                                                           / cells.members.length
-                            height: tile.implicitHeight
+                            // Whole points: the hairlines and the box's border then meet on
+                            // the same pixels (a fractional row let the middle one run past).
+                            height: Math.ceil(tile.implicitHeight)
                             Rectangle {
                                 visible: cell.index > 0
                                 width: 1
                                 height: parent.height
                                 color: Ember.hair
                             }
+                            // A tile reads as its title, then its value.
                             Column {
                                 id: tile
+                                Accessible.role: Accessible.Grouping
                                 width: cell.share
                                 topPadding: 9
                                 bottomPadding: 9
@@ -54,7 +58,7 @@ Item {
                                     font: Typeface.words(12.5, Font.DemiBold)
                                     color: Ember.text3
                                 }
-                                PlainText {
+                                FigureText {
                                     objectName: "tileValue"
                                     text: cell.modelData.value
                                     font: Typeface.figures(19, Font.DemiBold)

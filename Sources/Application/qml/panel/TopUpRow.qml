@@ -59,11 +59,11 @@ Item {
             objectName: "topUpSwitch"
             isOn: root.settings.statusTopUp
             enabled: root.canChange
+            Accessible.name: title.text
             onFlipped: (value) => {
                 root.settings.topUp = value
                 root.settings.save({})
             }
-            Accessible.name: title.text
         }
     }
 }

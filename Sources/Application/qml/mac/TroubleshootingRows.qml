@@ -1,0 +1,91 @@
+import QtQuick
+import Tovrin.Bridge
+import "../kit"
+
+// The facts a support request needs, the report to copy, the counter's reset
+// and the removal of the charge service.
+Column {
+    id: root
+    property var facts: ({})
+    property var machine: ({})
+    signal copyReport()
+    signal resetCounter()
+    signal remove()
+    signal askToErase()
+
+    width: parent ? parent.width : implicitWidth
+
+    component Fact: InfoRow {
+        property bool technical: false
+        valueColor: technical ? Ember.text3 : Ember.text2
+        mono: technical
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + ": " + value
+    }
+    component Divider: RowDivider { width: root.width }
+
+    Fact { label: qsTr("Mac"); value: root.facts.mac || "" }
+    Divider {}
+    Fact { label: qsTr("macOS"); value: root.machine.macOSVersion || "" }
+    Divider {}
+    Fact { label: qsTr("Tovrin"); value: root.facts.tovrin || "" }
+    Divider {}
+    Fact { objectName: "daemonDetail"; label: qsTr("Charge service"); value: root.facts.daemon || ""; technical: true }
+    Divider {}
+    Fact { label: qsTr("Charge mechanism"); value: root.facts.mechanism || ""; technical: true }
+    Divider {}
+    Fact { label: qsTr("SMC keys found"); value: root.facts.keys || ""; technical: true }
+    Divider {}
+    Fact { label: qsTr("Forced discharge"); value: root.facts.discharge || "" }
+    Divider {}
+    Fact { objectName: "historyOnDisk"; label: qsTr("History on disk"); value: root.facts.history || "" }
+    Divider {}
+    SettingsRow {
+        label: qsTr("Diagnostic report")
+        help: root.facts.reportHelp || ""
+        EmberButton {
+            objectName: "copyReport"
+            title: root.facts.reportButton || ""
+            showsKey: true
+            onAction: root.copyReport()
+        }
+    }
+    Divider {}
+    SettingsRow {
+        label: qsTr("Reset the counter")
+        help: qsTr("The protected-time counter goes back to zero. Your history isn’t touched.")
+        EmberButton {
+            objectName: "resetCounter"
+            title: qsTr("Reset")
+            destructive: true
+            showsKey: true
+            onAction: root.resetCounter()
+        }
+    }
+    Divider { visible: root.facts.removal === true }
+    SettingsRow {
+        objectName: "removalRow"
+        visible: root.facts.removal === true
+        label: qsTr("Remove Tovrin from this Mac")
+        help: qsTr("Charging goes back to macOS straight away.")
+        Row {
+            spacing: 8
+            EmberButton {
+                objectName: "remove"
+                anchors.verticalCenter: parent.verticalCenter
+                title: qsTr("Remove")
+                destructive: true
+                showsKey: true
+                onAction: root.remove()
+            }
+            EmberButton {
+                objectName: "removeAndErase"
+                anchors.verticalCenter: parent.verticalCenter
+                title: qsTr("Remove and erase data")
+                destructive: true
+                showsKey: true
+                onAction: root.askToErase()
+            }
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/python3
+"""The panel through a screen reader's eyes: every text it shows is on the
+accessibility bus, in the order a sighted reader takes it, and the top-up
+switch carries its row's name and works from there.
+Run by desktop-session.sh --service BUILD: panel-reading.py BUILD"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tovrin_atspi as a11y  # noqa: E402
+
+build = sys.argv[1]
+work = os.environ["DESKTOP_WORK"]
+config = os.path.join(os.environ["TOVRIN_SYSROOT"], "Library/Application Support/Tovrin/config.json")
+log = open(os.path.join(work, "app.log"), "w")
+app_process = subprocess.Popen([f"{build}/Tovrin.app/Contents/MacOS/Tovrin", "--panel"], stdout=log, stderr=log)
+try:
+    app = a11y.application("Tovrin")
+    panel = a11y.wait_for(app, role="frame", name="Panel (review)")
+    # The tiles come last in the panel's first layout: wait for the footer's buttons.
+    a11y.wait_for(panel, role="push button", name="Quit Tovrin")
+    a11y.wait_settled(panel)
+
+    said = [(a11y.role_of(n), n.name) for _, n in a11y.walk(panel)
+            if n is not panel and a11y.showing(n) and n.name]
+    print("\n".join(a11y.dump(panel)))
+    # The checkup's fix button comes first when the checkup has one.
+    if said and said[0][0] == "push button":
+        said = said[1:]
+    percent = r"\d+%"
+    expected = [
+        ("label", percent),  # the charge, as one text
+        ("label", r".+"),  # the state line
+        ("label", "Charge · limit"), ("label", percent),
+        ("slider", "Charge limit"),
+        *[("label", str(n)) for n in (0, 20, 40, 60, 80, 100)],
+        ("label", "Top-up"), ("label", "100% once"), ("check box", "Top-up"),
+        # Each tile's title, then its value ("—" while unknown).
+        ("label", "Health"), ("label", r".+"),
+        ("label", "Temperature"), ("label", r".+"),
+        ("label", "Cycles"), ("label", r".+"),
+        ("label", "At 100% today"), ("label", r".+"),
+        ("label", r".+"),  # the footer's service word
+        ("label", r"v\d+\.\d+\.\d+"),
+        ("push button", "Today"), ("push button", "Settings"), ("push button", "This Mac"),
+        ("push button", "Quit Tovrin"),
+    ]
+    faults = []
+    if len(said) != len(expected):
+        faults.append(f"{len(said)} things said, {len(expected)} expected")
+    for (role, name), (want_role, want_name) in zip(said, expected):
+        if role != want_role or not re.fullmatch(want_name, name):
+            faults.append(f"said {role} {name!r}, expected {want_role} /{want_name}/")
+            break
+
+    # Under each node, the tree's order is the order on the screen (a tile, a
+    # group, is read whole before the next).
+    for _, node in a11y.walk(panel):
+        shown = [c for c in a11y.children(node) if a11y.showing(c)]
+        tree = [c.name for c in shown]
+        seen = [c.name for c in a11y.reading_order(shown)]
+        if tree != seen:
+            faults.append(f"under {a11y.describe(node)}:\nthe tree reads {tree}\nthe screen reads {seen}")
+
+    # The switch, found by its row's name, turns top-up on.
+    switch = a11y.find(panel, role="check box", name="Top-up")
+    if switch is None:
+        faults.append("no switch named Top-up")
+    else:
+        a11y.click(switch)
+
+        def asked():
+            try:
+                with open(config) as f:
+                    return json.load(f).get("topUp") is True
+            except (OSError, ValueError):
+                return False
+
+        try:
+            a11y.until("config.json to ask for a top-up", asked)
+        except TimeoutError as e:
+            faults.append(str(e))
+
+    for fault in faults:
+        print("FAILED:", fault, file=sys.stderr)
+    if not faults:
+        print("passed: the panel reads whole, in order, and its switch is named by its row")
+    sys.exit(1 if faults else 0)
+finally:
+    app_process.terminate()
+    app_process.wait(10)

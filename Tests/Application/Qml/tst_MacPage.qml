@@ -1,0 +1,233 @@
+import QtQuick
+import QtTest
+import Tovrin.Bridge
+import Tovrin.Test
+import "qrc:/mac"
+import "../Fixtures"
+
+// The This Mac page over fixture models: what its buttons do, the selection,
+// and that nothing is erased without the confirmation.
+TestCase {
+    id: test
+    name: "MacPage"
+    width: 900
+    height: 1400
+    when: windowShown
+    visible: true
+
+    FixtureMacSettings { id: fixtureSettings }
+    FixtureLoginItem { id: fixtureLogin }
+    FixtureUpdates { id: fixtureUpdates }
+    FixtureLock { id: fixtureLock }
+    FixtureMacActions { id: fixtureActions }
+
+    Component {
+        id: pageComponent
+        MacPage {
+            width: 844
+            settings: fixtureSettings
+            loginItem: fixtureLogin
+            updates: fixtureUpdates
+            lock: fixtureLock
+            actions: fixtureActions
+        }
+    }
+    Component {
+        id: realSettings
+        ChargeSettings {}
+    }
+    SignalSpy { id: setupSpy; signalName: "runSetupAgain" }
+
+    function init() {
+        fixtureSettings.serviceState = 8
+        fixtureSettings.daemonInstalled = true
+        fixtureSettings.serviceNeedsApproval = false
+        fixtureSettings.saves = []
+        fixtureSettings.serviceNeedsMigration = false
+        fixtureSettings.migrationFallback = false
+        fixtureLogin.status = "enabled"
+        fixtureUpdates.automatic = true
+        fixtureUpdates.available = null
+        fixtureUpdates.checking = false
+        fixtureUpdates.checks = 0
+        fixtureActions.done = []
+    }
+
+    function page(properties) {
+        const made = createTemporaryObject(pageComponent, test, properties || {})
+        verify(made)
+        return made
+    }
+
+    function openTroubleshooting(made) {
+        findChild(made, "troubleshooting").open = true
+        waitForRendering(made)
+    }
+
+    function clickNamed(made, name) {
+        const item = findChild(made, name)
+        verify(item, name)
+        verify(item.visible, name + " visible")
+        mouseClick(item)
+    }
+
+    function confirmation(made) {
+        return findChild(made, "confirmation")
+    }
+
+    function test_copyPutsTheReportOnTheClipboard() {
+        const settings = createTemporaryObject(realSettings, test)
+        const made = page({ settings: settings, actions: MacActions })
+        openTroubleshooting(made)
+        const button = findChild(made, "copyReport")
+        compare(button.title, "Copy")
+        mouseClick(button)
+        const report = MacActions.report(settings)
+        verify(report.length > 0)
+        compare(Clipboard.text(), report)
+        compare(made.copied, "report")
+        compare(button.title, "Copied")
+        compare(made.trouble.reportHelp, "Copied to the clipboard.")
+    }
+
+    function test_copyingTheCommandTurnsTheReportBackToCopy() {
+        fixtureSettings.serviceState = 2 // a hand-installed service
+        fixtureSettings.serviceNeedsMigration = true
+        fixtureSettings.migrationFallback = true
+        const made = page()
+        openTroubleshooting(made)
+        clickNamed(made, "copyReport")
+        compare(findChild(made, "copyReport").title, "Copied")
+        const box = findChild(made, "migrationCommand")
+        verify(box.visible)
+        compare(box.copied, false)
+        mouseClick(findChild(box, "copyButton"))
+        compare(made.copied, "migration")
+        compare(box.copied, true)
+        compare(Clipboard.text(), fixtureActions.migrationCommand)
+        compare(findChild(made, "copyReport").title, "Copy")
+        compare(fixtureActions.done, ["copyReport"])
+    }
+
+    function test_resetPushesTheSettingsWithTheCounterReset() {
+        const made = page()
+        openTroubleshooting(made)
+        clickNamed(made, "resetCounter")
+        compare(fixtureSettings.saves.length, 1)
+        compare(fixtureSettings.saves[0].extra, { resetStats: true })
+        compare(fixtureActions.done, [])
+    }
+
+    function test_removeRemovesAtOnceAndTheRowGoesWithTheService() {
+        const made = page()
+        openTroubleshooting(made)
+        clickNamed(made, "remove")
+        compare(fixtureActions.done, ["remove"])
+        compare(made.confirmingPurge, false)
+        fixtureSettings.daemonInstalled = false
+        verify(!findChild(made, "removalRow").visible)
+        fixtureSettings.serviceNeedsApproval = true // a registration waiting for approval can be removed too
+        verify(findChild(made, "removalRow").visible)
+    }
+
+    function test_eraseOnlyAfterTheConfirmation_data() {
+        return [
+            { tag: "cancel", button: "cancelErase", done: [] },
+            { tag: "erase", button: "eraseEverything", done: ["eraseEverything"] },
+        ]
+    }
+
+    function test_eraseOnlyAfterTheConfirmation(data) {
+        const made = page()
+        openTroubleshooting(made)
+        clickNamed(made, "removeAndErase")
+        compare(made.confirmingPurge, true)
+        const dialog = confirmation(made)
+        tryCompare(dialog, "opened", true)
+        compare(fixtureActions.done, [])
+        const title = findChild(dialog.contentItem, "confirmationTitle")
+        compare(title.text, "Remove Tovrin’s service and erase its data?")
+        mouseClick(findChild(dialog.contentItem, data.button))
+        tryCompare(dialog, "visible", false)
+        compare(made.confirmingPurge, false)
+        compare(fixtureActions.done, data.done)
+    }
+
+    function test_escapeDismissesTheConfirmationLikeCancel() {
+        const made = page()
+        made.confirmingPurge = true
+        const dialog = confirmation(made)
+        tryCompare(dialog, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(made, "confirmingPurge", false)
+        compare(fixtureActions.done, [])
+    }
+
+    function test_aProblemTakesTheSelectionAndKeepsItAfterRecovery() {
+        const made = page()
+        compare(made.selected, "service")
+        mouseClick(findChild(made, "lamp-led"))
+        compare(made.selected, "led")
+        compare(findChild(made, "detailTitle").text, "MagSafe light")
+        verify(findChild(made, "lamp-led").Accessible.selected)
+        fixtureSettings.serviceState = 6 // stopped answering
+        compare(made.selected, "service")
+        compare(findChild(made, "headline").text, "Something’s wrong.")
+        fixtureSettings.serviceState = 8
+        compare(made.selected, "service")
+        compare(findChild(made, "headline").text, "Yes, everything’s in place.")
+    }
+
+    function test_aNewPageSelectsTheFirstProblem() {
+        fixtureLogin.status = "requiresApproval"
+        fixtureUpdates.available = "1.0.2"
+        const made = page()
+        compare(made.selected, "login")
+        compare(findChild(made, "headline").text, "Almost. Two things to do.")
+        compare(findChild(made, "headFix").title, "Open Login Items")
+    }
+
+    function test_headerButtonRunsTheRepair_data() {
+        return [
+            { tag: "stopped service", state: 6, login: "enabled", update: null, done: ["reinstall"], checks: 0 },
+            { tag: "not installed", state: 0, login: "enabled", update: null, done: ["install"], checks: 0 },
+            { tag: "awaiting approval", state: 1, login: "enabled", update: null, done: ["openLoginItems"], checks: 0 },
+            { tag: "login item", state: 8, login: "requiresApproval", update: null, done: ["openLoginItems"], checks: 0 },
+            { tag: "update", state: 8, login: "enabled", update: "1.0.2", done: [], checks: 1 },
+        ]
+    }
+
+    function test_headerButtonRunsTheRepair(data) {
+        fixtureSettings.serviceState = data.state
+        fixtureLogin.status = data.login
+        fixtureUpdates.available = data.update
+        const made = page()
+        clickNamed(made, "headFix")
+        compare(fixtureActions.done, data.done)
+        compare(fixtureUpdates.checks, data.checks)
+        compare(fixtureUpdates.checking, data.checks > 0)
+    }
+
+    function test_updatesDetailTellsTheCheckersStateAndThePromise() {
+        fixtureUpdates.automatic = false
+        const made = page()
+        mouseClick(findChild(made, "lamp-updates"))
+        compare(findChild(made, "explanation").text, "Checking is off. Nothing installs until you say yes.")
+    }
+
+    function test_runSetupAgainIsThePagesSignal() {
+        const made = page()
+        setupSpy.target = made
+        setupSpy.clear()
+        clickNamed(made, "detailButton-runSetup")
+        compare(setupSpy.count, 1)
+        compare(fixtureActions.done, [])
+    }
+
+    function test_footerLinksOpenTheMakersAddresses() {
+        const made = page()
+        clickNamed(made, "privacy")
+        clickNamed(made, "writeToUs")
+        compare(fixtureActions.done, ["openLink https://tovrin.app/legal/privacy", "openLink mailto:hello@tovrin.app"])
+    }
+}
