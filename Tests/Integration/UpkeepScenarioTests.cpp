@@ -1,6 +1,7 @@
 #include "ChargeService.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -128,9 +129,15 @@ TEST(UpkeepScenario, ARefusedAdapterCutStillStopsCharging) {
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}, {"discharge", true}});
     ASSERT_TRUE(service.start());
+    // The battery charges until the service's first tick (at 600 times real speed
+    // it may gain a point first): from the charge the service first reports on,
+    // it must not gain any.
+    std::optional<int> first;
     int peak = 0;
     auto charge = [&](const Json& m) { peak = std::max(peak, m["battery"].value("percent", 0)); };
     ASSERT_TRUE(service.waitFor([&](const Json& s, const Json& m) {
+        if (!s.contains("state")) return false;
+        if (!first) first = s.value("pct", 0);
         charge(m);
         return s["state"] == "hold" && s["dischargeFailed"] == true;
     })) << service.diagnosis();
@@ -142,7 +149,7 @@ TEST(UpkeepScenario, ARefusedAdapterCutStillStopsCharging) {
             return m.value("time", 0.0) >= until;
         },
         std::chrono::seconds(30)));
-    EXPECT_LE(peak, 90) << service.diagnosis();
+    EXPECT_LE(peak, *first) << service.diagnosis();
     EXPECT_EQ(service.status()["state"], "hold");
     EXPECT_EQ(mac.key("CHTE"), "01000000");
     // Given up on either ground (see AdapterCutGivenUpAfterSixLosses), once;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDBusVariant>
+#include "App/PortalSetting.hpp"
+
 #include <QObject>
 #include <QVariant>
 
@@ -17,10 +18,8 @@ class KitMotion : public QObject {
   signals:
     void reducedChanged();
 
-  private slots:
-    void settingChanged(const QString& space, const QString& key, const QDBusVariant& value);
-
   private:
     void take(const QVariant& enabled);
+    PortalSetting animations_;
     bool reduced_ = false;
 };

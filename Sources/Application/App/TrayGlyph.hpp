@@ -1,13 +1,12 @@
 #pragma once
 
+#include "App/PortalSetting.hpp"
 #include "Logic/Kit/TrayInk.hpp"
 
 #include <QIcon>
 #include <QObject>
 #include <cstdint>
 #include <optional>
-
-class QDBusVariant;
 
 // The flame in the tray, inked for the tray rather than for the application:
 // it follows the desktop's colour scheme (the freedesktop appearance setting,
@@ -24,11 +23,9 @@ class TrayGlyph : public QObject {
   signals:
     void changed();
 
-  private slots:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
   private:
     void take(std::optional<std::uint32_t> colorScheme);
 
+    PortalSetting colorScheme_;
     app::TrayInk::Scheme scheme_ = app::TrayInk::Scheme::unknown;
 };

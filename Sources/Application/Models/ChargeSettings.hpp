@@ -245,6 +245,8 @@ class ChargeSettings : public QObject {
     void setWriteError(std::optional<std::string> text);
     void setState(std::string state);
     void setServiceError(std::optional<std::string> text);
+    // The user starts a service step: an earlier purge failure stops showing.
+    void beginServiceStep();
     void setMigrating(bool on);
     // Emits the derived properties' signals when their values moved.
     void derivedMayHaveChanged();
@@ -259,6 +261,9 @@ class ChargeSettings : public QObject {
     bool serviceNeedsApproval_ = false;
     bool serviceNeedsMigration_ = false;
     std::optional<std::string> serviceError_;
+    // A failed purge leaves data on disk; the handle knows nothing of it, so it
+    // is kept here until the user starts another service step.
+    std::optional<std::string> purgeError_;
     std::string state_ = "unknown";
     StatusReadings readings_;
     std::optional<bool> gateVerified_;

@@ -16,11 +16,13 @@ constexpr double reinstallPause = 0.7; // s: launchd lets the old service go bef
 } // namespace
 
 void ChargeSettings::installService() {
+    beginServiceStep();
     service_->install();
     syncService();
 }
 
 QFuture<void> ChargeSettings::reinstallService() {
+    beginServiceStep();
     if (!serviceOutdated()) {
         installService();
         return QtFuture::makeReadyFuture();
@@ -36,6 +38,7 @@ void ChargeSettings::setMigrating(bool on) {
 
 QFuture<void> ChargeSettings::migrateLegacyService() {
     if (!serviceNeedsMigration_ || migrating_) return QtFuture::makeReadyFuture();
+    beginServiceStep();
     setMigrating(true);
     return after(this, promptDelay)
         .then(this, [this] { return service_->removeLegacy(); })
@@ -56,6 +59,7 @@ QFuture<void> ChargeSettings::migrateLegacyService() {
 }
 
 QFuture<void> ChargeSettings::removeService() {
+    beginServiceStep();
     auto unregister = [this] {
         service_->remove();
         syncService();
@@ -69,12 +73,13 @@ QFuture<void> ChargeSettings::removeService() {
 }
 
 QFuture<void> ChargeSettings::removeEverything() {
+    beginServiceStep();
     return QtConcurrent::run([] { return ServiceClient::purgeAllData(); })
         .then(this, [this](const std::optional<std::string>& purge) {
             service_->remove();
-            syncService();
             // The removal's own failure says more than the purge's.
-            if (purge && !serviceError_) setServiceError(purge);
+            if (!service_->lastError()) purgeError_ = purge;
+            syncService();
         });
 }
 

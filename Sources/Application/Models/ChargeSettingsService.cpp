@@ -18,7 +18,7 @@ void ChargeSettings::syncService() {
     assign(serviceNeedsApproval_, service_->status() == ChargeService::Status::requiresApproval,
            &ChargeSettings::serviceNeedsApprovalChanged);
     assign(serviceNeedsMigration_, service_->needsMigration(), &ChargeSettings::serviceNeedsMigrationChanged);
-    setServiceError(service_->lastError());
+    setServiceError(service_->lastError() ? service_->lastError() : purgeError_);
     derivedMayHaveChanged();
 
     // Settings that could not reach a service that was not there go out now.
@@ -40,6 +40,10 @@ void ChargeSettings::syncService() {
     case AutoRepair::none:
         break;
     }
+}
+
+void ChargeSettings::beginServiceStep() {
+    purgeError_.reset();
 }
 
 void ChargeSettings::setServiceError(std::optional<std::string> text) {

@@ -319,6 +319,41 @@ TEST(ServiceModel, AHandInstalledServiceIsReplacedThroughTheAdministratorPrompt)
     EXPECT_TRUE(jobs(mac).empty());
 }
 
+TEST(ServiceModel, AnEraseTheServiceRefusedStaysShownAcrossPollsUntilTheNextServiceStep) {
+    MacSim mac("single-key", 60);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    QtLoop loop;
+    app::bundle::setPathForTesting(TOVRIN_BUNDLE_DIR);
+    app::ChargeSettings settings;
+    settings.beginLive(); // every poll re-reads the registration
+    settings.installService();
+    ASSERT_EQ(settings.serviceState(), app::ServiceState::awaitingApproval);
+    // Registered but not allowed yet, so nothing else holds the socket: this one
+    // refuses the purge the way the service does when a directory stays.
+    const std::string refusal = "/Library/Logs/Tovrin: Permission denied";
+    tovrin::test::FakeService refusing(tovrin::test::FakeService::Mode::answer,
+                                       {{"ok", false}, {"message", refusal}});
+
+    auto removal = settings.removeEverything();
+    ASSERT_TRUE(finished(removal));
+    ASSERT_EQ(refusing.requests().size(), 1u);
+    EXPECT_EQ(refusing.requests()[0]["method"], "purgeAllDataWithReply:");
+    EXPECT_EQ(settings.serviceState(), app::ServiceState::notInstalled) << "the removal went ahead";
+    EXPECT_EQ(settings.serviceError(), refusal);
+
+    // The data is still on disk: the status polls must not turn that into success.
+    settings.refreshStatus();
+    settings.refreshStatus();
+    EXPECT_EQ(settings.serviceError(), refusal);
+
+    // The next step the user starts shows its own outcome instead.
+    settings.installService();
+    EXPECT_EQ(settings.serviceState(), app::ServiceState::awaitingApproval);
+    EXPECT_EQ(settings.serviceError(), std::nullopt);
+    settings.refreshStatus();
+    EXPECT_EQ(settings.serviceError(), std::nullopt);
+}
+
 TEST(ServiceModel, AnOutdatedServiceIsRestartedOnceAndNoMore) {
     MacSim mac("single-key", 60);
     ASSERT_TRUE(mac.running()) << mac.error();
