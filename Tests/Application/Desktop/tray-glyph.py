@@ -5,7 +5,6 @@ Run by desktop-session.sh --tray light|dark:
     tray-glyph.py BUILD TRAY(light|dark) PORTAL(none|light|dark) OUT.png"""
 
 import os
-import re
 import subprocess
 import sys
 import threading
@@ -17,7 +16,7 @@ gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tovrin_atspi import until  # noqa: E402
+from tovrin_atspi import tray_icon, until  # noqa: E402
 
 build, tray, portal, out = sys.argv[1:5]
 work = os.environ["DESKTOP_WORK"]
@@ -51,16 +50,6 @@ def serve_portal(scheme):
     until("the portal's name", owned.is_set)
 
 
-def tray_icon():
-    """The flame's window in the tray: (x, y, width, height), or None."""
-    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
-    for line in tree.splitlines():
-        if '"Tovrin":' in line and re.search(r"\) +22x22\+", line):
-            at = line.split()[-1].split("+")
-            return int(at[1]), int(at[2]), 22, 22
-    return None
-
-
 def pixels(box):
     """The screen's pixels in box as (r, g, b) rows."""
     x, y, w, h = box
@@ -78,7 +67,9 @@ if portal != "none":
 log = open(os.path.join(work, "app.log"), "w")
 app = subprocess.Popen([f"{build}/Tovrin.app/Contents/MacOS/Tovrin"], stdout=log, stderr=log)
 try:
-    box = until("the flame in the tray", tray_icon, 20)
+    # The flame once the tray host has placed it inside its panel: before that
+    # its window sits elsewhere, over whatever is there.
+    box = (*until("the flame in the tray", tray_icon, 20), 22, 22)
     beside = (box[0] - 4, box[1], 1, 1)  # the tray, left of the icon
     last = [None]
 
