@@ -28,10 +28,10 @@ def selected(node):
 
 
 def main():
-    host = subprocess.Popen([sys.argv[1], "today"])
+    host = subprocess.Popen([sys.argv[1], "--settings", "today"])
     try:
         app = a11y.application("Tovrin")
-        window = a11y.wait_for(app, role="frame")
+        window = a11y.wait_for(app, role="frame", name="Today")
 
         # Today: the headline and the chart as one element with its summary, the
         # two rows, the cards.

@@ -29,7 +29,8 @@ Item {
         if (history.range === "day") history.range = "week"
         history.refresh(facts.thermalLimit)
     }
-    Component.onCompleted: if (visible) appeared()
+    // Given the model at creation or, as the main window does, once the page exists.
+    onHistoryChanged: if (visible) appeared()
     onVisibleChanged: if (visible) appeared()
 
     Column {
