@@ -7,6 +7,7 @@
 #include "App/KitTypeface.hpp"
 #include "App/LockFacts.hpp"
 #include "App/PanelWindows.hpp"
+#include "App/SharedEngine.hpp"
 #include "App/TovrinWindowController.hpp"
 #include "App/UiSetup.hpp"
 #include "App/ViewModels.hpp"
@@ -23,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     KitTypeface::registerFaces(QStringLiteral(TOVRIN_BUNDLE_RESOURCES));
     KitAppearance appearance;
     ui::registerTypes(appearance);
-    QQmlEngine engine;
-    ui::install(engine);
+    SharedEngine engines;
     app::BatteryMonitor battery;
     app::ChargeSettings settings;
     app::HistoryModel history;
@@ -103,9 +102,9 @@ int main(int argc, char** argv) {
     const QVariantMap views =
         ViewModels{battery, settings, history, updates, loginItem, checkup, lock, QStringLiteral("0.0.0")}
             .properties();
-    PanelWindows panels(engine, appearance, views);
+    PanelWindows panels(engines, appearance, views);
     SharedWindowModels windowModels(settings, history, loginItem, updates);
-    TovrinWindowController windows(engine, appearance, views, windowModels, panels);
+    TovrinWindowController windows(engines, appearance, views, windowModels, panels);
     history.refresh(settings.thermalLimit());
 
     // The panel as a person has it open before the click, settled.
@@ -134,7 +133,8 @@ int main(int argc, char** argv) {
     std::vector<double> later;
     for (int i = 0; i < 10; ++i) {
         panels.toggleDropDown(QRect());
-        nextFrame(panel);
+        panel = dropDown(); // the closed one was released
+        if (!panel || !nextFrame(panel)) return 1;
         later.push_back(click());
         windows.window()->close();
         runFor(300);

@@ -1,5 +1,7 @@
 #include "App/ArrivalWindow.hpp"
 
+#include "App/SharedEngine.hpp"
+
 #include <QQuickView>
 #include <QSurfaceFormat>
 #include <cmath>
@@ -13,9 +15,9 @@ constexpr double extensionCorner = 9; // the notch extension's right corners
 
 } // namespace
 
-std::unique_ptr<QObject> open(QQmlEngine& engine, const app::NotchGeometry& placement,
+std::unique_ptr<QObject> open(SharedEngine& engines, const app::NotchGeometry& placement,
                               const std::optional<QString>& label) {
-    auto view = std::make_unique<QQuickView>(&engine, nullptr);
+    auto view = engines.view();
     // A tool-tip window is left alone by the window manager: no focus, no
     // window cycle, no task bar, every desktop, over ordinary windows.
     view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-class QQmlEngine;
+class SharedEngine;
 
 // The arrival panel's window: frameless, clear around the black shape where a
 // compositor gives an alpha channel, above other windows and on every
@@ -16,7 +16,7 @@ class QQmlEngine;
 namespace ArrivalWindow {
 
 // `placement.frame` is in Qt's coordinates.
-std::unique_ptr<QObject> open(QQmlEngine& engine, const app::NotchGeometry& placement,
+std::unique_ptr<QObject> open(SharedEngine& engines, const app::NotchGeometry& placement,
                               const std::optional<QString>& label);
 
 } // namespace ArrivalWindow

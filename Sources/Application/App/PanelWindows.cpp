@@ -2,18 +2,15 @@
 
 #include "App/DockPresence.hpp"
 #include "App/KitAppearance.hpp"
+#include "App/SharedEngine.hpp"
 #include "Logic/Panel/DropDownPlace.hpp"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 #include <cstdio>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -23,13 +20,13 @@ constexpr qint64 reopenGraceMs = 300;
 
 } // namespace
 
-PanelWindows::PanelWindows(QQmlEngine& engine, const KitAppearance& appearance, QVariantMap models)
-    : engine_(engine), appearance_(appearance), models_(std::move(models)) {}
+PanelWindows::PanelWindows(SharedEngine& engines, const KitAppearance& appearance, QVariantMap models)
+    : engines_(engines), appearance_(appearance), models_(std::move(models)) {}
 
 PanelWindows::~PanelWindows() = default;
 
 std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
-    auto view = std::make_unique<QQuickView>(&engine_, nullptr);
+    auto view = engines_.view();
     view->setInitialProperties(models_);
     view->setSource(QUrl(QStringLiteral("qrc:/panel/MenuContent.qml")));
     if (view->status() != QQuickView::Ready) {
@@ -67,17 +64,10 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
     return view;
 }
 
-// Deleted once the event that hid it has been handled; what the view cached in
-// the engine and the heap goes back with it.
+// Deleted once the event that hid it has been handled; the engine lets go of
+// what the view alone used, or goes with it.
 void PanelWindows::release(std::unique_ptr<QQuickView>& view) {
-    QQuickView* raw = view.release();
-    connect(raw, &QObject::destroyed, this, [this] {
-        engine_.trimComponentCache();
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    });
-    raw->deleteLater();
+    view.release()->deleteLater();
 }
 
 void PanelWindows::toggleDropDown(const QRect& icon) {

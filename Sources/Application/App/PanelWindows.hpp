@@ -7,8 +7,8 @@
 #include <memory>
 
 class KitAppearance;
-class QQmlEngine;
 class QQuickView;
+class SharedEngine;
 
 // The panel's two hosts: the frameless drop-down under the tray icon, closed
 // by a click outside it, and the ordinary review window of "--panel". Each is
@@ -17,7 +17,7 @@ class QQuickView;
 class PanelWindows : public QObject {
     Q_OBJECT
   public:
-    PanelWindows(QQmlEngine& engine, const KitAppearance& appearance, QVariantMap models);
+    PanelWindows(SharedEngine& engines, const KitAppearance& appearance, QVariantMap models);
     ~PanelWindows() override;
 
     // The tray icon's click: drops the panel, or closes it when it is open.
@@ -34,7 +34,7 @@ class PanelWindows : public QObject {
     std::unique_ptr<QQuickView> makeView(bool review);
     void release(std::unique_ptr<QQuickView>& view);
 
-    QQmlEngine& engine_;
+    SharedEngine& engines_;
     const KitAppearance& appearance_;
     QVariantMap models_;
     std::unique_ptr<QQuickView> dropDown_;

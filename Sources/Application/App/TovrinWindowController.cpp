@@ -3,20 +3,17 @@
 #include "App/DockPresence.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/PanelWindows.hpp"
+#include "App/SharedEngine.hpp"
 #include "App/WindowModels.hpp"
 #include "Logic/Shell/WindowPlace.hpp"
 #include "Models/UserDefaults.hpp"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 #include <cstdio>
 #include <vector>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace place = app::mainwindow;
 
@@ -24,23 +21,15 @@ namespace {
 
 const QString frameKey = QStringLiteral("TovrinMainWindow");
 
-// The heap the page used is free once it is gone, but the allocator keeps it
-// from the system unless asked (about 2.5 MiB after one visit).
-void returnFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 app::ScreenRect rectOf(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
 } // namespace
 
-TovrinWindowController::TovrinWindowController(QQmlEngine& engine, const KitAppearance& appearance,
+TovrinWindowController::TovrinWindowController(SharedEngine& engines, const KitAppearance& appearance,
                                                QVariantMap pages, WindowModels& models, PanelWindows& panels)
-    : engine_(engine), appearance_(appearance), pages_(std::move(pages)), models_(models), panels_(panels) {
+    : engines_(engines), appearance_(appearance), pages_(std::move(pages)), models_(models), panels_(panels) {
     pages_.insert(QStringLiteral("route"), QVariant::fromValue(static_cast<QObject*>(&route_)));
     // The panel's footer and fix button lead here.
     connect(&panels_, &PanelWindows::sectionRequested, this,
@@ -92,13 +81,10 @@ void TovrinWindowController::closeMenuBarPanel() {
 }
 
 void TovrinWindowController::build() {
-    window_ = std::make_unique<QQuickView>(&engine_, nullptr);
+    window_ = engines_.view();
     QQuickView* view = window_.get();
     view->setTitle(QStringLiteral("Tovrin"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    // A closed window keeps no scene graph or graphics of its own.
-    view->setPersistentSceneGraph(false);
-    view->setPersistentGraphics(false);
     view->setMinimumSize(QSize(place::minWidth, place::minHeight));
     const auto paint = [this, view] { view->setColor(appearance_.bgColour()); };
     paint();
@@ -123,38 +109,17 @@ void TovrinWindowController::build() {
             std::fprintf(stderr, "Tovrin: %s\n", qPrintable(error.toString()));
     else
         connect(view->rootObject(), SIGNAL(runSetupAgain()), this, SIGNAL(runSetupAgain()));
-    view->installEventFilter(this);
     // Closing by the window manager hides it as well; both end here.
     connect(view, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) closed();
     });
 }
 
-bool TovrinWindowController::eventFilter(QObject* watched, QEvent* event) {
-    // The page goes while the window is still on screen: deleted once it was
-    // hidden, a page stayed in memory, some 2.5 MiB a visit to Settings
-    // (Bench/main-window).
-    if (window_ && watched == window_.get() && event->type() == QEvent::Close)
-        if (QObject* root = window_->rootObject()) {
-            root->setProperty("pageShown", false);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    return QObject::eventFilter(watched, event);
-}
-
 void TovrinWindowController::closed() {
     saveFrame();
-    window_->releaseResources();
-    // After the page's deferred deletion, which the close has already queued.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // The page's script objects and compiled types, then the heap under them.
-            engine_.collectGarbage();
-            engine_.trimComponentCache();
-            returnFreedMemory();
-        },
-        Qt::QueuedConnection);
+    // Deleted once the hiding is handled; the engine lets go of what the
+    // window used, or goes with it.
+    window_.release()->deleteLater();
     if (windowIsLive_) {
         windowIsLive_ = false;
         models_.leaveLive();

@@ -9,20 +9,22 @@
 
 class KitAppearance;
 class PanelWindows;
-class QQmlEngine;
 class QQuickView;
+class SharedEngine;
 class WindowModels;
 
-// The main window's owner: built on the first `show` and kept for the whole
-// process; while it is open it counts once among the settings model's live
-// watchers and keeps the history's 60 s refresh running. Its frame is kept
-// in the application's settings under "TovrinMainWindow".
+// The main window's owner: built when it is shown while closed and released
+// when it closes (a kept window held its scene, its frame's pixels and its
+// engine); while it is open it counts once among the settings model's live
+// watchers and keeps the history's 60 s refresh running. Its frame and the
+// section shown last outlive it; the frame is kept in the application's
+// settings under "TovrinMainWindow".
 class TovrinWindowController : public QObject {
     Q_OBJECT
   public:
     // `pages` are the properties every page gets (models, lock facts, version);
     // the controller adds `route`. The panel's buttons open the window through it.
-    TovrinWindowController(QQmlEngine& engine, const KitAppearance& appearance, QVariantMap pages,
+    TovrinWindowController(SharedEngine& engines, const KitAppearance& appearance, QVariantMap pages,
                            WindowModels& models, PanelWindows& panels);
     ~TovrinWindowController() override;
 
@@ -33,10 +35,8 @@ class TovrinWindowController : public QObject {
     void showPanelForReview();
 
     Route& route() { return route_; }
-    // Nil until the first `show`.
+    // Nil while the window is closed.
     QQuickView* window() const { return window_.get(); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   signals:
     // This Mac's "Run setup again".
@@ -48,7 +48,7 @@ class TovrinWindowController : public QObject {
     void closed();
     void saveFrame();
 
-    QQmlEngine& engine_;
+    SharedEngine& engines_;
     const KitAppearance& appearance_;
     QVariantMap pages_;
     WindowModels& models_;

@@ -1,6 +1,7 @@
 #include "App/UpdateWindow.hpp"
 
 #include "App/KitAppearance.hpp"
+#include "App/SharedEngine.hpp"
 #include "Logic/Update/UpdatePrompt.hpp"
 
 #include <QDesktopServices>
@@ -8,8 +9,8 @@
 #include <QQuickView>
 #include <cstdio>
 
-UpdateWindow::UpdateWindow(QQmlEngine& engine, const KitAppearance& appearance, QString runningVersion)
-    : engine_(engine), appearance_(appearance), runningVersion_(std::move(runningVersion)) {}
+UpdateWindow::UpdateWindow(SharedEngine& engines, const KitAppearance& appearance, QString runningVersion)
+    : engines_(engines), appearance_(appearance), runningVersion_(std::move(runningVersion)) {}
 
 UpdateWindow::~UpdateWindow() = default;
 
@@ -29,7 +30,7 @@ void UpdateWindow::show(const app::UpdateItem& item) {
         for (auto it = words.begin(); it != words.end(); ++it)
             view_->rootObject()->setProperty(it.key().toUtf8().constData(), it.value());
     } else {
-        view_ = std::make_unique<QQuickView>(&engine_, nullptr);
+        view_ = engines_.view();
         view_->setInitialProperties(words);
         view_->setSource(QUrl(QStringLiteral("qrc:/update/UpdateWindow.qml")));
         if (view_->status() != QQuickView::Ready) {
@@ -46,6 +47,9 @@ void UpdateWindow::show(const app::UpdateItem& item) {
         const auto paint = [this, raw] { raw->setColor(appearance_.screenColour()); };
         paint();
         connect(&appearance_, &KitAppearance::darkChanged, raw, paint);
+        connect(raw, &QWindow::visibleChanged, this, [this, raw](bool visible) {
+            if (!visible && view_.get() == raw) view_.release()->deleteLater();
+        });
     }
     view_->show();
     view_->raise();

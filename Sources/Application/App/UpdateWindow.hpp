@@ -8,15 +8,16 @@
 #include <memory>
 
 class KitAppearance;
-class QQmlEngine;
 class QQuickView;
+class SharedEngine;
 
 // The window that tells the user which newer version a check found, and opens
-// that version's page in the browser. Built on first use and kept.
+// that version's page in the browser. Built when it opens, released when it
+// closes.
 class UpdateWindow : public QObject {
     Q_OBJECT
   public:
-    UpdateWindow(QQmlEngine& engine, const KitAppearance& appearance, QString runningVersion);
+    UpdateWindow(SharedEngine& engines, const KitAppearance& appearance, QString runningVersion);
     ~UpdateWindow() override;
 
     void show(const app::UpdateItem& item);
@@ -28,7 +29,7 @@ class UpdateWindow : public QObject {
     void openLink();
 
   private:
-    QQmlEngine& engine_;
+    SharedEngine& engines_;
     const KitAppearance& appearance_;
     QString runningVersion_;
     std::unique_ptr<QQuickView> view_;

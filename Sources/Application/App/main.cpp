@@ -8,6 +8,7 @@
 #include "App/LockFacts.hpp"
 #include "App/OnboardingWindowController.hpp"
 #include "App/PanelWindows.hpp"
+#include "App/SharedEngine.hpp"
 #include "App/ShellStartUp.hpp"
 #include "App/TovrinWindowController.hpp"
 #include "App/TrayGlyph.hpp"
@@ -27,7 +28,6 @@
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <QApplication>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 #include <cstdio>
@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
 
     KitAppearance appearance;
     ui::registerTypes(appearance);
-    QQmlEngine engine;
-    ui::install(engine);
+    // No engine until a window is shown, none after the last one closed.
+    SharedEngine engines;
 
     app::BatteryMonitor battery;
     app::ChargeSettings settings;
@@ -71,21 +71,21 @@ int main(int argc, char** argv) {
     const QVariantMap views = ViewModels{battery,   settings, history, updates,
                                          loginItem, checkup,  lock,    QApplication::applicationVersion()}
                                   .properties();
-    PanelWindows panels(engine, appearance, views);
+    PanelWindows panels(engines, appearance, views);
     QObject::connect(&panels, &PanelWindows::quitRequested, &application, &QApplication::quit);
     SharedWindowModels windowModels(settings, history, loginItem, updates);
-    TovrinWindowController windows(engine, appearance, views, windowModels, panels);
+    TovrinWindowController windows(engines, appearance, views, windowModels, panels);
 
     // The doors start-up and the pages open: onboarding and the charge-arrival animation.
     OnboardingWindowController onboarding(settings);
     ChargeArrivalController arrival(
         &battery, &settings, ArrivalScreens::placement,
-        [&engine](const app::NotchGeometry& place, const std::optional<QString>& label) {
-            return ArrivalWindow::open(engine, place, label);
+        [&engines](const app::NotchGeometry& place, const std::optional<QString>& label) {
+            return ArrivalWindow::open(engines, place, label);
         });
     QObject::connect(&windows, &TovrinWindowController::runSetupAgain, &windows,
                      [&] { onboarding.show(true, false, false); });
-    UpdateWindow updateWindow(engine, appearance,
+    UpdateWindow updateWindow(engines, appearance,
                               QString::fromStdString(updates.controller().options().runningVersion));
     QObject::connect(&updates.controller(), &app::FeedUpdater::showUpdate, &updateWindow,
                      &UpdateWindow::show);

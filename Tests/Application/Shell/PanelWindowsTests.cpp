@@ -1,6 +1,7 @@
 // The panel's windows are built when they open and released when they close.
 #include "App/KitAppearance.hpp"
 #include "App/PanelWindows.hpp"
+#include "App/SharedEngine.hpp"
 #include "App/UiSetup.hpp"
 
 #include <QGuiApplication>
@@ -20,10 +21,12 @@ std::vector<QQuickView*> views() {
     return found;
 }
 
-// The deletions a closed window asked for, done.
+// The deletions a closed window asked for, done: the view, then the engine after it.
 void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int step = 0; step < 3; ++step) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace
@@ -36,10 +39,9 @@ TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
     QGuiApplication application(argc, argv);
     KitAppearance appearance;
     ui::registerTypes(appearance);
-    QQmlEngine engine;
-    ui::install(engine);
+    QQmlEngine fixtures;
     const auto fixture = [&](const char* file) {
-        QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(TOVRIN_FIXTURES "/") + file));
+        QQmlComponent component(&fixtures, QUrl::fromLocalFile(QStringLiteral(TOVRIN_FIXTURES "/") + file));
         QObject* made = component.create();
         EXPECT_NE(made, nullptr) << file << qPrintable(component.errorString());
         return std::unique_ptr<QObject>(made);
@@ -47,7 +49,8 @@ TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
     const auto settings = fixture("FixtureSettings.qml");
     const auto battery = fixture("FixtureBattery.qml");
     const auto lock = fixture("FixtureLock.qml");
-    PanelWindows panels(engine, appearance,
+    SharedEngine engines;
+    PanelWindows panels(engines, appearance,
                         {{"battery", QVariant::fromValue(battery.get())},
                          {"settings", QVariant::fromValue(settings.get())},
                          {"lock", QVariant::fromValue(lock.get())},
@@ -60,10 +63,12 @@ TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
         QQuickView* view = views().front();
         EXPECT_EQ(view->status(), QQuickView::Ready);
         EXPECT_EQ(watchers(), 1) << "the open panel watches the service closely";
+        EXPECT_EQ(view->engine(), engines.engine());
         view->close();
         settle();
         EXPECT_TRUE(views().empty()) << "closed: released";
         EXPECT_EQ(watchers(), 0);
+        EXPECT_EQ(engines.engine(), nullptr) << "and its engine with it";
     }
 
     panels.toggleDropDown(QRect());
@@ -73,4 +78,5 @@ TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
     settle();
     EXPECT_TRUE(views().empty()) << "the drop-down closed: released";
     EXPECT_EQ(watchers(), 0);
+    EXPECT_EQ(engines.engine(), nullptr);
 }

@@ -2,6 +2,7 @@
 #include "App/KitAppearance.hpp"
 #include "App/OnboardingDoor.hpp"
 #include "App/PanelWindows.hpp"
+#include "App/SharedEngine.hpp"
 #include "App/ShellStartUp.hpp"
 #include "App/TovrinWindowController.hpp"
 #include "App/WindowModels.hpp"
@@ -9,7 +10,6 @@
 #include "Models/HistoryModel.hpp"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,10 +52,10 @@ TEST(StartUpWiring, ServiceChangesKeepOnboardingsPromptsInStep) {
     char* argv[] = {name, nullptr};
     QGuiApplication application(argc, argv);
     KitAppearance appearance;
-    QQmlEngine engine;
-    PanelWindows panels(engine, appearance, {});
+    SharedEngine engines;
+    PanelWindows panels(engines, appearance, {});
     NoModels models;
-    TovrinWindowController windows(engine, appearance, {}, models, panels);
+    TovrinWindowController windows(engines, appearance, {}, models, panels);
     app::ChargeSettings settings;
     app::HistoryModel history;
     CountedOnboarding onboarding;

@@ -1,12 +1,13 @@
 #include "App/KitAppearance.hpp"
 #include "App/PanelWindows.hpp"
+#include "App/SharedEngine.hpp"
 #include "App/TovrinWindowController.hpp"
+#include "App/UpdateWindow.hpp"
 #include "App/UiSetup.hpp"
 #include "App/WindowModels.hpp"
 #include "Models/UserDefaults.hpp"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -49,7 +50,7 @@ class RecordedModels : public WindowModels {
 
 using Calls = std::vector<std::string>;
 
-// One application with the engine and the panel host the controller needs;
+// One application with the engines and the panel host the controller needs;
 // its settings live in a directory of its own.
 struct Shell {
     QTemporaryDir home;
@@ -58,7 +59,7 @@ struct Shell {
     char* argv[2] = {name, nullptr};
     std::unique_ptr<QGuiApplication> application;
     std::unique_ptr<KitAppearance> appearance;
-    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<SharedEngine> engines;
     std::unique_ptr<PanelWindows> panels;
     RecordedModels models;
     std::unique_ptr<TovrinWindowController> windows;
@@ -74,13 +75,18 @@ struct Shell {
     void rebuild() {
         windows.reset();
         panels.reset();
-        engine = std::make_unique<QQmlEngine>();
-        ui::install(*engine);
-        panels = std::make_unique<PanelWindows>(*engine, *appearance, QVariantMap{});
+        engines = std::make_unique<SharedEngine>();
+        panels = std::make_unique<PanelWindows>(*engines, *appearance, QVariantMap{});
         windows =
-            std::make_unique<TovrinWindowController>(*engine, *appearance, QVariantMap{}, models, *panels);
+            std::make_unique<TovrinWindowController>(*engines, *appearance, QVariantMap{}, models, *panels);
     }
-    void settle() { QCoreApplication::processEvents(); }
+    // What a close set going has gone: the window, then the engine after it.
+    void settle() {
+        for (int step = 0; step < 3; ++step) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
     QQuickItem* page() const {
         auto* loader = windows->window()->rootObject()->findChild<QQuickItem*>(QStringLiteral("page"));
         return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
@@ -119,18 +125,17 @@ TEST(WindowController, ShowRefreshesTheModelsAndCountsTheWindowOnceAmongTheLiveW
     EXPECT_EQ(shell.models.calls, (Calls{"leave", "historyStill"}));
     EXPECT_EQ(shell.models.liveWatchers, 0);
     EXPECT_FALSE(shell.models.historyLive);
-
-    shell.models.calls.clear();
-    window->hide();
-    shell.settle();
-    EXPECT_TRUE(shell.models.calls.empty()) << "a closed window leaves nothing twice";
+    EXPECT_EQ(windows.window(), nullptr) << "closed: released";
+    EXPECT_EQ(shell.engines->engine(), nullptr) << "no engine is kept for a closed window";
 
     windows.show();
-    EXPECT_EQ(window->title(), "Settings") << "a nil section keeps the one shown last";
+    ASSERT_NE(windows.window(), nullptr) << "built again";
+    EXPECT_EQ(windows.window()->title(), "Settings") << "a nil section keeps the one shown last";
     EXPECT_EQ(shell.models.liveWatchers, 1) << "reopened, it counts again";
+    EXPECT_NE(shell.page(), nullptr);
 }
 
-TEST(WindowController, EachSectionShowsItsPageAndTheTitleFollowsEvenWhileClosed) {
+TEST(WindowController, EachSectionShowsItsPageAndTheSectionOutlivesTheWindow) {
     Shell shell;
     auto& windows = *shell.windows;
     windows.show(AppSection::mac);
@@ -155,9 +160,37 @@ TEST(WindowController, EachSectionShowsItsPageAndTheTitleFollowsEvenWhileClosed)
     }
     windows.window()->close();
     shell.settle();
-    EXPECT_EQ(shell.page(), nullptr) << "no page is kept while the window is closed";
+    EXPECT_EQ(windows.window(), nullptr) << "no window or page is kept while closed";
     windows.route().setSection(AppSection::mac);
+    windows.show();
     EXPECT_EQ(windows.window()->title(), "This Mac");
+}
+
+TEST(WindowController, TheEngineStaysWhileAnotherWindowStillDrawsOnIt) {
+    Shell shell;
+    UpdateWindow update(*shell.engines, *shell.appearance, QStringLiteral("0.9.9"));
+    update.show({"1.4.0", "1.4", false, QUrl("https://example.org")});
+    shell.windows->show(AppSection::settings);
+    QQuickView* other = nullptr;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->title() == QStringLiteral("Tovrin")) other = qobject_cast<QQuickView*>(window);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(other->isVisible()) << "the main window leaves the update window open";
+    ASSERT_EQ(other->status(), QQuickView::Ready);
+    QQmlEngine* engine = shell.engines->engine();
+    EXPECT_EQ(other->engine(), engine);
+    EXPECT_EQ(shell.windows->window()->engine(), engine) << "one engine for both";
+
+    shell.windows->window()->close();
+    shell.settle();
+    EXPECT_EQ(shell.engines->engine(), engine) << "the update window still draws on it";
+    EXPECT_FALSE(other->grabWindow().isNull()) << "and still draws";
+
+    other->close();
+    shell.settle();
+    EXPECT_EQ(shell.engines->engine(), nullptr) << "gone with the last window";
+    shell.windows->show(AppSection::mac);
+    EXPECT_NE(shell.page(), nullptr) << "a new engine for the next window";
 }
 
 TEST(WindowController, OpeningClosesFloatingWindowsAndLeavesOrdinaryOnesOpen) {
