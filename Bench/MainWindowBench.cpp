@@ -71,9 +71,16 @@ void settle(const app::HistoryModel& history) {
     runFor(500);
 }
 
+// Closed as the window manager's close reaches it, from the event loop: what
+// the close lets go later then goes as it does in the application (a close
+// called from outside every loop leaves it to a loop that never comes).
+void closeFromTheLoop(QWindow* window) {
+    QMetaObject::invokeMethod(window, &QWindow::close, Qt::QueuedConnection);
+}
+
 QQuickView* dropDown() {
     for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (window->flags() & Qt::Popup) return qobject_cast<QQuickView*>(window);
+        if ((window->flags() & Qt::WindowType_Mask) == Qt::ToolTip) return qobject_cast<QQuickView*>(window);
     return nullptr;
 }
 
@@ -106,11 +113,21 @@ int main(int argc, char** argv) {
     SharedWindowModels windowModels(settings, history, loginItem, updates);
     TovrinWindowController windows(engines, appearance, views, windowModels, panels);
     history.refresh(settings.thermalLimit());
+    std::vector<double> panelOpenings;
 
-    // The panel as a person has it open before the click, settled.
-    panels.toggleDropDown(QRect());
-    QQuickView* panel = dropDown();
-    if (!panel || !nextFrame(panel)) return 1;
+    // The panel as a person has it open before the click, settled; the
+    // tray's click to the panel's first frame.
+    const auto openPanel = [&]() -> QQuickView* {
+        QElapsedTimer clock;
+        clock.start();
+        panels.toggleDropDown(QRect());
+        QQuickView* shown = dropDown();
+        if (!shown || !nextFrame(shown)) return nullptr;
+        panelOpenings.push_back(clock.nsecsElapsed() / 1e6);
+        return shown;
+    };
+    QQuickView* panel = openPanel();
+    if (!panel) return 1;
     settle(history);
     const double before = residentMiB();
 
@@ -125,24 +142,26 @@ int main(int argc, char** argv) {
         return clock.nsecsElapsed() / 1e6;
     };
     const double first = click();
-    windows.window()->close();
+    closeFromTheLoop(windows.window());
     settle(history);
     runFor(2000);
     const double afterFirst = residentMiB();
 
     std::vector<double> later;
     for (int i = 0; i < 10; ++i) {
-        panels.toggleDropDown(QRect());
-        panel = dropDown(); // the closed one was released
-        if (!panel || !nextFrame(panel)) return 1;
+        panel = openPanel(); // the closed one was released
+        if (!panel) return 1;
         later.push_back(click());
-        windows.window()->close();
-        runFor(300);
+        closeFromTheLoop(windows.window());
+        runFor(400); // past the grace in which a tray click does not reopen a panel just closed
     }
     settle(history);
     runFor(2000);
     const double afterAll = residentMiB();
     std::sort(later.begin(), later.end());
+    const double firstPanel = panelOpenings.front();
+    panelOpenings.erase(panelOpenings.begin());
+    std::sort(panelOpenings.begin(), panelOpenings.end());
 
     // Nothing shown: no window draws, whatever the models do meanwhile.
     int frames = 0;
@@ -152,6 +171,9 @@ int main(int argc, char** argv) {
     const int idleMs = 10000;
     runFor(idleMs);
 
+    std::printf(
+        "panel: click to first frame, first opening %.1f ms; later openings median %.1f ms, worst %.1f ms\n",
+        firstPanel, panelOpenings[panelOpenings.size() / 2], panelOpenings.back());
     std::printf("click to first frame, first opening: %.1f ms (target < 300)\n", first);
     std::printf("click to first frame, later openings: median %.1f ms, worst %.1f ms\n",
                 later[later.size() / 2], later.back());

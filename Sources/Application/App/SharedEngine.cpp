@@ -47,6 +47,9 @@ void SharedEngine::viewGone() {
         return;
     }
     QQmlEngine* gone = engine_.release();
-    connect(gone, &QObject::destroyed, this, [] { returnFreedMemory(); });
+    connect(gone, &QObject::destroyed, this, [this] {
+        // Its type loader and caches go after this signal, with its private part.
+        QMetaObject::invokeMethod(this, &returnFreedMemory, Qt::QueuedConnection);
+    });
     gone->deleteLater();
 }
