@@ -3,7 +3,6 @@
 #include "App/Clipboard.hpp"
 #include "App/DockPresence.hpp"
 #include "App/Opener.hpp"
-#include "App/UiSetup.hpp"
 #include "Logic/Onboarding/Screens.hpp"
 #include "Models/ChargeSettings.hpp"
 #include "Models/HardwareProbe.hpp"
@@ -11,7 +10,6 @@
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -65,16 +63,12 @@ void OnboardingWindowController::tearDown() {
 }
 
 void OnboardingWindowController::build(app::onboarding::Mode mode) {
-    if (!engine_) {
-        engine_ = std::make_unique<QQmlEngine>();
-        ui::install(*engine_);
-    }
     const app::OnboardingModel::Lock lock{SystemLock::usesNative(), SystemLock::active(),
                                           SystemLock::macOSMajor()};
     model_ = std::make_unique<app::OnboardingModel>(settings_, mode, lock, effects_);
     connect(model_.get(), &app::OnboardingModel::closeRequested, this, &OnboardingWindowController::dismiss);
 
-    window_ = std::make_unique<QQuickView>(engine_.get(), nullptr);
+    window_ = engines_.view();
     window_->setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     window_->setTitle(app::onboarding::windowTitle(mode));
     window_->setColor(background);
@@ -139,5 +133,10 @@ void OnboardingWindowController::closed() {
         model_->stopPolling();
     }
     if (effects_.seen) effects_.seen();
+    // Let go once the close is handled, and its engine with it.
+    if (window_) {
+        window_->removeEventFilter(this);
+        window_.release()->deleteLater();
+    }
     DockPresence::update();
 }

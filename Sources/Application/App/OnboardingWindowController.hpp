@@ -1,12 +1,12 @@
 #pragma once
 
 #include "App/OnboardingDoor.hpp"
+#include "App/SharedEngine.hpp"
 #include "Models/OnboardingModel.hpp"
 
 #include <QObject>
 #include <memory>
 
-class QQmlEngine;
 class QQuickView;
 
 namespace app {
@@ -17,7 +17,8 @@ class ChargeSettings;
 // ("--onboarding" and "Run setup again"), and the two short prompts, for the
 // approval in Login Items and for replacing a hand-installed service. Window
 // and model are built again whenever it is shown while closed, and kept while
-// on screen. The window is always dark, so it draws on an engine of its own.
+// on screen; a closed window is released, the model stays until the next
+// showing. The window is always dark, so it draws on an engine of its own.
 class OnboardingWindowController : public QObject, public OnboardingDoor {
     Q_OBJECT
   public:
@@ -35,7 +36,7 @@ class OnboardingWindowController : public QObject, public OnboardingDoor {
     void dismiss();
 
     app::OnboardingModel* model() const { return model_.get(); }
-    QQuickView* window() const { return window_.get(); }
+    QQuickView* window() const { return window_.get(); } // nil while closed
     bool visible() const;
 
     static app::OnboardingModel::Effects defaultEffects();
@@ -52,7 +53,7 @@ class OnboardingWindowController : public QObject, public OnboardingDoor {
 
     app::ChargeSettings& settings_;
     app::OnboardingModel::Effects effects_;
-    std::unique_ptr<QQmlEngine> engine_;
+    SharedEngine engines_;
     std::unique_ptr<QQuickView> window_;
     std::unique_ptr<app::OnboardingModel> model_;
     bool approvalDismissed_ = false;

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickView>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -82,7 +83,8 @@ TEST(OnboardingWindow, KeptWhileOnScreenBuiltAgainOnceClosedAndThePromptsHeldBac
     EXPECT_EQ(onboarding.window()->title(), "Welcome to Tovrin");
     EXPECT_EQ(onboarding.window()->size(), QSize(700, 480));
     ASSERT_TRUE(waitUntil([&] { return onboarding.model()->step().stage == Stage::welcome; }));
-    auto* first = onboarding.model();
+    // Watched, not compared by address: a new model may take the old one's place.
+    QPointer<app::OnboardingModel> first = onboarding.model();
 
     // A prompt asked for while the onboarding is on screen changes nothing but the poll.
     onboarding.show(false, true, false);
@@ -110,7 +112,7 @@ TEST(OnboardingWindow, KeptWhileOnScreenBuiltAgainOnceClosedAndThePromptsHeldBac
 
     // Both prompts at once start at the service step, titled for the prompt.
     onboarding.show(false, true, true);
-    ASSERT_NE(onboarding.model(), first);
+    ASSERT_TRUE(first.isNull()) << "built again";
     EXPECT_EQ(onboarding.model()->step().stage, Stage::service);
     EXPECT_EQ(onboarding.window()->title(), "Tovrin needs your OK");
     EXPECT_TRUE(onboarding.model()->polling());
