@@ -23,7 +23,11 @@ constexpr qint64 reopenGraceMs = 300;
 PanelWindows::PanelWindows(SharedEngine& engines, const KitAppearance& appearance, QVariantMap models)
     : engines_(engines), appearance_(appearance), models_(std::move(models)) {}
 
-PanelWindows::~PanelWindows() = default;
+PanelWindows::~PanelWindows() {
+    // A view still open hides as it is deleted: not a close to handle.
+    for (const auto* view : {dropDown_.get(), review_.get()})
+        if (view) view->disconnect(this);
+}
 
 std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
     auto view = engines_.view();

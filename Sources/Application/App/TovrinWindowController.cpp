@@ -43,7 +43,10 @@ TovrinWindowController::TovrinWindowController(SharedEngine& engines, const KitA
     });
 }
 
-TovrinWindowController::~TovrinWindowController() = default;
+TovrinWindowController::~TovrinWindowController() {
+    // A window still open hides as it is deleted: not a close to handle.
+    if (window_) window_->disconnect(this);
+}
 
 void TovrinWindowController::show(std::optional<app::AppSection> section) {
     closeMenuBarPanel();

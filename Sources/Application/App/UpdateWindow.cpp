@@ -12,7 +12,10 @@
 UpdateWindow::UpdateWindow(SharedEngine& engines, const KitAppearance& appearance, QString runningVersion)
     : engines_(engines), appearance_(appearance), runningVersion_(std::move(runningVersion)) {}
 
-UpdateWindow::~UpdateWindow() = default;
+UpdateWindow::~UpdateWindow() {
+    // A window still open hides as it is deleted: not a close to handle.
+    if (view_) view_->disconnect(this);
+}
 
 QVariantMap UpdateWindow::words(const app::UpdateItem& item, const QString& runningVersion) {
     const auto prompt = app::updatePrompt(item, runningVersion);

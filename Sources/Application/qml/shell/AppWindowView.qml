@@ -18,7 +18,7 @@ Rectangle {
     property var route: null
     signal runSetupAgain()
 
-    // The window's owner lets the page go when the window closes.
+    // The window's owner shows the page once it has chosen the section.
     property bool pageShown: true
 
     color: Ember.bg
