@@ -2,8 +2,8 @@
 #include "App/PanelWindows.hpp"
 #include "App/SharedEngine.hpp"
 #include "App/TovrinWindowController.hpp"
-#include "App/UpdateWindow.hpp"
 #include "App/UiSetup.hpp"
+#include "App/UpdateWindow.hpp"
 #include "App/WindowModels.hpp"
 #include "Models/UserDefaults.hpp"
 
