@@ -32,7 +32,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 POLL = 0.1
@@ -43,7 +43,10 @@ def until(what, probe, timeout=10.0):
     """Returns probe()'s first truthy result, polling up to timeout seconds."""
     deadline = time.monotonic() + timeout
     while True:
-        result = probe()
+        try:
+            result = probe()
+        except GLib.GError:  # a node went away while the probe read it: read again
+            result = None
         if result:
             return result
         if time.monotonic() >= deadline:
