@@ -53,8 +53,8 @@ def handed_back(m):
 def erase(window):
     a11y.click(a11y.wait_for(window, role="push button", name="Troubleshooting", where=a11y.showing))
     # The card opens below the window's edge.
-    remove = a11y.scroll_until(window, "the card's removal row to show", lambda: a11y.find(
-        window, role="push button", name="Remove and erase data", where=a11y.showing))
+    remove = a11y.scroll_until(window, "the card’s removal row to show", lambda: a11y.find(
+        window, role="push button", name="Remove and erase data", where=a11y.showing), 20)
     a11y.click(remove)
     a11y.wait_for(window, name="Remove Tovrin’s service and erase its data?", where=a11y.showing)
     a11y.click(a11y.wait_for(window, role="push button", name="Erase everything", where=a11y.showing))
