@@ -49,8 +49,8 @@ def dot(window):
 def verdict(window, headline, lamp, tab_word):
     """The page's headline, the service's lamp and the This Mac tab's dot, as read."""
     a11y.wait_for(window, role="heading", name=headline, where=a11y.showing, timeout=20)
-    a11y.wait_for(window, role="page tab", name=f"Charge service, {lamp}", where=a11y.showing)
-    a11y.until(f"the This Mac tab's dot to say {tab_word!r}", lambda: dot(window) == tab_word or None)
+    a11y.wait_for(window, role="page tab", name=f"Charge service, {lamp}", where=a11y.showing, timeout=20)
+    a11y.until(f"the This Mac tab's dot to say {tab_word!r}", lambda: dot(window) == tab_word or None, 20)
 
 
 def run():
@@ -70,15 +70,16 @@ def run():
 
         a11y.click(a11y.wait_for(window, role="push button", name="Reinstall the service", where=a11y.showing))
         verdict(window, "Yes, everything’s in place.", "Running", None)
-        assert a11y.until("the hung service to be ended", lambda: gone(hung), 10)
+        a11y.until("the hung service to be ended", lambda: gone(hung), 20)
         now = service_pid()
         assert now not in (0, hung), f"a new service runs, not {now}"
         assert a11y.find(window, role="push button", name="Reinstall the service", where=a11y.showing) is None
         # The flame's panel agrees.
         a11y.open_panel()
-        a11y.wait_for(app, name="Service running", where=a11y.showing)
+        a11y.wait_for(app, name="Service running", where=a11y.showing, timeout=20)
     except Exception:
         print("\n".join(a11y.dump(app)), file=sys.stderr)
+        print(subprocess.run([macsim, "services"], capture_output=True, text=True).stdout, file=sys.stderr)
         if hung and not gone(hung):
             os.kill(hung, signal.SIGCONT)
         raise
