@@ -18,28 +18,29 @@ namespace {
 
 constexpr std::size_t shortestServiceLine = 40; // bytes: "{"g":true,"p":80,"s":"hold","t":1773497100}"
 
-// The whole regular file into `text`; false for anything else, and for a file
-// past the limit. Opened without blocking, so a FIFO or a device put in its
-// place cannot hang a load.
-bool readFile(const std::filesystem::path& path, std::string& text) {
-    text.clear();
+// The whole regular file, read into `buffer`; nothing for anything else, and
+// for a file past the limit. The buffer keeps its size from file to file, so
+// its bytes are not cleared for each. Opened without blocking, so a FIFO or a
+// device put in its place cannot hang a load.
+std::optional<std::string_view> readFile(const std::filesystem::path& path, std::string& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
+    if (fd < 0) return std::nullopt;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
               static_cast<std::uintmax_t>(info.st_size) <= dayFileLimit;
-    // Straight into the text, with room to notice a file that grew meanwhile.
+    // Straight into the buffer, with room to notice a file that grew meanwhile.
     std::size_t used = 0;
-    text.resize(ok ? static_cast<std::size_t>(info.st_size) + 4096 : 0);
+    if (const auto room = ok ? static_cast<std::size_t>(info.st_size) + 4096 : 0; room > buffer.size())
+        buffer.resize(room);
     while (ok) {
-        if (used == text.size()) {
+        if (used == buffer.size()) {
             if (used > dayFileLimit) {
                 ok = false; // grown past the limit since
                 break;
             }
-            text.resize(std::min(text.size() * 2, dayFileLimit + 1));
+            buffer.resize(std::min(buffer.size() * 2, dayFileLimit + 1));
         }
-        const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+        const ssize_t n = ::read(fd, buffer.data() + used, buffer.size() - used);
         if (n > 0)
             used += static_cast<std::size_t>(n);
         else if (n == 0)
@@ -47,9 +48,9 @@ bool readFile(const std::filesystem::path& path, std::string& text) {
         else if (errno != EINTR)
             ok = false;
     }
-    text.resize(ok ? used : 0);
     ::close(fd);
-    return ok;
+    if (!ok) return std::nullopt;
+    return std::string_view(buffer.data(), used);
 }
 
 // Valid UTF-8: no overlong forms, surrogates or values past U+10FFFF.
@@ -93,9 +94,9 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-void appendDay(const std::string& name, const std::filesystem::path& dir, std::string& text,
+void appendDay(const std::string& name, const std::filesystem::path& dir, std::string& buffer,
                std::vector<HistorySample>& out) {
-    if (readFile(dir / name, text)) appendSamples(text, out);
+    if (const auto text = readFile(dir / name, buffer)) appendSamples(*text, out);
 }
 
 } // namespace
@@ -113,19 +114,19 @@ bool appendSamples(std::string_view text, std::vector<HistorySample>& out) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end) {
+        // The service's own lines are plain ASCII, checked as they are read
+        // (and found to end where they do); any other line is checked before
+        // the JSON reader sees it.
+        p = readCanonicalHistoryLines(p, end, out);
+        if (p == end) break;
         const auto* newline = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
         const std::string_view line(p, std::size_t((newline ? newline : end) - p));
-        // The service's own lines are plain ASCII, checked as they are read;
-        // any other line is checked before the JSON reader sees it.
-        if (!readCanonicalHistoryLine(line, out.emplace_back())) {
-            out.pop_back();
-            if (!isUtf8(line)) {
-                out.resize(first);
-                return false;
-            }
-            if (!line.empty())
-                if (auto other = parseJsonHistoryLine(line)) out.push_back(*other);
+        if (!isUtf8(line)) {
+            out.resize(first);
+            return false;
         }
+        if (!line.empty())
+            if (auto other = parseJsonHistoryLine(line)) out.push_back(*other);
         if (!newline) break;
         p = newline + 1;
     }
@@ -157,8 +158,8 @@ std::vector<std::string> fileNames(Instant from, Instant to) {
 
 std::vector<HistorySample> samplesOfDay(Instant day, const std::filesystem::path& dir) {
     std::vector<HistorySample> out;
-    std::string text;
-    if (const auto name = fileName(day)) appendDay(*name, dir, text, out);
+    std::string buffer;
+    if (const auto name = fileName(day)) appendDay(*name, dir, buffer, out);
     return out;
 }
 
@@ -172,10 +173,10 @@ std::vector<HistorySample> samples(Instant from, Instant to, const std::filesyst
         if (struct stat info{}; ::stat((dir / name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
             bytes += static_cast<std::size_t>(info.st_size);
     out.reserve(bytes / shortestServiceLine);
-    std::string text; // one day's file at a time
+    std::string buffer; // one day's file at a time
     for (const auto& name : names) {
         const auto first = out.size();
-        appendDay(name, dir, text, out);
+        appendDay(name, dir, buffer, out);
         keepBetween(from, to, out, first);
     }
     return out;
