@@ -108,12 +108,16 @@ template <std::size_t N>
 
 } // namespace
 
-const char* readCanonicalHistoryLines(const char* p, const char* end, std::vector<HistorySample>& out) {
-    HistorySample sample;
+[[gnu::flatten]] const char* readCanonicalHistoryLines(const char* p, const char* end,
+                                                       std::vector<HistorySample>& out) {
     while (p != end) {
-        const char* lineEnd = readLine(p, end, sample);
-        if (!lineEnd) break;
-        out.push_back(sample);
+        // Read in place: a sample put together elsewhere and copied in stalled
+        // on loading the bytes just stored, a third of the reading.
+        const char* lineEnd = readLine(p, end, out.emplace_back());
+        if (!lineEnd) {
+            out.pop_back();
+            break;
+        }
         p = lineEnd == end ? end : lineEnd + 1;
     }
     return p;

@@ -18,12 +18,18 @@ namespace {
 
 constexpr std::size_t shortestServiceLine = 40; // bytes: "{"g":true,"p":80,"s":"hold","t":1773497100}"
 
-// The whole regular file, read into `buffer`; nothing for anything else, and
-// for a file past the limit. The buffer keeps its size from file to file, so
-// its bytes are not cleared for each. Opened without blocking, so a FIFO or a
-// device put in its place cannot hang a load.
-std::optional<std::string_view> readFile(const std::filesystem::path& path, std::string& buffer) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+// The history directory, opened once for a load: each day file is then found
+// by its name alone, not by walking its whole path again.
+int openDirectory(const std::filesystem::path& dir) {
+    return ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The whole regular file `name` in `directory`, read into `buffer`; nothing
+// for anything else, and for a file past the limit. The buffer keeps its size
+// from file to file, so its bytes are not cleared for each. Opened without
+// blocking, so a FIFO or a device put in its place cannot hang a load.
+std::optional<std::string_view> readFile(int directory, const std::string& name, std::string& buffer) {
+    const int fd = ::openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -94,9 +100,8 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-void appendDay(const std::string& name, const std::filesystem::path& dir, std::string& buffer,
-               std::vector<HistorySample>& out) {
-    if (const auto text = readFile(dir / name, buffer)) appendSamples(*text, out);
+void appendDay(int directory, const std::string& name, std::string& buffer, std::vector<HistorySample>& out) {
+    if (const auto text = readFile(directory, name, buffer)) appendSamples(*text, out);
 }
 
 } // namespace
@@ -158,27 +163,34 @@ std::vector<std::string> fileNames(Instant from, Instant to) {
 
 std::vector<HistorySample> samplesOfDay(Instant day, const std::filesystem::path& dir) {
     std::vector<HistorySample> out;
+    const auto name = fileName(day);
+    const int directory = name ? openDirectory(dir) : -1;
+    if (directory < 0) return out;
     std::string buffer;
-    if (const auto name = fileName(day)) appendDay(*name, dir, buffer, out);
+    appendDay(directory, *name, buffer, out);
+    ::close(directory);
     return out;
 }
 
 std::vector<HistorySample> samples(Instant from, Instant to, const std::filesystem::path& dir) {
     std::vector<HistorySample> out;
     const auto names = fileNames(from, to);
+    const int directory = names.empty() ? -1 : openDirectory(dir);
+    if (directory < 0) return out;
     // Room for every line at once: growing a year's samples step by step
     // would touch (and fault in) twice the memory. Pages never written cost nothing.
     std::size_t bytes = 0;
     for (const auto& name : names)
-        if (struct stat info{}; ::stat((dir / name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (struct stat info{}; ::fstatat(directory, name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode))
             bytes += static_cast<std::size_t>(info.st_size);
     out.reserve(bytes / shortestServiceLine);
     std::string buffer; // one day's file at a time
     for (const auto& name : names) {
         const auto first = out.size();
-        appendDay(name, dir, buffer, out);
+        appendDay(directory, name, buffer, out);
         keepBetween(from, to, out, first);
     }
+    ::close(directory);
     return out;
 }
 
