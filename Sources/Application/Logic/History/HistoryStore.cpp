@@ -25,38 +25,16 @@ int openDirectory(const std::filesystem::path& dir) {
 }
 
 // The whole regular file `name` in `directory`, read into `buffer`; nothing
-// for anything else, and for a file past the limit. The buffer keeps its size
-// from file to file, so its bytes are not cleared for each. Opened without
-// blocking, so a FIFO or a device put in its place cannot hang a load.
+// for anything else, and for a file past the limit. Opened without blocking,
+// so a FIFO or a device put in its place cannot hang a load.
 std::optional<std::string_view> readFile(int directory, const std::string& name, std::string& buffer) {
     const int fd = ::openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::uintmax_t>(info.st_size) <= dayFileLimit;
-    // Straight into the buffer, with room to notice a file that grew meanwhile.
-    std::size_t used = 0;
-    if (const auto room = ok ? static_cast<std::size_t>(info.st_size) + 4096 : 0; room > buffer.size())
-        buffer.resize(room);
-    while (ok) {
-        if (used == buffer.size()) {
-            if (used > dayFileLimit) {
-                ok = false; // grown past the limit since
-                break;
-            }
-            buffer.resize(std::min(buffer.size() * 2, dayFileLimit + 1));
-        }
-        const ssize_t n = ::read(fd, buffer.data() + used, buffer.size() - used);
-        if (n > 0)
-            used += static_cast<std::size_t>(n);
-        else if (n == 0)
-            break;
-        else if (errno != EINTR)
-            ok = false;
-    }
+    std::optional<std::string_view> text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = readFrom(fd, 0, info.st_size, buffer);
     ::close(fd);
-    if (!ok) return std::nullopt;
-    return std::string_view(buffer.data(), used);
+    return text;
 }
 
 // Valid UTF-8: no overlong forms, surrogates or values past U+10FFFF.
@@ -105,6 +83,26 @@ void appendDay(int directory, const std::string& name, std::string& buffer, std:
 }
 
 } // namespace
+
+std::optional<std::string_view> readFrom(int fd, off_t offset, off_t size, std::string& buffer) {
+    if (size < offset || std::uintmax_t(size - offset) > dayFileLimit) return std::nullopt;
+    // Straight into the buffer, with room to notice a file that grew meanwhile.
+    std::size_t used = 0;
+    if (const auto room = std::size_t(size - offset) + 4096; room > buffer.size()) buffer.resize(room);
+    for (;;) {
+        if (used == buffer.size()) {
+            if (used > dayFileLimit) return std::nullopt; // grown past the limit since
+            buffer.resize(std::min(buffer.size() * 2, dayFileLimit + 1));
+        }
+        const ssize_t n = ::pread(fd, buffer.data() + used, buffer.size() - used, offset + off_t(used));
+        if (n > 0)
+            used += std::size_t(n);
+        else if (n == 0)
+            return std::string_view(buffer.data(), used);
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
+}
 
 const std::filesystem::path& directory() {
     static const std::filesystem::path path =
