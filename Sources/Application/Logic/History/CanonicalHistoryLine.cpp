@@ -111,8 +111,8 @@ template <std::size_t N>
 [[gnu::flatten]] const char* readCanonicalHistoryLines(const char* p, const char* end,
                                                        std::vector<HistorySample>& out) {
     while (p != end) {
-        // Read in place: a sample put together elsewhere and copied in stalled
-        // on loading the bytes just stored, a third of the reading.
+        // Read in place: a sample put together elsewhere and copied in
+        // stalled on loading back the bytes just stored.
         const char* lineEnd = readLine(p, end, out.emplace_back());
         if (!lineEnd) {
             out.pop_back();
