@@ -108,6 +108,8 @@ template <std::size_t N>
 
 } // namespace
 
+// Flattened: the output's growth inlined into the loop, which then keeps the
+// line's values in registers.
 [[gnu::flatten]] const char* readCanonicalHistoryLines(const char* p, const char* end,
                                                        std::vector<HistorySample>& out) {
     while (p != end) {
@@ -127,7 +129,7 @@ std::optional<HistorySample> parseCanonicalHistoryLine(std::string_view line) {
     HistorySample sample;
     const char* end = line.data() + line.size();
     const char* read = readLine(line.data(), end, sample);
-    if (!read || read != end) return std::nullopt;
+    if (!read || read != end) return std::nullopt; // an empty view may have no data at all
     return sample;
 }
 
