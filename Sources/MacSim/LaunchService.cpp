@@ -111,7 +111,7 @@ std::optional<LaunchError> LaunchService::unregisterDaemon(const std::string&, c
 void LaunchService::stop(std::map<std::string, Job>::iterator job) {
     if (job->second.pid > 0) {
         ::kill(job->second.pid, SIGTERM);
-        stopping_.insert(job->second.pid);
+        stopping_.emplace(job->second.pid, uptime_());
     }
     jobs_.erase(job);
 }
@@ -201,6 +201,7 @@ json LaunchService::list() const {
 
 void LaunchService::tick() {
     reap();
+    killOverdue();
     if (shuttingDown_) return;
     scanHandPlaced();
     double now = uptime_();
@@ -236,9 +237,15 @@ void LaunchService::reap() {
     }
     for (auto it = stopping_.begin(); it != stopping_.end();) {
         int status = 0;
-        pid_t reaped = ::waitpid(*it, &status, WNOHANG);
-        it = reaped == *it || reaped < 0 ? stopping_.erase(it) : std::next(it);
+        pid_t reaped = ::waitpid(it->first, &status, WNOHANG);
+        it = reaped == it->first || reaped < 0 ? stopping_.erase(it) : std::next(it);
     }
+}
+
+void LaunchService::killOverdue() {
+    const double now = uptime_();
+    for (const auto& [pid, since] : stopping_)
+        if (now - since >= exitTimeoutSeconds) ::kill(pid, SIGKILL);
 }
 
 void LaunchService::terminateAll() {
@@ -261,9 +268,9 @@ void LaunchService::killAll() {
             ::waitpid(job.pid, nullptr, 0);
             job.pid = 0;
         }
-    for (pid_t pid : stopping_) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+    for (const auto& entry : stopping_) {
+        ::kill(entry.first, SIGKILL);
+        ::waitpid(entry.first, nullptr, 0);
     }
     stopping_.clear();
 }

@@ -43,7 +43,8 @@ class LaunchService {
 
     // The definition `plistName` of the bundle at `bundle` (an absolute path on this machine).
     std::optional<LaunchError> registerDaemon(const std::string& bundle, const std::string& plistName);
-    // Stops the daemon with SIGTERM and forgets the registration.
+    // Stops the daemon with SIGTERM (SIGKILL when it is still there after
+    // the exit time-out) and forgets the registration.
     std::optional<LaunchError> unregisterDaemon(const std::string& bundle, const std::string& plistName);
     LaunchStatus status(const std::string& bundle, const std::string& plistName) const;
     // What a person allows in Login Items: one label, or every one waiting
@@ -63,7 +64,8 @@ class LaunchService {
     bool anyRunning();
     void killAll();
 
-    static constexpr double throttleSeconds = 10; // launchd's shortest time between two starts of a job
+    static constexpr double throttleSeconds = 10;    // launchd's shortest time between two starts of a job
+    static constexpr double exitTimeoutSeconds = 20; // launchd's default ExitTimeOut before SIGKILL
 
   private:
     struct Job {
@@ -82,14 +84,17 @@ class LaunchService {
     void stop(std::map<std::string, Job>::iterator job);
     void scanHandPlaced();
     void reap();
+    // A stopped daemon that outlives the exit time-out (hung, or stopped by a
+    // signal) is killed, so that it frees what a new one needs.
+    void killOverdue();
     void load();
     void save() const;
 
     std::string statePath_;
     Clock uptime_;
-    std::map<std::string, Job> jobs_; // by label
-    std::set<std::string> approved_;  // labels a person allowed; kept across unregistering
-    std::set<pid_t> stopping_;        // unregistered daemons not yet gone
+    std::map<std::string, Job> jobs_;  // by label
+    std::set<std::string> approved_;   // labels a person allowed; kept across unregistering
+    std::map<pid_t, double> stopping_; // unregistered daemons not yet gone, with when they were told
     bool loginApproval_ = false;
     std::set<std::string> loginWaiting_; // login items that asked while approval was required
     bool shuttingDown_ = false;

@@ -46,6 +46,9 @@ class ChargeService : public QObject {
     QFuture<void> refreshService();
     // Registers the service again so that it runs from this copy.
     QFuture<void> repoint();
+    // Unregisters and registers the service again: launchd ends the process
+    // that runs (killed if it does not go) and starts a new one.
+    QFuture<void> reregister();
     // Removes a hand-installed service with the bundle's uninstaller, as
     // root, after the administrator prompt; the interface keeps running
     // while the prompt is open.
@@ -65,8 +68,6 @@ class ChargeService : public QObject {
     void setLastError(std::optional<std::string> text);
     // Registers the definition; lastError tells how it went.
     void registerStep();
-    // Unregisters, then waits before registering again.
-    QFuture<void> reregister();
     static std::string explain(const platform::sm::Error& error);
     // The user's sentence in the interface language, from its English text.
     static std::string text(const char* english);

@@ -174,7 +174,8 @@ class ChargeSettings : public QObject {
 
     // What the pages do to the service.
     Q_INVOKABLE void installService();
-    // Restarts an outdated service, else installs it.
+    // Restarts an outdated service, registers one that stopped answering
+    // again (which ends it and starts it anew), else installs it.
     QFuture<void> reinstallService();
     // Replaces a hand-installed service: removed under the administrator
     // prompt, then this copy's installed.

@@ -23,11 +23,14 @@ void ChargeSettings::installService() {
 
 QFuture<void> ChargeSettings::reinstallService() {
     beginServiceStep();
-    if (!serviceOutdated()) {
-        installService();
-        return QtFuture::makeReadyFuture();
-    }
-    return service_->refreshService().then(this, [this] { syncService(); });
+    if (serviceOutdated()) return service_->refreshService().then(this, [this] { syncService(); });
+    // Registering a registered service again changes nothing; one that stopped
+    // answering would not hear a request to restart either. Its registration
+    // replaced, launchd ends the old process and starts the service anew.
+    if (serviceState() == ServiceState::stale)
+        return service_->reregister().then(this, [this] { syncService(); });
+    installService();
+    return QtFuture::makeReadyFuture();
 }
 
 void ChargeSettings::setMigrating(bool on) {

@@ -9,6 +9,7 @@ Run under desktop-session.sh with /usr/bin/python3 (pyatspi is Debian's):
     a11y.click(a11y.wait_for(panel, role="push button", name="Quit"))
     a11y.set_value(a11y.find(panel, role="slider"), 70)
     a11y.wait_settled(panel)                           # before comparing places
+    a11y.scroll_until(window, "the Copy button", lambda: a11y.find(window, name="Copy", where=a11y.showing))
 Every wait polls the tree every 0.1 s up to its time-out, then raises
 TimeoutError with what it waited for.
 
@@ -32,7 +33,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 POLL = 0.1
@@ -43,7 +44,10 @@ def until(what, probe, timeout=10.0):
     """Returns probe()'s first truthy result, polling up to timeout seconds."""
     deadline = time.monotonic() + timeout
     while True:
-        result = probe()
+        try:
+            result = probe()
+        except GLib.GError:  # a node went away while the probe read it: read again
+            result = None
         if result:
             return result
         if time.monotonic() >= deadline:
@@ -233,6 +237,23 @@ def click(node):
 
 def set_value(node, value):
     node.queryValue().currentValue = float(value)
+
+
+def scroll_until(window, what, probe, timeout=10.0):
+    """Returns probe()'s first truthy result, turning the mouse wheel down a
+    notch over the middle of the window after each miss, as a person scrolls
+    until they see it: what lies below the window's edge is not showing to a
+    screen reader either, even with its card open."""
+    x, y, width, height = extents_of(window)
+
+    def step():
+        result = probe()
+        if not result:
+            subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "5"],
+                           check=True)
+        return result
+
+    return until(what, step, timeout)
 
 
 # The X windows: the tray host, the flame in it and the panel it drops.

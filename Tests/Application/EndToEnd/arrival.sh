@@ -45,14 +45,22 @@ XML
 openbox --config-file "$session_work/openbox.xml" >"$session_work/openbox.log" 2>&1 &
 session_keep $!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-session_until 10 "openbox starts" wm_ready
+session_until 30 "openbox starts" wm_ready
 session_compositor
-# The ordinary window under the pill, which reports the clicks it gets.
+# The ordinary window under the pill, which reports the clicks it gets. Openbox
+# announces itself before it has loaded its theme and menus, and only maps the
+# window once it has (seconds, on a cold and loaded machine): wait for the map,
+# then make it active ourselves rather than count on the focus-new policy.
 xev -geometry ${width}x300+0+0 -name below >"$session_work/xev.log" 2>&1 &
 session_keep $!
-below_shown() { below=$(xdotool search --name '^below$' 2>/dev/null | head -1) && [ -n "$below" ]; }
-session_until 10 "the window below shows" below_shown
+below=""
+below_shown() {
+  below=$(xdotool search --name '^below$' 2>/dev/null | head -1) &&
+    [ -n "$below" ] && xwininfo -id "$below" 2>/dev/null | grep -q IsViewable
+}
+session_until 30 "openbox maps the window below" below_shown
 below_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$below" ]; }
+below_active || xdotool windowactivate "$below" 2>/dev/null || true
 session_until 10 "the window below becomes active" below_active
 
 # The pill: 260 x 86 at x = (width - 260) / 2, y = 4.

@@ -1,4 +1,5 @@
 #include "Fixture/HistoryFixture.hpp"
+#include "Logic/History/HistoryLine.hpp"
 #include "Logic/History/HistoryStore.hpp"
 #include "Logic/Time/LocalCalendar.hpp"
 
@@ -47,6 +48,38 @@ TEST(HistoryStore, ADayKeepsTheLinesThatParseInFileOrder) {
                                                std::string(R"({"g":true,"p":82,"s":"al)"));
     EXPECT_EQ(percents(HistoryStore::samplesOfDay(noon, dir.path())), (std::vector{81, 80}));
     EXPECT_TRUE(HistoryStore::samplesOfDay(instantFromSeconds(t + 86400), dir.path()).empty());
+}
+
+// The service's own lines are read with their ends found as they go, any
+// other line is cut at its '\n' first: both give what each line gives alone.
+TEST(HistoryStore, ATextReadsAsItsLinesReadOneByOne) {
+    const std::string a = R"({"ct":315,"g":true,"p":80,"s":"hold","t":1773497100,"wt":-52})";
+    const std::string b = R"({"g":false,"p":7,"s":"allow","t":1773497160})";
+    const std::string other = R"({ "t": 1773497220, "p": 79 })";
+    const std::string texts[] = {
+        a + "\n" + b + "\n",
+        a + "\n" + b,                         // no line end after the last
+        a + "\r\n" + b,                       // a carriage return: only the JSON reader takes it
+        a + "\n" + other + "\n" + b + "\n",   // another layout between two of the service's
+        a + "}\n" + b,                        // a damaged line
+        a + b + "\n" + b,                     // two lines run together
+        "\n\n" + a + "\n\n",                  // empty lines
+        a.substr(0, 30) + "\n" + b,           // a line cut short
+        a + "\n" + b.substr(0, b.size() - 1), // the last line still being written
+    };
+    for (const auto& text : texts) {
+        std::vector<HistorySample> want;
+        for (std::size_t at = 0; at <= text.size();) {
+            const auto end = std::min(text.find('\n', at), text.size());
+            if (const auto sample = parseHistoryLine(std::string_view(text).substr(at, end - at)))
+                want.push_back(*sample);
+            at = end + 1;
+        }
+        std::vector<HistorySample> read;
+        EXPECT_TRUE(HistoryStore::appendSamples(text, read)) << text;
+        EXPECT_EQ(read, want) << text;
+        EXPECT_FALSE(want.empty()) << text;
+    }
 }
 
 TEST(HistoryStore, WhatIsNotAReadableTextFileYieldsNothing) {

@@ -12,6 +12,7 @@
 
 #include <QSignalSpy>
 #include <atomic>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using Json = nlohmann::json;
@@ -390,6 +391,34 @@ TEST(ServiceModel, AnOutdatedServiceIsRestartedOnceAndNoMore) {
     ASSERT_TRUE(QtLoop::waitUntil([&] { return polls.count() >= 20; }));
     EXPECT_EQ(settings.serviceState(), app::ServiceState::outdated);
     EXPECT_EQ(ChargeService::count(ChargeService::log(), restart), 1) << ChargeService::log();
+}
+
+TEST(ServiceModel, AServiceThatStoppedAnsweringIsEndedAndStartedAnewByAReinstall) {
+    MacSim mac("single-key", 60);
+    ASSERT_TRUE(mac.running()) << mac.error();
+    QtLoop loop;
+    app::bundle::setPathForTesting(TOVRIN_BUNDLE_DIR);
+    ChargeService daemon(mac);
+    app::ChargeSettings settings;
+    settings.beginLive();
+    settings.installService();
+    ASSERT_TRUE(mac.ok({{"op", "launch.approve"}}));
+    ASSERT_TRUE(runningFromHere(settings)) << daemon.diagnosis();
+    const int hung = jobs(mac).at(0)["pid"];
+
+    // Stopped, it neither answers nor exits; only its status grows old.
+    ASSERT_EQ(::kill(hung, SIGSTOP), 0);
+    ASSERT_TRUE(QtLoop::waitUntil([&] { return settings.serviceState() == app::ServiceState::stale; },
+                                  std::chrono::seconds(30)))
+        << daemon.diagnosis();
+    auto repair = settings.reinstallService();
+    ASSERT_TRUE(finished(repair));
+    EXPECT_EQ(settings.serviceError(), std::nullopt);
+    ASSERT_TRUE(runningFromHere(settings)) << daemon.diagnosis();
+    const auto now = jobs(mac);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_NE(now[0]["pid"], hung);
+    EXPECT_TRUE(QtLoop::waitUntil([&] { return ::kill(hung, 0) != 0; })) << "the hung service is gone";
 }
 
 TEST(ServiceModel, AnotherCopysServiceIsTakenOverOnlyFromTheApplicationsFolder) {

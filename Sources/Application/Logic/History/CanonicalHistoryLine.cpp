@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace app {
 namespace {
@@ -22,106 +23,113 @@ std::uint64_t eightDigitValue(std::uint64_t chunk) {
     return ((chunk & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
 }
 
-class Cursor {
-  public:
-    explicit Cursor(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+template <std::size_t N>
+[[gnu::always_inline]] inline bool take(const char*& p, const char* end, const char (&text)[N]) {
+    if (std::size_t(end - p) < N - 1 || std::memcmp(p, text, N - 1) != 0) return false;
+    p += N - 1;
+    return true;
+}
 
-    bool literal(std::string_view text) {
-        if (std::size_t(end_ - p_) < text.size() || std::memcmp(p_, text.data(), text.size()) != 0)
-            return false;
-        p_ += text.size();
-        return true;
-    }
-
-    // A JSON integer: no leading zero, no "-0", at most 15 digits.
-    [[gnu::always_inline]] bool integer(std::int64_t& out) {
-        const bool negative = p_ != end_ && *p_ == '-';
-        if (negative) ++p_;
-        const char* first = p_;
-        std::int64_t value = 0;
-        // A time stamp's first eight digits at once.
-        if (end_ - p_ >= 8) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, p_, 8);
-            if (eightDigits(chunk)) {
-                value = std::int64_t(eightDigitValue(chunk));
-                p_ += 8;
-            }
+// A JSON integer: no leading zero, no "-0", at most 15 digits.
+[[gnu::always_inline]] inline bool integer(const char*& p, const char* end, std::int64_t& out) {
+    const bool negative = p != end && *p == '-';
+    const char* first = p + negative;
+    const char* q = first;
+    std::uint64_t value = 0;
+    if (end - q >= 8) { // a time stamp's first eight digits at once
+        std::uint64_t chunk;
+        std::memcpy(&chunk, q, 8);
+        if (eightDigits(chunk)) {
+            value = eightDigitValue(chunk);
+            q += 8;
         }
-        while (p_ != end_ && *p_ >= '0' && *p_ <= '9' && p_ - first < 16)
-            value = value * 10 + (*p_++ - '0');
-        const auto digits = p_ - first;
-        if (digits == 0 || digits > 15 || (digits > 1 && *first == '0') || (negative && value == 0))
-            return false;
-        if (p_ != end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E' || (*p_ >= '0' && *p_ <= '9')))
-            return false;
-        out = negative ? -value : value;
-        return true;
     }
+    while (q != end && *q >= '0' && *q <= '9' && q - first < 16)
+        value = value * 10 + std::uint64_t(*q++ - '0');
+    const auto digits = q - first;
+    if (digits == 0 || digits > 15 || (digits > 1 && *first == '0') || (negative && value == 0)) return false;
+    p = q;
+    if (p != end && (*p == '.' || *p == 'e' || *p == 'E')) return false;
+    out = negative ? -std::int64_t(value) : std::int64_t(value);
+    return true;
+}
 
-    // A string of plain printable ASCII without escapes, after its opening quote.
-    bool word(std::string_view& out) {
-        const char* first = p_;
-        while (p_ != end_ && *p_ != '"') {
-            if (*p_ < 0x20 || *p_ > 0x7E || *p_ == '\\') return false;
-            ++p_;
+// The state word after its opening quote: plain printable ASCII without
+// escapes, up to the closing quote. The service's three words come first.
+[[gnu::always_inline]] inline bool stateWord(const char*& p, const char* end, ChargeWord& word) {
+    if (take(p, end, "allow\""))
+        word = ChargeWord::allow;
+    else if (take(p, end, "hold\""))
+        word = ChargeWord::hold;
+    else if (take(p, end, "discharge\""))
+        word = ChargeWord::discharge;
+    else {
+        while (p != end && *p != '"') {
+            if (*p < 0x20 || *p > 0x7E || *p == '\\') return false;
+            ++p;
         }
-        if (p_ == end_) return false;
-        out = std::string_view(first, std::size_t(p_ - first));
-        ++p_;
-        return true;
+        if (p == end) return false;
+        ++p;
+        word = ChargeWord::other;
     }
+    return true;
+}
 
-    bool atEnd() const { return p_ == end_; }
+// One line from `p`: its end ('\n' or `end`), or nullptr.
+[[gnu::always_inline]] inline const char* readLine(const char* p, const char* end, HistorySample& sample) {
+    if (!take(p, end, "{")) return nullptr;
+    std::int64_t ct = 0, pct = 0, t = 0, wt = 0;
+    const bool hasTemp = take(p, end, "\"ct\":");
+    if (hasTemp && !(integer(p, end, ct) && take(p, end, ","))) return nullptr;
+    bool plugged;
+    if (take(p, end, "\"g\":true"))
+        plugged = true;
+    else if (take(p, end, "\"g\":false"))
+        plugged = false;
+    else
+        return nullptr;
+    take(p, end, ",\"hot\":true"); // the service's heat flag: not read
+    ChargeWord state;
+    if (!(take(p, end, ",\"p\":") && integer(p, end, pct) && take(p, end, ",\"s\":\"") &&
+          stateWord(p, end, state) && take(p, end, ",\"t\":") && integer(p, end, t)))
+        return nullptr;
+    if (take(p, end, ",\"wt\":") && !integer(p, end, wt)) return nullptr;
+    if (!take(p, end, "}") || (p != end && *p != '\n')) return nullptr;
+    if (!plausibleTime(double(t)) || !plausiblePct(double(pct))) return nullptr;
 
-  private:
-    const char* p_;
-    const char* end_;
-};
-
-template <std::size_t N> bool is(std::string_view word, const char (&text)[N]) {
-    return word.size() == N - 1 && std::memcmp(word.data(), text, N - 1) == 0;
+    sample.date = instantFromSeconds(double(t));
+    sample.pct = static_cast<int>(pct);
+    sample.state = state;
+    sample.plugged = plugged;
+    const double celsius = double(ct) / 10;
+    sample.temp = hasTemp && plausibleCelsius(celsius) ? std::optional(celsius) : std::nullopt;
+    return p;
 }
 
 } // namespace
 
-bool readCanonicalHistoryLine(std::string_view line, HistorySample& sample) {
-    Cursor at(line);
-    if (!at.literal("{")) return false;
-    std::int64_t ct = 0, p = 0, t = 0, wt = 0;
-    const bool hasTemp = at.literal("\"ct\":");
-    if (hasTemp && !(at.integer(ct) && at.literal(","))) return false;
-    bool plugged;
-    if (at.literal("\"g\":true"))
-        plugged = true;
-    else if (at.literal("\"g\":false"))
-        plugged = false;
-    else
-        return false;
-    at.literal(",\"hot\":true"); // the service's heat flag: not read
-    std::string_view state;
-    if (!(at.literal(",\"p\":") && at.integer(p) && at.literal(",\"s\":\"") && at.word(state) &&
-          at.literal(",\"t\":") && at.integer(t)))
-        return false;
-    if (at.literal(",\"wt\":") && !at.integer(wt)) return false;
-    if (!at.literal("}") || !at.atEnd()) return false;
-    if (!plausibleTime(double(t)) || !plausiblePct(double(p))) return false;
-
-    sample.date = instantFromSeconds(double(t));
-    sample.pct = static_cast<int>(p);
-    sample.plugged = plugged;
-    sample.state = is(state, "allow")       ? ChargeWord::allow
-                   : is(state, "hold")      ? ChargeWord::hold
-                   : is(state, "discharge") ? ChargeWord::discharge
-                                            : ChargeWord::other;
-    const double celsius = double(ct) / 10;
-    sample.temp = hasTemp && plausibleCelsius(celsius) ? std::optional(celsius) : std::nullopt;
-    return true;
+// Flattened: the output's growth inlined into the loop, which then keeps the
+// line's values in registers.
+[[gnu::flatten]] const char* readCanonicalHistoryLines(const char* p, const char* end,
+                                                       std::vector<HistorySample>& out) {
+    while (p != end) {
+        // Read in place: a sample put together elsewhere and copied in
+        // stalled on loading back the bytes just stored.
+        const char* lineEnd = readLine(p, end, out.emplace_back());
+        if (!lineEnd) {
+            out.pop_back();
+            break;
+        }
+        p = lineEnd == end ? end : lineEnd + 1;
+    }
+    return p;
 }
 
 std::optional<HistorySample> parseCanonicalHistoryLine(std::string_view line) {
     HistorySample sample;
-    if (!readCanonicalHistoryLine(line, sample)) return std::nullopt;
+    const char* end = line.data() + line.size();
+    const char* read = readLine(line.data(), end, sample);
+    if (!read || read != end) return std::nullopt; // an empty view may have no data at all
     return sample;
 }
 

@@ -2,7 +2,6 @@
 
 #include "Logic/History/HistoryStore.hpp"
 
-#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,21 +29,6 @@ bool operator==(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// From `offset` to the end of the file; false on a read error.
-bool readFrom(int fd, off_t offset, std::string& text) {
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset + off_t(text.size()));
-        if (n > 0)
-            text.append(buffer, std::size_t(n));
-        else if (n == 0)
-            return true;
-        else if (errno != EINTR)
-            return false;
-    }
-}
-
 bool unchangedBefore(int fd, const std::string& lastBytes, off_t lineEnd) {
     std::string now(lastBytes.size(), '\0');
     const auto at = lineEnd - off_t(lastBytes.size());
@@ -57,7 +41,7 @@ DayFileCache::DayFileCache() = default;
 DayFileCache::~DayFileCache() = default;
 
 void DayFileCache::appendDay(const std::filesystem::path& dir, const std::string& name,
-                             std::vector<HistorySample>& out) {
+                             std::vector<HistorySample>& out, std::string& buffer) {
     const auto path = dir / name;
     const auto key = path.string();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -76,21 +60,21 @@ void DayFileCache::appendDay(const std::filesystem::path& dir, const std::string
         const bool grew = sameFile && info.st_size > slot->size && slot->utf8 &&
                           unchangedBefore(fd, slot->lastBytes, slot->lineEnd);
         if (!grew) slot = std::make_unique<Day>();
-        std::string text;
-        if (!readFrom(fd, slot->lineEnd, text)) {
+        const auto text = HistoryStore::readFrom(fd, slot->lineEnd, info.st_size, buffer);
+        if (!text) {
             ::close(fd);
             days_.erase(key);
             return;
         }
-        const auto newline = text.rfind('\n');
-        const std::size_t complete = newline == std::string::npos ? 0 : newline + 1;
-        const std::string_view lines(text.data(), complete);
+        const auto newline = text->rfind('\n');
+        const std::size_t complete = newline == std::string_view::npos ? 0 : newline + 1;
+        const auto lines = text->substr(0, complete);
         if (!HistoryStore::appendSamples(lines, slot->samples)) slot->utf8 = false;
         auto& last = slot->lastBytes;
         last.append(lines.substr(lines.size() - std::min(lines.size(), checkedBytes)));
         if (last.size() > checkedBytes) last.erase(0, last.size() - checkedBytes);
         slot->lineEnd += off_t(complete);
-        slot->tail = text.substr(complete);
+        slot->tail = text->substr(complete);
         slot->device = info.st_dev;
         slot->inode = info.st_ino;
         slot->size = info.st_size;
@@ -107,7 +91,8 @@ void DayFileCache::appendDay(const std::filesystem::path& dir, const std::string
 std::vector<HistorySample> DayFileCache::samplesOfDay(Instant day, const std::filesystem::path& dir) {
     std::vector<HistorySample> out;
     const std::lock_guard lock(mutex_);
-    if (const auto name = HistoryStore::fileName(day)) appendDay(dir, *name, out);
+    std::string buffer;
+    if (const auto name = HistoryStore::fileName(day)) appendDay(dir, *name, out, buffer);
     while (days_.size() > keptDays)
         days_.erase(days_.begin());
     return out;
@@ -123,9 +108,10 @@ std::vector<HistorySample> DayFileCache::samples(Instant from, Instant to, const
         if (const auto day = days_.find((dir / name).string()); day != days_.end())
             expected += day->second->samples.size();
     out.reserve(expected + expected / 8);
+    std::string buffer; // what each file added since it was last read
     for (const auto& name : names) {
         const auto first = out.size();
-        appendDay(dir, name, out);
+        appendDay(dir, name, out, buffer);
         HistoryStore::keepBetween(from, to, out, first);
     }
     while (days_.size() > keptDays)

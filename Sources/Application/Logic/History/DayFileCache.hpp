@@ -29,8 +29,8 @@ class DayFileCache {
 
   private:
     struct Day;
-    void appendDay(const std::filesystem::path& dir, const std::string& name,
-                   std::vector<HistorySample>& out);
+    void appendDay(const std::filesystem::path& dir, const std::string& name, std::vector<HistorySample>& out,
+                   std::string& buffer);
 
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<Day>> days_; // by file name, so by date

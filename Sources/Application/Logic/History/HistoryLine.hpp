@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -18,8 +19,10 @@ std::optional<HistorySample> parseHistoryLine(std::string_view line);
 // anything else; the JSON one reads any valid object. Where the canonical one
 // gives a sample, the JSON one gives the same.
 std::optional<HistorySample> parseCanonicalHistoryLine(std::string_view line);
-// The same into `sample` (every field set), for the day files' loop; false for any other line.
-bool readCanonicalHistoryLine(std::string_view line, HistorySample& sample);
+// The lines from `text` on that are in the service's own layout, each ended
+// by '\n' or by `end`, appended to `out`: where the first other line starts,
+// or `end`.
+const char* readCanonicalHistoryLines(const char* text, const char* end, std::vector<HistorySample>& out);
 std::optional<HistorySample> parseJsonHistoryLine(std::string_view line);
 
 } // namespace app

@@ -18,38 +18,23 @@ namespace {
 
 constexpr std::size_t shortestServiceLine = 40; // bytes: "{"g":true,"p":80,"s":"hold","t":1773497100}"
 
-// The whole regular file into `text`; false for anything else, and for a file
-// past the limit. Opened without blocking, so a FIFO or a device put in its
-// place cannot hang a load.
-bool readFile(const std::filesystem::path& path, std::string& text) {
-    text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
+// The history directory, opened once for a load: each day file is then found
+// by its name alone, not by walking its whole path again.
+int openDirectory(const std::filesystem::path& dir) {
+    return ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The whole regular file `name` in `directory`, read into `buffer`; nothing
+// for anything else, and for a file past the limit. Opened without blocking,
+// so a FIFO or a device put in its place cannot hang a load.
+std::optional<std::string_view> readFile(int directory, const std::string& name, std::string& buffer) {
+    const int fd = ::openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<std::uintmax_t>(info.st_size) <= dayFileLimit;
-    // Straight into the text, with room to notice a file that grew meanwhile.
-    std::size_t used = 0;
-    text.resize(ok ? static_cast<std::size_t>(info.st_size) + 4096 : 0);
-    while (ok) {
-        if (used == text.size()) {
-            if (used > dayFileLimit) {
-                ok = false; // grown past the limit since
-                break;
-            }
-            text.resize(std::min(text.size() * 2, dayFileLimit + 1));
-        }
-        const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
-        if (n > 0)
-            used += static_cast<std::size_t>(n);
-        else if (n == 0)
-            break;
-        else if (errno != EINTR)
-            ok = false;
-    }
-    text.resize(ok ? used : 0);
+    std::optional<std::string_view> text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = readFrom(fd, 0, info.st_size, buffer);
     ::close(fd);
-    return ok;
+    return text;
 }
 
 // Valid UTF-8: no overlong forms, surrogates or values past U+10FFFF.
@@ -93,12 +78,31 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-void appendDay(const std::string& name, const std::filesystem::path& dir, std::string& text,
-               std::vector<HistorySample>& out) {
-    if (readFile(dir / name, text)) appendSamples(text, out);
+void appendDay(int directory, const std::string& name, std::string& buffer, std::vector<HistorySample>& out) {
+    if (const auto text = readFile(directory, name, buffer)) appendSamples(*text, out);
 }
 
 } // namespace
+
+std::optional<std::string_view> readFrom(int fd, off_t offset, off_t size, std::string& buffer) {
+    if (size < offset || std::uintmax_t(size - offset) > dayFileLimit) return std::nullopt;
+    // Straight into the buffer, with room to notice a file that grew meanwhile.
+    std::size_t used = 0;
+    if (const auto room = std::size_t(size - offset) + 4096; room > buffer.size()) buffer.resize(room);
+    for (;;) {
+        if (used == buffer.size()) {
+            if (used > dayFileLimit) return std::nullopt; // grown past the limit since
+            buffer.resize(std::min(buffer.size() * 2, dayFileLimit + 1));
+        }
+        const ssize_t n = ::pread(fd, buffer.data() + used, buffer.size() - used, offset + off_t(used));
+        if (n > 0)
+            used += std::size_t(n);
+        else if (n == 0)
+            return std::string_view(buffer.data(), used);
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
+}
 
 const std::filesystem::path& directory() {
     static const std::filesystem::path path =
@@ -113,19 +117,19 @@ bool appendSamples(std::string_view text, std::vector<HistorySample>& out) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end) {
+        // The service's own lines are plain ASCII, checked as they are read
+        // (and found to end where they do); any other line is checked before
+        // the JSON reader sees it.
+        p = readCanonicalHistoryLines(p, end, out);
+        if (p == end) break;
         const auto* newline = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
         const std::string_view line(p, std::size_t((newline ? newline : end) - p));
-        // The service's own lines are plain ASCII, checked as they are read;
-        // any other line is checked before the JSON reader sees it.
-        if (!readCanonicalHistoryLine(line, out.emplace_back())) {
-            out.pop_back();
-            if (!isUtf8(line)) {
-                out.resize(first);
-                return false;
-            }
-            if (!line.empty())
-                if (auto other = parseJsonHistoryLine(line)) out.push_back(*other);
+        if (!isUtf8(line)) {
+            out.resize(first);
+            return false;
         }
+        if (!line.empty())
+            if (auto other = parseJsonHistoryLine(line)) out.push_back(*other);
         if (!newline) break;
         p = newline + 1;
     }
@@ -157,27 +161,34 @@ std::vector<std::string> fileNames(Instant from, Instant to) {
 
 std::vector<HistorySample> samplesOfDay(Instant day, const std::filesystem::path& dir) {
     std::vector<HistorySample> out;
-    std::string text;
-    if (const auto name = fileName(day)) appendDay(*name, dir, text, out);
+    const auto name = fileName(day);
+    const int directory = name ? openDirectory(dir) : -1;
+    if (directory < 0) return out;
+    std::string buffer;
+    appendDay(directory, *name, buffer, out);
+    ::close(directory);
     return out;
 }
 
 std::vector<HistorySample> samples(Instant from, Instant to, const std::filesystem::path& dir) {
     std::vector<HistorySample> out;
     const auto names = fileNames(from, to);
+    const int directory = names.empty() ? -1 : openDirectory(dir);
+    if (directory < 0) return out;
     // Room for every line at once: growing a year's samples step by step
     // would touch (and fault in) twice the memory. Pages never written cost nothing.
     std::size_t bytes = 0;
     for (const auto& name : names)
-        if (struct stat info{}; ::stat((dir / name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (struct stat info{}; ::fstatat(directory, name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode))
             bytes += static_cast<std::size_t>(info.st_size);
     out.reserve(bytes / shortestServiceLine);
-    std::string text; // one day's file at a time
+    std::string buffer; // one day's file at a time
     for (const auto& name : names) {
         const auto first = out.size();
-        appendDay(name, dir, text, out);
+        appendDay(directory, name, buffer, out);
         keepBetween(from, to, out, first);
     }
+    ::close(directory);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 // The application's read-only view of the history the charge service records:
@@ -38,6 +39,12 @@ std::vector<HistorySample> samples(Instant from, Instant to, const std::filesyst
 
 // Every day file in the directory, whatever the retention.
 Summary summary(const std::filesystem::path& dir = directory());
+
+// An open day file from `offset` to its end, `size` bytes long when last
+// looked at, read into `buffer`; nothing on a read error or for more than the
+// limit. The buffer keeps its size from read to read, so its bytes are not
+// cleared for each.
+std::optional<std::string_view> readFrom(int fd, off_t offset, off_t size, std::string& buffer);
 
 // The lines of one day file's text (or of a piece of it cut at a line end);
 // nothing at all, and false, when it is not UTF-8.

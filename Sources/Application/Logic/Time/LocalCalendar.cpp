@@ -13,19 +13,26 @@ namespace {
 // Far beyond any recorded moment, well inside what the calendar handles.
 constexpr double furthestSeconds = 1e11;
 
-// A new calendar per call: ICU calendars are not safe to share between the
-// threads the history loads run on.
-std::unique_ptr<icu::Calendar> calendarAt(Instant moment) {
+// One calendar per thread, made once and set to each moment asked about: ICU
+// calendars are not safe to share between the threads the history loads run
+// on, and making one (its locale's week data) cost more than reading a day file.
+icu::Calendar* calendarAt(Instant moment) {
     const double seconds = secondsSince1970(moment);
     if (!std::isfinite(seconds) || std::fabs(seconds) > furthestSeconds) return nullptr;
+    thread_local const std::unique_ptr<icu::Calendar> cal = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Calendar> made(
+            new icu::GregorianCalendar(icu::TimeZone::createDefault(), status));
+        if (U_FAILURE(status)) return std::unique_ptr<icu::Calendar>();
+        made->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+        made->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+        return made;
+    }();
+    if (!cal) return nullptr;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> cal(new icu::GregorianCalendar(icu::TimeZone::createDefault(), status));
+    cal->setTime(seconds * 1000.0, status); // clears every field set before
     if (U_FAILURE(status)) return nullptr;
-    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
-    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-    cal->setTime(seconds * 1000.0, status);
-    if (U_FAILURE(status)) return nullptr;
-    return cal;
+    return cal.get();
 }
 
 std::optional<Instant> timeOf(icu::Calendar& cal) {
@@ -45,14 +52,14 @@ void setClock(icu::Calendar& cal, int hour) {
 } // namespace
 
 std::optional<Instant> startOfDay(Instant moment) {
-    auto cal = calendarAt(moment);
+    auto* cal = calendarAt(moment);
     if (!cal) return std::nullopt;
     setClock(*cal, 0);
     return timeOf(*cal);
 }
 
 std::optional<Instant> addDays(Instant moment, int days) {
-    auto cal = calendarAt(moment);
+    auto* cal = calendarAt(moment);
     if (!cal) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     cal->add(UCAL_DATE, days, status);
@@ -61,7 +68,7 @@ std::optional<Instant> addDays(Instant moment, int days) {
 }
 
 std::optional<std::string> dayName(Instant moment) {
-    auto cal = calendarAt(moment);
+    auto* cal = calendarAt(moment);
     if (!cal) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     const int year = cal->get(UCAL_EXTENDED_YEAR, status);
@@ -74,7 +81,7 @@ std::optional<std::string> dayName(Instant moment) {
 }
 
 std::optional<Instant> hourOnDay(Instant dayStart, int hour) {
-    auto cal = calendarAt(dayStart);
+    auto* cal = calendarAt(dayStart);
     if (!cal || hour < 0 || hour > 23) return std::nullopt;
     setClock(*cal, hour);
     auto moment = timeOf(*cal);
