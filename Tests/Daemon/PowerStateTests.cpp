@@ -66,6 +66,44 @@ TEST(PowerState, AdapterFromACW) {
     EXPECT_EQ(adapterFrom(std::nullopt), std::nullopt);
 }
 
+void PrintTo(const TickPower& r, std::ostream* out) {
+    *out << r.power.pct << "% on " << (r.power.plugged ? "AC" : "battery") << ", adapter "
+         << (r.adapter ? "in" : "out");
+}
+
+// A Mac on battery at 60 % that has run down to 58 % and is plugged in after
+// the tick's first `plugAfter` reads: a charge paired with the adapter in is
+// the plugged-in one, never the one read before the plug.
+TEST(PowerState, TheTickPairsTheAdapterOnlyWithAChargeReadAfterIt) {
+    struct Row {
+        const char* what;
+        int plugAfter;
+        bool keyReads;
+        TickPower reading;
+    } rows[] = {
+        {"plugged in before the tick", 0, true, {{58, true}, true}},
+        {"plugged in between the reads: the adapter waits for its own tick", 1, true, {{58, true}, false}},
+        {"plugged in after the tick", 2, true, {{60, false}, false}},
+        {"no AC-W: macOS's word for the adapter, from the same read", 1, false, {{58, true}, true}},
+    };
+    for (const auto& row : rows) {
+        int reads = 0;
+        auto plugged = [&] { return reads++ >= row.plugAfter; };
+        const auto reading = readTickPower(
+            [&]() -> std::optional<bool> {
+                const bool in = plugged();
+                return row.keyReads ? std::optional(in) : std::nullopt;
+            },
+            [&]() -> std::optional<PowerReading> {
+                const bool in = plugged();
+                return PowerReading{in ? 58 : 60, in};
+            });
+        EXPECT_EQ(reading, row.reading) << row.what;
+    }
+    EXPECT_EQ(readTickPower([] { return std::optional(true); }, [] { return std::optional<PowerReading>(); }),
+              std::nullopt);
+}
+
 TEST(UpkeepVerdicts, GateVerdictWaitsForItsGrace) {
     using S = platform::clock::Seconds;
     struct Row {

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -370,10 +371,15 @@ class Week : public testing::TestWithParam<WeekMechanism> {
 
     void apply(const Settings& s) {
         carefully();
-        settings_ = s;
+        const Settings before = std::exchange(settings_, s);
         ChargeService::writeConfig(s.json());
         monitor_.settings(s, mac_->status());
-        acted();
+        if (s.limit != before.limit)
+            acted("limit", std::clamp(s.limit, 20, 100));
+        else if (s.topUp && !before.topUp) // asked for plugged in only
+            acted("topUp", true);
+        else
+            acted();
     }
 
     // Started at the Mac's real speed, so that the battery barely moves
@@ -410,8 +416,7 @@ class Week : public testing::TestWithParam<WeekMechanism> {
                                  speedAroundAWake(mac));
         // Until the service has answered the last action, the battery may
         // still be moving the way it went before it.
-        if (!mac.value("sleeping", false) && published_.value("ts", 0.0) < actedAt_)
-            wanted = std::min(wanted, answering);
+        if (!mac.value("sleeping", false) && !answered()) wanted = std::min(wanted, answering);
         if (wanted != speed_ && mac_->set("speed", wanted)) speed_ = wanted;
     }
 
@@ -429,17 +434,37 @@ class Week : public testing::TestWithParam<WeekMechanism> {
 
     // Every action is taken at the answering speed, which holds until the service has answered it.
     void carefully() { mac_->set("speed", answering); }
-    void acted() { actedAt_ = timeOf(mac_->status()); }
+    // `shows` names the key of status.json that takes `value` with the
+    // action (the limit, the adapter, the temperature): a status showing the
+    // change comes from a tick that saw it.
+    void acted(const char* shows = nullptr, const Json& value = nullptr) {
+        actedAt_ = timeOf(mac_->status());
+        firstStatusSince_.reset();
+        shows_.reset();
+        if (shows && published_.value(shows, Json()) != value) shows_ = {shows, value};
+    }
+    // A status published at or after the action may yet come from a tick that
+    // was under way when it was taken and never saw it: a tick runs with every
+    // heartbeat, and on a loaded machine one is often under way. Unless it
+    // shows the change, the answer is the next status, which comes from a tick
+    // that began after the first one was written.
+    bool answered() {
+        const double ts = published_.value("ts", 0.0);
+        if (ts < actedAt_) return false;
+        if (shows_ && published_.value(shows_->first, Json()) == shows_->second) return true;
+        if (!firstStatusSince_) firstStatusSince_ = ts;
+        return ts > *firstStatusSince_;
+    }
     void plug() {
         carefully();
         mac_->plug();
-        acted();
+        acted("plugged", true);
     }
     // A top-up ends with the adapter; the service clears the request itself.
     void unplug() {
         carefully();
         mac_->unplug();
-        acted();
+        acted("plugged", false);
         if (settings_.topUp) {
             settings_.topUp = false;
             monitor_.settings(settings_, mac_->status());
@@ -496,6 +521,8 @@ class Week : public testing::TestWithParam<WeekMechanism> {
     Monitor monitor_;
     Json published_ = Json::object();
     double speed_ = 0, sleptAt_ = 0, actedAt_ = 0;
+    std::optional<double> firstStatusSince_;
+    std::optional<std::pair<std::string, Json>> shows_;
     int freezes_ = 0;
 };
 
@@ -528,11 +555,13 @@ TEST_P(Week, TheLimitHoldsAllWeek) {
                 else
                     plug();
                 break;
-            case 2:
+            case 2: {
                 carefully();
-                mac_->set("temp", between(18, 44));
-                acted();
+                const int temp = between(18, 44);
+                mac_->set("temp", temp);
+                acted("temp", static_cast<double>(temp));
                 break;
+            }
             case 3: {
                 if (settings_.calibrate) break; // the settings wait for the run
                 Settings s = settings_;

@@ -55,16 +55,17 @@ std::vector<std::string> handBackLockedSystem() {
 void observeLockedSystem() {
     // "--limit" does not apply: nothing is held, and the status says what config.json asks.
     const Settings cfg = readConfig(gConfigPath).value_or(Settings{});
-    const auto power = powerState();
-    if (!power) return;
-    gLastPct = power->pct;
-    gLastPlugged = power->plugged;
+    const auto reading = tickPower();
+    if (!reading) return;
+    const PowerReading& power = reading->power;
+    const bool adapter = reading->adapter;
+    gLastPct = power.pct;
+    gLastPlugged = power.plugged;
     gState = ChargeState::allow; // what the system is left in
 
     const auto temp = readTemp();
-    const bool adapter = adapterPresent(power->plugged);
     writeStatus({.state = ChargeState::allow,
-                 .pct = power->pct,
+                 .pct = power.pct,
                  .plugged = adapter,
                  .upper = std::clamp(cfg.limit, constants::lowestLimit, constants::highestLimit),
                  .enabled = cfg.enabled,
@@ -74,5 +75,5 @@ void observeLockedSystem() {
                  .topUp = false,
                  .calDrainTarget = calibration::drainFloor(cfg.calDrain),
                  .calSoakSeconds = policy::soakSeconds(cfg.calSoakMinutes)});
-    recordSample(power->pct, "allow", adapter, false, temp, cfg);
+    recordSample(power.pct, "allow", adapter, false, temp, cfg);
 }

@@ -4,7 +4,6 @@
 #include "Daemon/Files/Stats.hpp"
 #include "Daemon/Tick/Constants.hpp"
 #include "Daemon/Tick/Globals.hpp"
-#include "Daemon/Tick/PowerState.hpp"
 #include "HandBack.hpp"
 #include "NativeLimit.hpp"
 #include "NativePolicy.hpp"
@@ -109,10 +108,9 @@ void verifyNative(int target, int held, WallTime now) {
 
 } // namespace
 
-void driveNative(const Settings& cfg, int pct, int upper, bool topUp, std::optional<CalDrive> calDrive,
-                 bool hot) {
+void driveNative(const Settings& cfg, int pct, bool adapter, int upper, bool topUp,
+                 std::optional<CalDrive> calDrive, bool hot) {
     const auto now = platform::clock::now();
-    const bool adapter = adapterPresent(gLastPlugged);
 
     if (!gNativeBefore && !learnUserLimit(now)) return;
 

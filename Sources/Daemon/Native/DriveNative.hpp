@@ -9,9 +9,10 @@
 // The policy tick on macOS's own limit: turns the tick's situation into one
 // target, writes it, checks through the mirror ("bfG0") that macOS holds it,
 // learns what macOS refuses, and publishes the state the battery current
-// shows. `upper` is the clamped limit, 100 during a top-up.
-void driveNative(const Settings& cfg, int pct, int upper, bool topUp, std::optional<CalDrive> calDrive,
-                 bool hot);
+// shows. `upper` is the clamped limit, 100 during a top-up; `adapter` is the
+// tick's own reading, taken before `pct` (see `readTickPower`).
+void driveNative(const Settings& cfg, int pct, bool adapter, int upper, bool topUp,
+                 std::optional<CalDrive> calDrive, bool hot);
 
 // After a wake: the attempt to make macOS hold its target starts again, so
 // that the time asleep never counts toward a refusal.

@@ -61,16 +61,16 @@ void prepareForSleep() {
     // macOS's own limit keeps working while the Mac sleeps.
     if (gDormant || !gGate || gGate->mechanism == ChargeGate::Mechanism::nativeLimit) return;
     cancelScheduledWake();
-    const auto power = powerState();
-    if (!power) return;
+    const auto reading = tickPower();
+    if (!reading) return;
 
     SleepInputs in;
     in.calibrating = gCal.phase != CalPhase::idle;
     in.settings = readConfig(gConfigPath);
     const Settings cfg = in.settings.value_or(Settings{});
     in.band = policy::bounds(in.settings ? cfg.limit : gCliLimit, gCliLower, cfg.hysteresis);
-    in.adapter = adapterPresent(gLastPlugged);
-    in.pct = power->pct;
+    in.adapter = reading->adapter;
+    in.pct = reading->power.pct;
 
     const SleepPlan plan = planSleep(in);
     switch (plan.kind()) {

@@ -76,3 +76,15 @@ std::optional<bool> adapterFromKey() {
 bool adapterPresent(bool fallback) {
     return adapterFromKey().value_or(fallback);
 }
+
+std::optional<TickPower> readTickPower(const std::function<std::optional<bool>()>& adapterKey,
+                                       const std::function<std::optional<PowerReading>()>& power) {
+    const auto key = adapterKey();
+    const auto reading = power();
+    if (!reading) return std::nullopt;
+    return TickPower{*reading, key.value_or(reading->plugged)};
+}
+
+std::optional<TickPower> tickPower() {
+    return readTickPower(adapterFromKey, powerState);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -31,3 +32,19 @@ std::optional<bool> adapterFromKey();
 std::optional<bool> adapterFrom(const std::optional<std::vector<uint8_t>>& acw);
 // The adapter by "AC-W", else `fallback` (what macOS last said about AC power).
 bool adapterPresent(bool fallback);
+
+// What a tick acts on: the charge and power source, and the adapter.
+struct TickPower {
+    PowerReading power;
+    bool adapter = false;
+    bool operator==(const TickPower&) const = default;
+};
+
+// The adapter is read before the charge: an adapter plugged in between the
+// two reads is left for the tick its arrival brings, so that a charge paired
+// with the adapter was read with the adapter in. Read the other way round, a
+// charge from before the plug would be taken for where the plugged-in
+// battery stands. Nothing without a power-source reading.
+std::optional<TickPower> readTickPower(const std::function<std::optional<bool>()>& adapterKey,
+                                       const std::function<std::optional<PowerReading>()>& power);
+std::optional<TickPower> tickPower();

@@ -118,15 +118,16 @@ void evaluate() {
     const bool changed = settingsChanged(cfg);
     rearmDischarge(changed);
 
-    const auto power = powerState();
-    if (!power) return;
-    const int pct = power->pct;
+    const auto reading = tickPower();
+    if (!reading) return;
+    const PowerReading& power = reading->power;
+    const bool adapter = reading->adapter;
+    const int pct = power.pct;
     gLastPct = pct;
-    gLastPlugged = power->plugged;
+    gLastPlugged = power.plugged;
     // Without the controller nothing is written: the state stays what the
     // controller last took, and that is what the status says.
     const bool controllerUp = controller::linked();
-    const bool adapter = adapterPresent(power->plugged);
 
     // A calibration request starts a run (and ends a pending top-up); its
     // withdrawal cancels the run. The phase's drive overrides the band below.
@@ -168,7 +169,7 @@ void evaluate() {
     gFirmwareLower = band.lower;
 
     const auto temp = readTemp();
-    gThermalPaused = policy::heatPaused(cfg.thermal, power->plugged, temp, cfg.thermalLimit, gThermalPaused);
+    gThermalPaused = policy::heatPaused(cfg.thermal, power.plugged, temp, cfg.thermalLimit, gThermalPaused);
 
     const bool atLimit = policy::atLimit(changed, cfg.enabled, pct, band, gAtLimit);
     if (gAtLimit != atLimit) {
@@ -179,13 +180,13 @@ void evaluate() {
     // On macOS's own limit the native policy decides and verifies instead;
     // it too needs the controller, which mirrors macOS's limit.
     if (controllerUp && native) {
-        driveNative(cfg, pct, band.upper, topUp, cal, gThermalPaused);
+        driveNative(cfg, pct, adapter, band.upper, topUp, cal, gThermalPaused);
     } else if (controllerUp) {
         applyState(policy::decide({.enabled = cfg.enabled,
                                    .cal = cal,
                                    .hot = gThermalPaused,
                                    .pct = pct,
-                                   .plugged = power->plugged,
+                                   .plugged = power.plugged,
                                    .adapter = adapter,
                                    .discharge = discharge,
                                    .dischargeSupported = dischargeSupported,
@@ -194,7 +195,7 @@ void evaluate() {
                                    .atLimit = atLimit,
                                    .current = gState}));
         reassertState();
-        verifyGate(power->plugged);
+        verifyGate(power.plugged);
         verifyDischarge(fullWake);
     }
 
@@ -210,7 +211,7 @@ void evaluate() {
                                            .calPhase = name(gCal.phase),
                                            .pct = pct,
                                            .temp = temp,
-                                           .plugged = power->plugged,
+                                           .plugged = power.plugged,
                                            .state = gState,
                                            .mode = gMode});
     if (line != gLastDesc) {
