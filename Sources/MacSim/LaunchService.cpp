@@ -111,7 +111,7 @@ std::optional<LaunchError> LaunchService::unregisterDaemon(const std::string&, c
 void LaunchService::stop(std::map<std::string, Job>::iterator job) {
     if (job->second.pid > 0) {
         ::kill(job->second.pid, SIGTERM);
-        stopping_.emplace(job->second.pid, uptime_());
+        stopping_.emplace(job->second.pid, Stopping{uptime_(), std::chrono::steady_clock::now()});
     }
     jobs_.erase(job);
 }
@@ -244,8 +244,9 @@ void LaunchService::reap() {
 
 void LaunchService::killOverdue() {
     const double now = uptime_();
-    for (const auto& [pid, since] : stopping_)
-        if (now - since >= exitTimeoutSeconds) ::kill(pid, SIGKILL);
+    const auto wall = std::chrono::steady_clock::now();
+    for (const auto& [pid, told] : stopping_)
+        if (now - told.uptime >= exitTimeoutSeconds && wall - told.wall >= exitGrace) ::kill(pid, SIGKILL);
 }
 
 void LaunchService::terminateAll() {

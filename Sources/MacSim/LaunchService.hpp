@@ -66,6 +66,10 @@ class LaunchService {
 
     static constexpr double throttleSeconds = 10;    // launchd's shortest time between two starts of a job
     static constexpr double exitTimeoutSeconds = 20; // launchd's default ExitTimeOut before SIGKILL
+    // The simulated clock may run many times faster than a process's own
+    // shutdown, which takes real time (more under the sanitizers): a daemon
+    // told to go gets at least this long on the wall clock as well.
+    static constexpr std::chrono::seconds exitGrace{5};
 
   private:
     struct Job {
@@ -92,9 +96,13 @@ class LaunchService {
 
     std::string statePath_;
     Clock uptime_;
-    std::map<std::string, Job> jobs_;  // by label
-    std::set<std::string> approved_;   // labels a person allowed; kept across unregistering
-    std::map<pid_t, double> stopping_; // unregistered daemons not yet gone, with when they were told
+    std::map<std::string, Job> jobs_; // by label
+    std::set<std::string> approved_;  // labels a person allowed; kept across unregistering
+    struct Stopping {
+        double uptime; // when it was told, on the simulated clock
+        std::chrono::steady_clock::time_point wall;
+    };
+    std::map<pid_t, Stopping> stopping_; // unregistered daemons not yet gone
     bool loginApproval_ = false;
     std::set<std::string> loginWaiting_; // login items that asked while approval was required
     bool shuttingDown_ = false;
