@@ -125,6 +125,27 @@ TEST(ServiceClient, AServiceThatNeverAnswersTimesOutAndTheFileTakesThePush) {
     EXPECT_EQ(fileText(configFile()), R"({"limit":75})");
 }
 
+TEST(ServiceClient, ACallWaitsForRoomWhileTheServiceIsSlowToTakeConnections) {
+    tovrin::test::systemRoot();
+    FakeService service(FakeService::Mode::answer, {{"ok", true}}, 300ms);
+    // Others connect and go before the service has taken them: their
+    // connections still fill its queue until it accepts them.
+    int queued = 0;
+    for (; queued < 64; ++queued) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, TovrinServiceProtocol::socketPath().c_str(),
+                     sizeof address.sun_path - 1);
+        const bool in = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (!in) break;
+    }
+    ASSERT_LT(queued, 64) << "the queue never filled";
+    EXPECT_EQ(ServiceClient::restartService(5s), std::nullopt);
+    EXPECT_EQ(service.requests().size(), 1u);
+}
+
 TEST(ServiceClient, SettingsThatCannotBeEncodedAreNeitherSentNorWritten) {
     fs::create_directories(configFile().parent_path());
     std::ofstream(configFile()) << R"({"limit":80})";

@@ -3,6 +3,7 @@
 #include "Shared/XPC/TovrinServiceProtocol.hpp"
 #include "Shared/XPC/WireCodec.hpp"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -21,7 +22,10 @@ class FakeService {
   public:
     enum class Mode { answer, close, silent };
 
-    explicit FakeService(Mode mode, nlohmann::json reply = nullptr) : mode_(mode), reply_(std::move(reply)) {
+    // `acceptAfter`: a service slow to take connections, whose queue fills meanwhile.
+    explicit FakeService(Mode mode, nlohmann::json reply = nullptr,
+                         std::chrono::milliseconds acceptAfter = std::chrono::milliseconds(0))
+        : mode_(mode), reply_(std::move(reply)), acceptAfter_(acceptAfter) {
         auto path = TovrinServiceProtocol::socketPath();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::filesystem::remove(path);
@@ -49,6 +53,7 @@ class FakeService {
 
   private:
     void serve() {
+        std::this_thread::sleep_for(acceptAfter_);
         for (int fd; (fd = ::accept(listener_, nullptr, nullptr)) >= 0;) {
             auto admission =
                 TovrinServiceProtocol::wire::encode(TovrinServiceProtocol::wire::admissionBody());
@@ -77,6 +82,7 @@ class FakeService {
 
     Mode mode_;
     nlohmann::json reply_;
+    std::chrono::milliseconds acceptAfter_;
     int listener_ = -1;
     std::thread thread_;
     std::mutex mutex_;

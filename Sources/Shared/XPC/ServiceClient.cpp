@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ constexpr std::size_t settingsFileCap = 64 * 1024;
 
 class Socket {
   public:
-    Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
+    Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
     ~Socket() {
@@ -52,12 +53,28 @@ bool await(int fd, short events, Clock::time_point deadline) {
     }
 }
 
-bool connectTo(int fd, const std::string& path) {
+// Connects, then makes the socket non-blocking. While the service's queue of
+// connections not yet accepted is full (others connecting faster than it
+// accepts), a non-blocking connect fails at once; a blocking one waits for
+// room, here until the deadline. nullopt once connected, else what to say.
+std::optional<std::string_view> connectTo(int fd, const std::string& path, Clock::time_point deadline) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
+    if (path.size() >= sizeof address.sun_path) return notReachable;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return stoppedResponding;
+        const timeval wait{static_cast<time_t>(left / 1'000'000), static_cast<suseconds_t>(left % 1'000'000)};
+        if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0) return notReachable;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) break;
+        if (errno == EINTR) continue; // a Unix socket's connect is not under way after a signal
+        if (errno == EAGAIN) return stoppedResponding;
+        return notReachable;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return notReachable;
+    return std::nullopt;
 }
 
 // The next frame's body, or the text of why there is none.
@@ -142,8 +159,9 @@ std::variant<Reply, std::string> call(Method method, const nlohmann::json& setti
     auto frame = wire::encode(wire::requestBody(method, settings));
     if (!frame) return std::string(couldNotEncode);
     Socket socket;
-    if (socket.get() < 0 || !connectTo(socket.get(), TovrinServiceProtocol::socketPath()))
-        return std::string(notReachable);
+    if (socket.get() < 0) return std::string(notReachable);
+    if (auto failure = connectTo(socket.get(), TovrinServiceProtocol::socketPath(), deadline))
+        return std::string(*failure);
     return exchange(socket.get(), *frame, deadline);
 }
 
