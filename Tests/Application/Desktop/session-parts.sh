@@ -65,10 +65,19 @@ session_display() { # [WIDTHxHEIGHT]
   local size=${1:-1280x800}
   exec {session_fd}>"$session_work/display"
   Xvfb -displayfd "$session_fd" -screen 0 "${size}x24" -nolisten tcp >"$session_work/xvfb.log" 2>&1 &
-  session_keep $!
+  session_xvfb=$!
+  session_keep $session_xvfb
   session_until 10 "Xvfb starts" test -s "$session_work/display"
   exec {session_fd}>&-
   export DISPLAY=:$(head -1 "$session_work/display")
+  # A client must get through before the test starts its own: an application
+  # once found ":0" closed to it right after the server said it was ready.
+  session_until 10 "a client connects to $DISPLAY" session_display_open
+}
+
+session_display_open() {
+  kill -0 "$session_xvfb" 2>/dev/null || { echo "FAILED: Xvfb on $DISPLAY ended" >&2; session_logs >&2; exit 1; }
+  xwininfo -root >/dev/null 2>&1
 }
 
 # A private session bus; exports DBUS_SESSION_BUS_ADDRESS.
