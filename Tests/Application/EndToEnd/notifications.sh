@@ -14,22 +14,18 @@ app="$build/Tovrin.app/Contents/MacOS/Tovrin"
 work=$DESKTOP_WORK
 title="Tovrin isn’t holding the charge"
 body="The charge limit is set, but this Mac keeps charging anyway. Your battery isn’t being protected right now. Open Tovrin to see what it found."
+. "$(dirname "$0")/../Desktop/session-parts.sh"
+# What a failure shows: the notifications received and the application's log.
+session_logs() {
+  echo "--- received:"
+  cat "$DESKTOP_NOTIFIED"
+  echo "--- app.log:"
+  tail -20 "$work/app.log"
+}
 fail() {
   echo "FAILED: $*" >&2
-  echo "--- received:" >&2
-  cat "$DESKTOP_NOTIFIED" >&2
-  echo "--- app.log:" >&2
-  tail -20 "$work/app.log" >&2
+  session_logs >&2
   exit 1
-}
-until_true() { # seconds, what, command...
-  local limit=$(($1 * 10)) what=$2 n
-  shift 2
-  for ((n = 0; n < limit; n++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
 }
 told() { grep -c "^Tovrin	$title	" "$DESKTOP_NOTIFIED" || true; }
 told_times() { [ "$(told)" -eq "$1" ]; }
@@ -39,7 +35,7 @@ two_minutes_pass() {
   local since
   since=$(mac_time)
   later() { [ "$(mac_time)" -ge $((since + 120)) ]; }
-  until_true 30 "two simulated minutes pass" later
+  session_until 30 "two simulated minutes pass" later
 }
 status_says() { grep -q "\"gateVerified\":$1" "$TOVRIN_SYSROOT/Library/Application Support/Tovrin/status.json"; }
 start_app() {
@@ -54,7 +50,7 @@ stop_app() {
 # 1. The stop is ignored from the start.
 "$macsim" fault inhibit-ignored >/dev/null
 start_app
-until_true 40 "dunst receives $title" told_times 1
+session_until 40 "dunst receives $title" told_times 1
 grep -qxF "Tovrin	$title	$body" "$DESKTOP_NOTIFIED" || fail "the notification's words differ"
 two_minutes_pass
 told_times 1 || fail "the same finding was told $(told) times"
@@ -65,12 +61,12 @@ told_times 1 || fail "a restart told the same finding again"
 
 # 2. The limit works again (the service verifies it), then fails again.
 "$macsim" fault inhibit-ignored off >/dev/null
-until_true 40 "the service verifies the limit" status_says true
+session_until 40 "the service verifies the limit" status_says true
 two_minutes_pass
 told_times 1 || fail "a working limit was told as not working"
 "$macsim" fault inhibit-ignored >/dev/null
-until_true 40 "the service finds the limit not working again" status_says false
-until_true 20 "the failure after a verified limit is told again" told_times 2
+session_until 40 "the service finds the limit not working again" status_says false
+session_until 20 "the failure after a verified limit is told again" told_times 2
 kill -0 "$app_pid" 2>/dev/null || fail "Tovrin ended"
 stop_app
 echo "passed: the limit not working reaches dunst once per finding"

@@ -8,17 +8,9 @@ source_dir=$1 build=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-until_true() { # seconds, what, command...
-  local limit=$(($1 * 10)) what=$2 n
-  shift 2
-  for ((n = 0; n < limit; n++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  echo "FAILED: $what" >&2
-  cat "$out" >&2
-  exit 1
-}
+. "$(dirname "$0")/../Desktop/session-parts.sh"
+# What a failure shows: the run's own output.
+session_logs() { cat "$out"; }
 
 for signal in TERM INT; do
   root=$work/$signal out=$work/$signal.out
@@ -28,10 +20,10 @@ for signal in TERM INT; do
       "$source_dir/scripts/run" --speed 60 >"$out" 2>&1) &
   run=$!
   live() { grep -q 'service: allow' "$out"; }
-  until_true 60 "the live view shows the service" live
+  session_until 60 "the live view shows the service" live
   kill -s "$signal" "$run"
   ended() { ! kill -0 "$run" 2>/dev/null; }
-  until_true 20 "SIG$signal ends the run" ended
+  session_until 20 "SIG$signal ends the run" ended
   grep -q "^run: the service's last line: .*charging, adapter and LED restored" "$out" ||
     { echo "FAILED: SIG$signal: no hand-back" >&2; cat "$out" >&2; exit 1; }
   grep -q '^run: stopped' "$out" || { echo "FAILED: SIG$signal: not stopped" >&2; exit 1; }
