@@ -16,6 +16,34 @@ session_begin() {
   trap session_finish EXIT
   trap 'exit 143' TERM
   trap 'exit 130' INT
+  session_watchdog
+}
+
+# Given ctest's time-out in TOVRIN_TEST_SECONDS, a test that runs out of time
+# says what it was waiting for, what was running and the logs, and ends, ten
+# seconds before ctest would kill it without a word.
+session_watchdog() {
+  local seconds=${TOVRIN_TEST_SECONDS:-0} script=$$
+  ((seconds > 20)) || return 0
+  (
+    local me=$BASHPID pid
+    # Its sleep must not outlive it holding the test's output open: ctest
+    # waits for that to close.
+    trap - EXIT INT
+    sleep $((seconds - 10)) >/dev/null 2>&1 &
+    trap 'kill $! 2>/dev/null; exit 0' TERM
+    wait $!
+    echo "FAILED: out of time after $((seconds - 10)) s" >&2
+    [ -s "$session_work/waiting" ] && echo "waiting for: $(cat "$session_work/waiting")" >&2
+    echo "running:" >&2
+    ps -o pid=,etime=,args= --ppid "$script" | awk -v me="$me" '$1 != me && $3 != "sleep"' >&2
+    session_logs >&2
+    kill -TERM "$script"
+    for pid in $(pgrep -P "$script"); do
+      [ "$pid" = "$me" ] || kill -TERM "$pid" 2>/dev/null || true
+    done
+  ) &
+  session_keep $!
 }
 
 session_finish() {
@@ -31,8 +59,12 @@ session_keep() { session_pids+=("$1"); }
 
 session_logs() {
   local log
-  for log in "$session_work"/*.log; do
-    [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }
+  # The service's own logs are in the simulated Mac's root (session_mac).
+  for log in "$session_work"/*.log "$session_work"/root/Library/Logs/Tovrin/*.log; do
+    if [ -f "$log" ]; then
+      echo "--- $log"
+      tail -20 "$log"
+    fi
   done
 }
 
@@ -40,6 +72,7 @@ session_logs() {
 session_until() { # seconds, what, command...
   local limit=$(($1 * 10)) what=$2 n
   shift 2
+  if [ -n "${session_work:-}" ]; then echo "$what" >"$session_work/waiting"; fi
   for ((n = 0; n < limit; n++)); do
     if "$@"; then return 0; fi
     sleep 0.1

@@ -2,7 +2,7 @@
 # A person's path through the tray: the simulated Mac and the charge service
 # run in a private system root, Tovrin sits in a tray (trayer on Xvfb); a
 # click on the flame drops the panel, a drag on the gauge from 55 to 70 and a
-# release write 70 to config.json, and the simulated battery stops at 70.
+# release write 70 to config.json; plugged in, the simulated battery stops at 70.
 # Then the panel's Top-up switch: the battery charges to 100; unplugged it
 # runs down, and plugged in again it charges only to 70 and stops there.
 # Usage: drag-limit.sh BUILD_DIR
@@ -17,7 +17,9 @@ done
 . "$here/../Desktop/session-parts.sh"
 session_begin
 session_home returning
-session_registered_service "$build" --speed 60 --percent 66
+# Unplugged until the limit is set: a plugged battery would charge past 70
+# while a loaded machine is still starting the session.
+session_registered_service "$build" --speed 60 --percent 66 --unplugged
 config=$session_config
 macsim="$build/bin/macsim"
 session_display 1280x800
@@ -45,7 +47,8 @@ xdotool mouseup 1
 limit_is_70() { grep -qs '"limit":70' "$config"; }
 session_until 10 "config.json says 70 after the release" limit_is_70
 
-# The simulated battery charges from 66 and stops at 70.
+# Plugged in, the simulated battery charges and stops at 70.
+"$macsim" plug >/dev/null
 battery() { "$macsim" status --json | tr -d ' \n'; }
 stopped_at() { # percent
   local status
