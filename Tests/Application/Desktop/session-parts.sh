@@ -59,6 +59,7 @@ session_keep() { session_pids+=("$1"); }
 
 session_logs() {
   local log
+  session_display_state
   # The service's own logs are in the simulated Mac's root (session_mac).
   for log in "$session_work"/*.log "$session_work"/root/Library/Logs/Tovrin/*.log; do
     if [ -f "$log" ]; then
@@ -97,7 +98,9 @@ session_home() { # [first-run|returning]
 session_display() { # [WIDTHxHEIGHT]
   local size=${1:-1280x800}
   exec {session_fd}>"$session_work/display"
-  Xvfb -displayfd "$session_fd" -screen 0 "${size}x24" -nolisten tcp >"$session_work/xvfb.log" 2>&1 &
+  # -noreset: the server is not reset each time its last client leaves, with
+  # the next one knocking while it is.
+  Xvfb -displayfd "$session_fd" -screen 0 "${size}x24" -nolisten tcp -noreset >"$session_work/xvfb.log" 2>&1 &
   session_xvfb=$!
   session_keep $session_xvfb
   session_until 10 "Xvfb starts" test -s "$session_work/display"
@@ -106,6 +109,23 @@ session_display() { # [WIDTHxHEIGHT]
   # A client must get through before the test starts its own: an application
   # once found ":0" closed to it right after the server said it was ready.
   session_until 10 "a client connects to $DISPLAY" session_display_open
+}
+
+# Whether the X server is still there, and its socket: an application that
+# cannot open the display says no more than that.
+session_display_state() {
+  [ -n "${session_xvfb:-}" ] || return 0
+  local state=running socket=absent status=0
+  if ! kill -0 "$session_xvfb" 2>/dev/null; then
+    state=ended
+    # Only the script that started it can ask how it ended (not the watchdog).
+    if [ "$BASHPID" = "$$" ]; then
+      wait "$session_xvfb" 2>/dev/null || status=$?
+      state="ended (status $status)"
+    fi
+  fi
+  [ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && socket=present
+  echo "--- Xvfb on $DISPLAY: $state; its socket $socket"
 }
 
 session_display_open() {
