@@ -38,9 +38,11 @@ session_watchdog() {
     echo "running:" >&2
     ps -o pid=,etime=,args= --ppid "$script" | awk -v me="$me" '$1 != me && $3 != "sleep"' >&2
     session_logs >&2
+    # The script ends what it keeps itself, newest first (the application
+    # before its display); here only what it waits on now.
     kill -TERM "$script"
     for pid in $(pgrep -P "$script"); do
-      [ "$pid" = "$me" ] || kill -TERM "$pid" 2>/dev/null || true
+      [ "$pid" = "$me" ] || grep -qx "$pid" "$session_work/kept" || kill -TERM "$pid" 2>/dev/null || true
     done
   ) &
   session_keep $!
@@ -55,7 +57,10 @@ session_finish() {
   rm -rf "$session_work"
 }
 
-session_keep() { session_pids+=("$1"); }
+session_keep() {
+  session_pids+=("$1")
+  echo "$1" >>"$session_work/kept"
+}
 
 session_logs() {
   local log
@@ -106,6 +111,7 @@ session_display() { # [WIDTHxHEIGHT]
   session_until 10 "Xvfb starts" test -s "$session_work/display"
   exec {session_fd}>&-
   export DISPLAY=:$(head -1 "$session_work/display")
+  echo "$session_xvfb $DISPLAY" >"$session_work/xvfb"
   # A client must get through before the test starts its own: an application
   # once found ":0" closed to it right after the server said it was ready.
   session_until 10 "a client connects to $DISPLAY" session_display_open
@@ -114,18 +120,20 @@ session_display() { # [WIDTHxHEIGHT]
 # Whether the X server is still there, and its socket: an application that
 # cannot open the display says no more than that.
 session_display_state() {
-  [ -n "${session_xvfb:-}" ] || return 0
-  local state=running socket=absent status=0
-  if ! kill -0 "$session_xvfb" 2>/dev/null; then
+  # The watchdog was forked before the display: it reads them from the file.
+  [ -s "$session_work/xvfb" ] || return 0
+  local pid display state=running socket=absent status=0
+  read -r pid display <"$session_work/xvfb"
+  if ! kill -0 "$pid" 2>/dev/null; then
     state=ended
     # Only the script that started it can ask how it ended (not the watchdog).
     if [ "$BASHPID" = "$$" ]; then
-      wait "$session_xvfb" 2>/dev/null || status=$?
+      wait "$pid" 2>/dev/null || status=$?
       state="ended (status $status)"
     fi
   fi
-  [ -S "/tmp/.X11-unix/X${DISPLAY#:}" ] && socket=present
-  echo "--- Xvfb on $DISPLAY: $state; its socket $socket"
+  [ -S "/tmp/.X11-unix/X${display#:}" ] && socket=present
+  echo "--- Xvfb on $display: $state; its socket $socket"
 }
 
 session_display_open() {
