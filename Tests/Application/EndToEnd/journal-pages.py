@@ -28,7 +28,7 @@ def selected(node):
 
 
 def main():
-    host = subprocess.Popen([sys.argv[1], "--settings", "today"])
+    app_process = subprocess.Popen([sys.argv[1], "--settings", "today"])
     try:
         app = a11y.application("Tovrin")
         window = a11y.wait_for(app, role="frame", name="Today")
@@ -69,8 +69,8 @@ def main():
             pass
         raise
     finally:
-        host.terminate()
-        host.wait(timeout=10)
+        app_process.terminate()
+        app_process.wait(timeout=10)
 
 
 main()
