@@ -3,6 +3,7 @@
 #include "App/PanelWindows.hpp"
 #include "App/SharedEngine.hpp"
 #include "App/UiSetup.hpp"
+#include "SettleDeletions.hpp"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -19,14 +20,6 @@ std::vector<QQuickView*> views() {
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (auto* view = qobject_cast<QQuickView*>(window)) found.push_back(view);
     return found;
-}
-
-// The deletions a closed window asked for, done: the view, then the engine after it.
-void settle() {
-    for (int step = 0; step < 3; ++step) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 } // namespace
@@ -65,7 +58,7 @@ TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
         EXPECT_EQ(watchers(), 1) << "the open panel watches the service closely";
         EXPECT_EQ(view->engine(), engines.engine());
         view->close();
-        settle();
+        settleDeletions();
         EXPECT_TRUE(views().empty()) << "closed: released";
         EXPECT_EQ(watchers(), 0);
         EXPECT_EQ(engines.engine(), nullptr) << "and its engine with it";
@@ -75,7 +68,7 @@ TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
     ASSERT_EQ(views().size(), 1u);
     EXPECT_TRUE(views().front()->isVisible());
     panels.toggleDropDown(QRect());
-    settle();
+    settleDeletions();
     EXPECT_TRUE(views().empty()) << "the drop-down closed: released";
     EXPECT_EQ(watchers(), 0);
     EXPECT_EQ(engines.engine(), nullptr);

@@ -5,6 +5,7 @@
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
 #include "App/WindowModels.hpp"
+#include "SettleDeletions.hpp"
 #include "Models/UserDefaults.hpp"
 
 #include <QGuiApplication>
@@ -80,13 +81,6 @@ struct Shell {
         windows =
             std::make_unique<TovrinWindowController>(*engines, *appearance, QVariantMap{}, models, *panels);
     }
-    // What a close set going has gone: the window, then the engine after it.
-    void settle() {
-        for (int step = 0; step < 3; ++step) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
     QQuickItem* page() const {
         auto* loader = windows->window()->rootObject()->findChild<QQuickItem*>(QStringLiteral("page"));
         return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
@@ -121,7 +115,7 @@ TEST(WindowController, ShowRefreshesTheModelsAndCountsTheWindowOnceAmongTheLiveW
 
     shell.models.calls.clear();
     window->close();
-    shell.settle();
+    settleDeletions();
     EXPECT_EQ(shell.models.calls, (Calls{"leave", "historyStill"}));
     EXPECT_EQ(shell.models.liveWatchers, 0);
     EXPECT_FALSE(shell.models.historyLive);
@@ -159,7 +153,7 @@ TEST(WindowController, EachSectionShowsItsPageAndTheSectionOutlivesTheWindow) {
         ASSERT_NE(shell.page(), nullptr) << c.title;
     }
     windows.window()->close();
-    shell.settle();
+    settleDeletions();
     EXPECT_EQ(windows.window(), nullptr) << "no window or page is kept while closed";
     windows.route().setSection(AppSection::mac);
     windows.show();
@@ -182,12 +176,12 @@ TEST(WindowController, TheEngineStaysWhileAnotherWindowStillDrawsOnIt) {
     EXPECT_EQ(shell.windows->window()->engine(), engine) << "one engine for both";
 
     shell.windows->window()->close();
-    shell.settle();
+    settleDeletions();
     EXPECT_EQ(shell.engines->engine(), engine) << "the update window still draws on it";
     EXPECT_FALSE(other->grabWindow().isNull()) << "and still draws";
 
     other->close();
-    shell.settle();
+    settleDeletions();
     EXPECT_EQ(shell.engines->engine(), nullptr) << "gone with the last window";
     shell.windows->show(AppSection::mac);
     EXPECT_NE(shell.page(), nullptr) << "a new engine for the next window";
@@ -220,7 +214,7 @@ TEST(WindowController, TheFrameIsKeptAcrossStartsAndComesBackOntoAScreen) {
     const QRect moved(area.x() + 10, area.y() + 20, 830, 570);
     window->setGeometry(moved);
     window->close();
-    shell.settle();
+    settleDeletions();
     EXPECT_EQ(app::userDefaults()->value("TovrinMainWindow").toString(),
               QStringLiteral("%1 %2 830 570").arg(moved.x()).arg(moved.y()));
 
