@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -56,25 +57,56 @@ TEST(UpkeepScenario, IgnoredInhibitIsCondemnedAfterTwoMinutes) {
     EXPECT_EQ(service.count(service.log(), warning), 1);
 }
 
-TEST(UpkeepScenario, DriftedKeyRewrittenWithOneLinePerHold) {
-    MacSim mac("single-key", 600, {"--percent", "80"});
+struct DriftingGate {
+    const char* profile;
+    const char* key;       // the key the firmware puts back
+    const char* mechanism; // as the log names it
+    const char* stopped;   // the key's value while charging is stopped
+};
+
+void PrintTo(const DriftingGate& gate, std::ostream* out) {
+    *out << gate.profile;
+}
+
+class DriftedGate : public testing::TestWithParam<DriftingGate> {};
+
+// A gate that keeps drifting open is rewritten at every tick and said once a
+// hold: one line for the drift and one verdict, not a verdict that flips at
+// every rewrite.
+TEST_P(DriftedGate, RewrittenWithOnePairOfLinesPerHold) {
+    const auto& gate = GetParam();
+    MacSim mac(gate.profile, 600, {"--percent", "80"});
     ASSERT_TRUE(mac.running()) << mac.error();
-    ASSERT_TRUE(mac.fault("drift:CHTE")); // every write is put back a moment later
+    ASSERT_TRUE(mac.fault(std::string("drift:") + gate.key)); // every write is put back a moment later
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
     ASSERT_TRUE(service.start());
-    ASSERT_TRUE(service.waitForLog("gate found open during a hold — closing it again (CHTE)"))
-        << service.diagnosis();
+    const std::string drift =
+        std::string("gate found open during a hold — closing it again (") + gate.mechanism + ")";
+    ASSERT_TRUE(service.waitForLog(drift)) << service.diagnosis();
     // Rewritten on every tick that finds it open.
     EXPECT_TRUE(mac.waitFor([&](const Json&) { return mac.writes().size() > 3; })) << service.diagnosis();
-    ASSERT_TRUE(service.runFor(120));
-    EXPECT_EQ(service.count(service.log(), "gate found open"), 1);
+    // An hour of the Mac's clock: some three hundred ticks, each finding the gate open again.
+    ASSERT_TRUE(service.runFor(3600));
+    const auto log = service.log();
+    EXPECT_EQ(service.count(log, "gate found open"), 1);
+    EXPECT_EQ(service.count(log, "the limit has no effect"), 1) << log;
+    EXPECT_EQ(service.count(log, "limit verified"), 0) << log;
     EXPECT_EQ(service.status()["state"], "hold");
 
-    ASSERT_TRUE(mac.fault("drift:CHTE", false));
-    EXPECT_TRUE(service.waitFor([](const Json&, const Json& m) { return key(m, "CHTE") == "01000000"; }))
+    ASSERT_TRUE(mac.fault(std::string("drift:") + gate.key, false));
+    EXPECT_TRUE(service.waitFor([&](const Json&, const Json& m) { return key(m, gate.key) == gate.stopped; }))
         << service.diagnosis();
 }
+
+INSTANTIATE_TEST_SUITE_P(UpkeepScenario, DriftedGate,
+                         testing::Values(DriftingGate{"single-key", "CHTE", "CHTE", "01000000"},
+                                         DriftingGate{"firmware-band", "bfF0", "bfD0/bfE0/bfF0", "02"}),
+                         [](const auto& info) {
+                             std::string name = info.param.profile;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 TEST(UpkeepScenario, AdapterCutGivenUpAfterSixLosses) {
     MacSim mac("single-key", 600, {"--percent", "90"});

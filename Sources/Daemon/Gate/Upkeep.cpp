@@ -39,7 +39,14 @@ void reassertFirmwareBand(const ChargeGate& gate) {
     if (gFirmwareArmed && *gFirmwareArmed != current)
         log("firmware band re-armed at " + std::to_string(current.lower) + "–" +
             std::to_string(current.upper) + "%");
-    gGateReclosed = gFirmwareArmed == current; // armed at these limits, yet found disarmed
+    // Armed at these limits, yet found disarmed: the band drifted back, as a key
+    // gate's inhibit can, and is said once a hold as theirs is. Without the drift
+    // mark the verdict would flip at every re-arm.
+    gGateReclosed = gFirmwareArmed == current;
+    if (gGateReclosed && !gDriftLogged) {
+        log("gate found open during a hold — closing it again (" + mechanismName(gate) + ")");
+        gDriftLogged = true;
+    }
     gate.setCharging(true);
 }
 
