@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QtMath>
 #include <cstdio>
 
 namespace {
@@ -17,6 +18,15 @@ namespace {
 // A click on the tray icon that closed the open panel (the click outside it)
 // must not open it again at once.
 constexpr qint64 reopenGraceMs = 300;
+
+// A window that can be neither resized nor left other than its content's size.
+// The bounds move so that they never cross on the way: a window manager
+// reading them between two steps would size the window by nonsense.
+void holdSize(QWindow& window, QSize size) {
+    window.setMaximumSize(size.expandedTo(window.minimumSize()));
+    window.setMinimumSize(size);
+    window.setMaximumSize(size);
+}
 
 } // namespace
 
@@ -50,15 +60,26 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
         auto& kept = review ? review_ : dropDown_;
         if (kept.get() == raw) release(kept);
     });
+    view->setResizeMode(QQuickView::SizeViewToRootObject);
     if (review) {
         view->setTitle(QStringLiteral("Panel (review)"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(360, 420);
+        // Titled and closable, nothing more: a review of the panel as it drops.
+        view->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+        // The panel's own size, followed as the fix button comes and goes, and
+        // not the user's to change.
+        QQuickItem* root = view->rootObject();
+        const auto hold = [raw, root] { holdSize(*raw, QSize(qCeil(root->width()), qCeil(root->height()))); };
+        hold();
+        connect(root, &QQuickItem::widthChanged, raw, hold);
+        connect(root, &QQuickItem::heightChanged, raw, hold);
     } else {
         // Unmanaged like a pop-up, but not one: Qt leaves pop-ups out of the
         // application's accessibility tree, and a screen reader would find no panel.
-        view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-        view->setResizeMode(QQuickView::SizeViewToRootObject);
+        // Said unmanaged outright, Qt takes the keyboard focus for it itself; else
+        // it asks the window manager, which ignores a window it does not manage,
+        // and the panel's shortcuts went to whatever window had the focus.
+        view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
         view->installEventFilter(this);
         // Another window taking the focus closes the panel, as a click outside does.
         connect(raw, &QWindow::activeChanged, this, [raw] {
