@@ -19,13 +19,14 @@ namespace {
 // must not open it again at once.
 constexpr qint64 reopenGraceMs = 300;
 
-// A window that can be neither resized nor left other than its content's size.
-// The bounds move so that they never cross on the way: a window manager
-// reading them between two steps would size the window by nonsense.
+// A window of the given size that cannot be resized. The bounds move so that
+// they never cross on the way: a window manager reading them between two
+// steps would size the window by nonsense.
 void holdSize(QWindow& window, QSize size) {
     window.setMaximumSize(size.expandedTo(window.minimumSize()));
     window.setMinimumSize(size);
     window.setMaximumSize(size);
+    window.resize(size);
 }
 
 } // namespace
@@ -60,7 +61,6 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
         auto& kept = review ? review_ : dropDown_;
         if (kept.get() == raw) release(kept);
     });
-    view->setResizeMode(QQuickView::SizeViewToRootObject);
     if (review) {
         view->setTitle(QStringLiteral("Panel (review)"));
         // Titled and closable, nothing more: a review of the panel as it drops.
@@ -68,11 +68,14 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
                        Qt::WindowCloseButtonHint);
         // The panel's own size, followed as the fix button comes and goes, and
         // not the user's to change.
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
         QQuickItem* root = view->rootObject();
-        const auto hold = [raw, root] { holdSize(*raw, QSize(qCeil(root->width()), qCeil(root->height()))); };
+        const auto hold = [raw, root] {
+            holdSize(*raw, QSize(qCeil(root->implicitWidth()), qCeil(root->implicitHeight())));
+        };
         hold();
-        connect(root, &QQuickItem::widthChanged, raw, hold);
-        connect(root, &QQuickItem::heightChanged, raw, hold);
+        connect(root, &QQuickItem::implicitWidthChanged, raw, hold);
+        connect(root, &QQuickItem::implicitHeightChanged, raw, hold);
     } else {
         // Unmanaged like a pop-up, but not one: Qt leaves pop-ups out of the
         // application's accessibility tree, and a screen reader would find no panel.
@@ -80,6 +83,7 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
         // it asks the window manager, which ignores a window it does not manage,
         // and the panel's shortcuts went to whatever window had the focus.
         view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+        view->setResizeMode(QQuickView::SizeViewToRootObject);
         view->installEventFilter(this);
         // Another window taking the focus closes the panel, as a click outside does.
         connect(raw, &QWindow::activeChanged, this, [raw] {
