@@ -37,7 +37,7 @@ def focused():
 
 
 def other_window():
-    """An ordinary window of another program, managed and focused."""
+    """An ordinary window of another program, once openbox has mapped it."""
     process = subprocess.Popen(["xmessage", "-name", "other", "-geometry", "400x200+200+300", "another program"],
                                stderr=subprocess.DEVNULL)
 
@@ -60,8 +60,10 @@ def panel_with_the_keys(window):
     focus(window)
     panel_id, *_ = a11y.open_panel()
     panel = int(panel_id, 16)
-    a11y.until(f"the dropped panel to take the keyboard (focus on {focused()}, the panel is {panel})",
-               lambda: focused() == panel, 10)
+    try:
+        a11y.until("the dropped panel to take the keyboard", lambda: focused() == panel, 10)
+    except TimeoutError as error:
+        raise AssertionError(f"{error}: the focus is on {focused()}, the other window is {window}") from None
 
 
 def shortcuts(app_process):
@@ -95,19 +97,14 @@ def motif_functions(window):
     return functions
 
 
-def review(out):
-    app = a11y.application("Tovrin")
-    frame = a11y.wait_for(app, role="frame", name="Panel (review)", where=a11y.showing)
-    quit_button = a11y.wait_for(frame, role="push button", name="Quit Tovrin", where=a11y.showing)
-    a11y.wait_settled(frame)
-    buttons = [a11y.describe(n) for _, n in a11y.walk(frame) if a11y.role_of(n) == "push button" and a11y.showing(n)]
-    assert len(buttons) == 5, f"a fix button above the four of the footer, not {buttons}"
+def shown_buttons(frame):
+    return [n for _, n in a11y.walk(frame) if a11y.role_of(n) == "push button" and a11y.showing(n)]
 
-    window = int(x("xdotool", "search", "--name", r"^Panel \(review\)$").split()[0])
+
+def layout_faults(frame, window):
+    """How the review window fails to hold the panel whole and no more."""
     info = x("xwininfo", "-id", str(window))
     width, height = (int(re.search(rf"{word}: +(\d+)", info)[1]) for word in ("Width", "Height"))
-    subprocess.run(["import", "-window", str(window), os.path.join(out, "panel-review-window.png")], check=False)
-
     faults = []
     if width != PANEL_WIDTH:
         faults.append(f"the window is {width} wide, the panel {PANEL_WIDTH}")
@@ -120,11 +117,29 @@ def review(out):
         if left < 0 or top < 0 or right > width or bottom > height:
             faults.append(f"{a11y.describe(node)} spans {left},{top} to {right},{bottom}, "
                           f"outside the {width} x {height} window")
+    quit_button = a11y.find(frame, role="push button", name="Quit Tovrin")
     _, qy, _, qh = a11y.extents_of(quit_button)
     below = height - (qy - fy + qh)
     if abs(below - BOTTOM_PADDING) > 1:
         faults.append(f"{below} under the footer's buttons, not the panel's {BOTTOM_PADDING}: "
                       "the window is not the panel's height")
+    return faults
+
+
+def review(out):
+    app = a11y.application("Tovrin")
+    frame = a11y.wait_for(app, role="frame", name="Panel (review)", where=a11y.showing)
+    # The checkup finds the missing service once the models are up.
+    a11y.until("a fix button above the footer's four", lambda: len(shown_buttons(frame)) == 5, 10)
+    a11y.wait_settled(frame)
+    window = int(x("xdotool", "search", "--name", r"^Panel \(review\)$").split()[0])
+    # The window manager sizes the window after Qt has laid the panel out.
+    try:
+        a11y.until("the review window to hold the panel whole", lambda: not layout_faults(frame, window), 10)
+        faults = []
+    except TimeoutError:
+        faults = layout_faults(frame, window)
+    subprocess.run(["import", "-window", str(window), os.path.join(out, "panel-review-window.png")], check=False)
 
     allowed = x("xprop", "-id", str(window), "_NET_WM_ALLOWED_ACTIONS")
     for action in ("RESIZE", "MAXIMIZE"):
