@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QtMath>
 #include <cstdio>
 
 namespace {
@@ -17,6 +18,16 @@ namespace {
 // A click on the tray icon that closed the open panel (the click outside it)
 // must not open it again at once.
 constexpr qint64 reopenGraceMs = 300;
+
+// A window of the given size that cannot be resized. The bounds move so that
+// they never cross on the way: a window manager reading them between two
+// steps would size the window by nonsense.
+void holdSize(QWindow& window, QSize size) {
+    window.setMaximumSize(size.expandedTo(window.minimumSize()));
+    window.setMinimumSize(size);
+    window.setMaximumSize(size);
+    window.resize(size);
+}
 
 } // namespace
 
@@ -52,12 +63,26 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
     });
     if (review) {
         view->setTitle(QStringLiteral("Panel (review)"));
+        // Titled and closable, nothing more: a review of the panel as it drops.
+        view->setFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+        // The panel's own size, followed as the fix button comes and goes, and
+        // not the user's to change.
         view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(360, 420);
+        QQuickItem* root = view->rootObject();
+        const auto hold = [raw, root] {
+            holdSize(*raw, QSize(qCeil(root->implicitWidth()), qCeil(root->implicitHeight())));
+        };
+        hold();
+        connect(root, &QQuickItem::implicitWidthChanged, raw, hold);
+        connect(root, &QQuickItem::implicitHeightChanged, raw, hold);
     } else {
         // Unmanaged like a pop-up, but not one: Qt leaves pop-ups out of the
         // application's accessibility tree, and a screen reader would find no panel.
-        view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        // Said unmanaged outright, Qt takes the keyboard focus for it itself; else
+        // it asks the window manager, which ignores a window it does not manage,
+        // and the panel's shortcuts went to whatever window had the focus.
+        view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
         view->setResizeMode(QQuickView::SizeViewToRootObject);
         view->installEventFilter(this);
         // Another window taking the focus closes the panel, as a click outside does.

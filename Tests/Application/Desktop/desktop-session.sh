@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs one desktop test in a private session, then tears the session down:
-#   desktop-session.sh [--size WxH] [--tray light|dark] [--compositor] [--notifications] [--returning]
+#   desktop-session.sh [--size WxH] [--window-manager] [--tray light|dark] [--compositor] [--notifications] [--returning]
 #                      [--service|--registered-service BUILD [--macsim "ARGS"]] -- COMMAND [ARGS...]
 # It starts Xvfb (a free display), a session bus, the accessibility bus, and
-# on request a tray host, a compositor, a notification server, and the
+# on request a window manager, a tray host, a compositor, a notification server, and the
 # simulated Mac with the real charge service in a private system root. COMMAND sees DISPLAY,
 # DBUS_SESSION_BUS_ADDRESS, QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, a private HOME
 # and XDG directories (a new user, or one past onboarding with --returning), DESKTOP_WORK (a scratch directory, removed afterwards),
@@ -15,10 +15,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session-parts.sh"
 
-size=1280x800 tray="" compositor=false notifications=false user=first-run build="" register=false macsim_args="--speed 60 --percent 62"
+size=1280x800 window_manager=false tray="" compositor=false notifications=false user=first-run build="" register=false macsim_args="--speed 60 --percent 62"
 while (($#)); do
   case $1 in
     --size) size=$2; shift 2 ;;
+    --window-manager) window_manager=true; shift ;;
     --tray) tray=$2; shift 2 ;;
     --compositor) compositor=true; shift ;;
     --notifications) notifications=true; shift ;;
@@ -41,6 +42,7 @@ session_home "$user"
 session_display "$size"
 session_bus
 session_accessibility
+$window_manager && session_window_manager
 [ -n "$tray" ] && session_tray "$tray"
 $compositor && session_compositor
 if $notifications; then

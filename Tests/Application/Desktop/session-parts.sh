@@ -6,7 +6,8 @@
 # Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
 # session_home [first-run|returning],
 # session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
-# session_compositor, session_notifications, session_mac BUILD [macsim args...],
+# session_window_manager [OPENBOX_CONFIG], session_compositor,
+# session_notifications, session_mac BUILD [macsim args...],
 # session_service BUILD [...], session_service_start BUILD,
 # session_registered_service BUILD [...], session_windows WxH.
 
@@ -178,6 +179,16 @@ session_tray() { # [light|dark]
     [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable
   }
   session_until 10 "the tray host shows its panel" tray_host_shown
+}
+
+# A window manager (openbox), for tests where it matters which window has
+# the focus: it activates the windows it manages, and the others not at all.
+session_window_manager() { # [openbox config file]
+  command -v openbox >/dev/null || { echo "FAILED: openbox is missing (scripts/packages)" >&2; exit 1; }
+  openbox ${1:+--config-file "$1"} >"$session_work/openbox.log" 2>&1 &
+  session_keep $!
+  wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  session_until 30 "openbox starts" wm_ready
 }
 
 session_compositor() {

@@ -42,10 +42,7 @@ cat >"$session_work/openbox.xml" <<'XML'
   <applications><application title="below"><decor>no</decor><position force="yes"><x>0</x><y>0</y></position></application></applications>
 </openbox_config>
 XML
-openbox --config-file "$session_work/openbox.xml" >"$session_work/openbox.log" 2>&1 &
-session_keep $!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-session_until 30 "openbox starts" wm_ready
+session_window_manager "$session_work/openbox.xml"
 session_compositor
 # The ordinary window under the pill, which reports the clicks it gets. Openbox
 # announces itself before it has loaded its theme and menus, and only maps the

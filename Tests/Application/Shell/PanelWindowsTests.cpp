@@ -8,10 +8,17 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QtMath>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Sizes said as such in a failure, not as bytes.
+static void PrintTo(const QSize& size, std::ostream* out) {
+    *out << size.width() << " x " << size.height();
+}
 
 namespace {
 
@@ -22,33 +29,48 @@ std::vector<QQuickView*> views() {
     return found;
 }
 
-} // namespace
-
-TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
+// The application, its kit and the panel's fixture models.
+struct PanelSetting {
+    struct SoftwareDrawing {
+        SoftwareDrawing() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+    } drawing;
     int argc = 1;
-    char name[] = "shell-tests";
-    char* argv[] = {name, nullptr};
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication application(argc, argv);
+    char name[12] = "shell-tests";
+    char* argv[2] = {name, nullptr};
+    QGuiApplication application{argc, argv};
     KitAppearance appearance;
-    ui::registerTypes(appearance);
     QQmlEngine fixtures;
-    const auto fixture = [&](const char* file) {
+    std::unique_ptr<QObject> settings, battery, lock, checkup;
+
+    PanelSetting() {
+        ui::registerTypes(appearance);
+        settings = fixture("FixtureSettings.qml");
+        battery = fixture("FixtureBattery.qml");
+        lock = fixture("FixtureLock.qml");
+        checkup = fixture("FixtureCheckup.qml");
+    }
+    std::unique_ptr<QObject> fixture(const char* file) {
         QQmlComponent component(&fixtures, QUrl::fromLocalFile(QStringLiteral(TOVRIN_FIXTURES "/") + file));
         QObject* made = component.create();
         EXPECT_NE(made, nullptr) << file << qPrintable(component.errorString());
         return std::unique_ptr<QObject>(made);
-    };
-    const auto settings = fixture("FixtureSettings.qml");
-    const auto battery = fixture("FixtureBattery.qml");
-    const auto lock = fixture("FixtureLock.qml");
+    }
+    QVariantMap models() const {
+        return {{"battery", QVariant::fromValue(battery.get())},
+                {"settings", QVariant::fromValue(settings.get())},
+                {"lock", QVariant::fromValue(lock.get())},
+                {"checkup", QVariant::fromValue(checkup.get())},
+                {"appVersion", QStringLiteral("0.9.9")}};
+    }
+};
+
+} // namespace
+
+TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
+    PanelSetting setting;
     SharedEngine engines;
-    PanelWindows panels(engines, appearance,
-                        {{"battery", QVariant::fromValue(battery.get())},
-                         {"settings", QVariant::fromValue(settings.get())},
-                         {"lock", QVariant::fromValue(lock.get())},
-                         {"appVersion", QStringLiteral("0.9.9")}});
-    const auto watchers = [&] { return settings->property("liveWatchers").toInt(); };
+    PanelWindows panels(engines, setting.appearance, setting.models());
+    const auto watchers = [&] { return setting.settings->property("liveWatchers").toInt(); };
 
     for (int opening = 0; opening < 2; ++opening) {
         panels.showReview();
@@ -72,4 +94,51 @@ TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
     EXPECT_TRUE(views().empty()) << "the drop-down closed: released";
     EXPECT_EQ(watchers(), 0);
     EXPECT_EQ(engines.engine(), nullptr);
+}
+
+// The review window is the panel at its own size, whichever it is, and follows
+// as the fix button comes and goes: the footer is never cut off, and the
+// window can be neither resized nor minimised.
+TEST(PanelWindows, TheReviewWindowIsThePanelAtEachOfItsHeights) {
+    PanelSetting setting;
+    SharedEngine engines;
+    PanelWindows panels(engines, setting.appearance, setting.models());
+
+    const struct {
+        const char* fixTitle;
+        bool fixShown;
+    } cases[] = {
+        {"Open Login Items", true}, // opened at the panel's tallest
+        {"", false},
+        {"Install the service", true},
+    };
+    int heights[2] = {}; // without and with the fix button
+    QQuickView* view = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixTitle);
+        setting.checkup->setProperty("fixTitle", QString::fromUtf8(c.fixTitle));
+        panels.showReview(); // opens it, then brings the same window forward
+        QCoreApplication::processEvents();
+        ASSERT_EQ(views().size(), 1u);
+        view = views().front();
+        QQuickItem* panel = view->rootObject();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->findChild<QQuickItem*>(QStringLiteral("fixButton"))->isVisible(), c.fixShown);
+        const QSize size = view->size();
+        EXPECT_EQ(size, QSize(340, qCeil(panel->implicitHeight()))) << "the panel's own width and height";
+        EXPECT_EQ(view->minimumSize(), size);
+        EXPECT_EQ(view->maximumSize(), size);
+        const auto* footer = panel->findChild<QQuickItem*>(QStringLiteral("panelFooter"));
+        ASSERT_NE(footer, nullptr);
+        const QRectF shown = footer->mapRectToScene(footer->boundingRect());
+        EXPECT_TRUE(QRectF(QPointF(0, 0), size).contains(shown)) << "the footer lies inside the window";
+        heights[c.fixShown] = size.height();
+    }
+    EXPECT_GT(heights[true], heights[false]) << "the window followed the fix button";
+    const Qt::WindowFlags flags = view->flags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    view->close();
+    settleDeletions();
 }

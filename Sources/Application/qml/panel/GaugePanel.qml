@@ -164,6 +164,7 @@ Rectangle {
 
         // The footer reaches 6.5 into the right margin, so its last button lines up with the edge.
         PanelFooter {
+            objectName: "panelFooter"
             width: parent.width + 6.5
             level: panel.checkup ? panel.checkup.level : "ok"
             summary: panel.checkup ? panel.checkup.summary : ""
