@@ -268,21 +268,28 @@ TEST_F(PeerAttack, OneUsersProgramsAreReadOneAtATime) {
 
     const long ticksBefore = cpuTicks(service_->pid());
     const auto start = std::chrono::steady_clock::now();
-    Process attack("/usr/bin/setpriv", asNobody(padded, {"rehash", "20"}));
-    ASSERT_TRUE(attack.started());
+    // Four processes of the program, as a user's checks may run four at once.
+    std::vector<std::unique_ptr<Process>> attackers;
+    for (int i = 0; i < 4; ++i)
+        attackers.push_back(std::make_unique<Process>("/usr/bin/setpriv", asNobody(padded, {"rehash", "20"})));
     bool pushed = false;
     watchUntil([&] {
-        if (!pushed && attack.out() == "started\n") {
+        if (!pushed && attackers.front()->out() == "started\n") {
             pushed = true;
             EXPECT_EQ(run(application_, {"send", R"({"limit":79})"}), "ok") << service_->log();
         }
-        return pushed && attack.wait(std::chrono::milliseconds(0)).has_value();
+        for (auto& a : attackers)
+            if (!a->wait(std::chrono::milliseconds(0))) return false;
+        return pushed;
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cores = double(cpuTicks(service_->pid()) - ticksBefore) / double(::sysconf(_SC_CLK_TCK)) / seconds;
-    EXPECT_EQ(attack.out(), "started\ndone\n") << attack.err();
-    EXPECT_NE(service_->log().find("has changed since it was signed"), std::string::npos) << service_->log();
-    // One file read at a time is one core at most, whatever the machine.
+    for (auto& a : attackers)
+        EXPECT_EQ(a->out(), "started\ndone\n") << a->err();
+    EXPECT_NE(service_->log().find("refused a client"), std::string::npos) << service_->log();
+    EXPECT_NE(service_->log().find(padded.string()), std::string::npos) << service_->log();
+    // One file read at a time is one core at most, whatever the machine (a
+    // loaded one gives the service less, never more).
     EXPECT_LT(cores, 1.5) << seconds << " s";
     pushAndCheckTheService(78);
 }

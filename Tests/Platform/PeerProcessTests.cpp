@@ -196,6 +196,7 @@ TEST(PeerProcess, AHandleNamesTheProcessUntilItEnds) {
     ASSERT_EQ(::pipe(go), 0);
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(go[1]);
         char byte = 0;
         (void)::read(go[0], &byte, 1);
         _exit(0);
