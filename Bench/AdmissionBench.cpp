@@ -71,8 +71,8 @@ void hashedEveryTime(benchmark::State& state) {
     const auto identity = team();
     for (auto _ : state) {
         codesign::HashCache fresh;
-        auto checked = codesign::checkProcess(peer().pid(), ::getuid(), codesign::applicationIdentifier, identity,
-                                              fresh, std::chrono::seconds(3));
+        auto checked = codesign::checkProcess(peer().pid(), ::getuid(), codesign::applicationIdentifier,
+                                              identity, fresh, std::chrono::seconds(3));
         if (!std::holds_alternative<codesign::Verified>(checked)) state.SkipWithError("not admitted");
     }
 }

@@ -135,8 +135,8 @@ std::vector<ExecutableMapping> executableMappingsIn(std::string_view maps) {
     return mappings;
 }
 
-std::optional<std::string> untrustedMapping(const ExecutableMapping& mapping, const std::optional<MappedFile>& file,
-                                            FileId program) {
+std::optional<std::string> untrustedMapping(const ExecutableMapping& mapping,
+                                            const std::optional<MappedFile>& file, FileId program) {
     std::string_view path = mapping.path;
     // The application's QML engine compiles into a shared-memory file it maps twice
     // (writable, then executable): the same kind of code as anonymous JIT pages.
@@ -178,7 +178,8 @@ std::optional<std::string> foreignCode(pid_t pid, FileId program) {
     for (const auto& mapping : executableMappingsIn(*maps)) {
         std::optional<MappedFile> file;
         struct stat st {};
-        if (::stat((files + mapping.range).c_str(), &st) == 0) file = MappedFile{{st.st_dev, st.st_ino}, st.st_uid, st.st_mode};
+        if (::stat((files + mapping.range).c_str(), &st) == 0)
+            file = MappedFile{{st.st_dev, st.st_ino}, st.st_uid, st.st_mode};
         if (auto reason = untrustedMapping(mapping, file, program)) return reason;
     }
     return std::nullopt;

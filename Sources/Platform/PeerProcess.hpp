@@ -89,8 +89,8 @@ std::vector<ExecutableMapping> executableMappingsIn(std::string_view maps);
 // itself, for the QML engine's compiled code, and for a file in the system's
 // library directories that root owns and no one else may write. `file` is what
 // the mapped file itself says, nothing when it could not be seen.
-std::optional<std::string> untrustedMapping(const ExecutableMapping& mapping, const std::optional<MappedFile>& file,
-                                            FileId program);
+std::optional<std::string> untrustedMapping(const ExecutableMapping& mapping,
+                                            const std::optional<MappedFile>& file, FileId program);
 
 // Marks this process not dumpable: a process of the same user can then neither
 // attach to it nor read or write its memory.

@@ -48,11 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(!mapping.path.empty() && mapping.path.front() != '[');
         (void)peer::untrustedMapping(mapping, std::nullopt, {});
     }
-    const std::string foreign = std::string(bytes.substr(0, bytes.find('\n'))) +
-                                "\n7f00-7f01 r-xp 00000000 08:01 99 /usr/lib/x.so\n";
+    const std::string foreign =
+        std::string(bytes.substr(0, bytes.find('\n'))) + "\n7f00-7f01 r-xp 00000000 08:01 99 /usr/lib/x.so\n";
     const auto found = peer::executableMappingsIn(foreign);
     fuzz::require(!found.empty() && found.back() == peer::ExecutableMapping{"7f00-7f01", "/usr/lib/x.so"});
-    fuzz::require(peer::untrustedMapping(found.back(), peer::MappedFile{{1, 99}, 1000, S_IFREG | 0755}, {1, 2})
-                      .has_value());
+    fuzz::require(
+        peer::untrustedMapping(found.back(), peer::MappedFile{{1, 99}, 1000, S_IFREG | 0755}, {1, 2})
+            .has_value());
     return 0;
 }

@@ -119,11 +119,10 @@ TEST(MessageService, ASenderNamedFromNamespacesOfItsOwnIsRefused) {
     // process do there. The service stands still until the exec, so that it
     // only ever looks at the application.
     ASSERT_EQ(::kill(service.pid(), SIGSTOP), 0);
-    tovrin::test::Process forge("/usr/bin/setpriv",
-                                {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", "/usr/bin/unshare",
-                                 "--user", "--map-root-user", "--pid", "--fork",
-                                 client(Client::unsignedCopy).string(), "forge", application.string(),
-                                 request.string()});
+    tovrin::test::Process forge("/usr/bin/setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                                     "--", "/usr/bin/unshare", "--user", "--map-root-user",
+                                                     "--pid", "--fork", client(Client::unsignedCopy).string(),
+                                                     "forge", application.string(), request.string()});
     ASSERT_TRUE(forge.started());
     const bool becameTheApplication = mac.waitFor([&](const Json&) {
         const auto out = forge.out();
@@ -133,7 +132,8 @@ TEST(MessageService, ASenderNamedFromNamespacesOfItsOwnIsRefused) {
     });
     ASSERT_EQ(::kill(service.pid(), SIGCONT), 0);
     ASSERT_TRUE(becameTheApplication) << forge.out() << forge.err();
-    ASSERT_TRUE(mac.waitFor([&](const Json&) { return forge.wait(std::chrono::milliseconds(0)).has_value(); }));
+    ASSERT_TRUE(
+        mac.waitFor([&](const Json&) { return forge.wait(std::chrono::milliseconds(0)).has_value(); }));
 
     // No reply reached the forger, the state is as it was; the application is served.
     EXPECT_EQ(forge.out().find('{'), std::string::npos) << forge.out();

@@ -2,9 +2,8 @@
 // limit: each attack is refused, and meanwhile the service's tick keeps time,
 // the battery stays at the limit and the application's own push is applied.
 #include "ChargeService.hpp"
-#include "SignedClients.hpp"
-
 #include "Platform/CodeSignature.hpp"
+#include "SignedClients.hpp"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -271,7 +270,8 @@ TEST_F(PeerAttack, OneUsersProgramsAreReadOneAtATime) {
     // Four processes of the program, as a user's checks may run four at once.
     std::vector<std::unique_ptr<Process>> attackers;
     for (int i = 0; i < 4; ++i)
-        attackers.push_back(std::make_unique<Process>("/usr/bin/setpriv", asNobody(padded, {"rehash", "20"})));
+        attackers.push_back(
+            std::make_unique<Process>("/usr/bin/setpriv", asNobody(padded, {"rehash", "20"})));
     bool pushed = false;
     watchUntil([&] {
         if (!pushed && attackers.front()->out() == "started\n") {
@@ -283,7 +283,8 @@ TEST_F(PeerAttack, OneUsersProgramsAreReadOneAtATime) {
         return pushed;
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cores = double(cpuTicks(service_->pid()) - ticksBefore) / double(::sysconf(_SC_CLK_TCK)) / seconds;
+    const double cores =
+        double(cpuTicks(service_->pid()) - ticksBefore) / double(::sysconf(_SC_CLK_TCK)) / seconds;
     for (auto& a : attackers)
         EXPECT_EQ(a->out(), "started\ndone\n") << a->err();
     EXPECT_NE(service_->log().find("refused a client"), std::string::npos) << service_->log();

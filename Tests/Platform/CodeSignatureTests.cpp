@@ -58,8 +58,8 @@ TEST(CodeSignature, AProgramOutsideABundleHasNoIdentity) {
     EXPECT_EQ(codesign::ownIdentity(), std::nullopt);
     codesign::Identity team{"com.tovrin.Tovrin", "X", std::string(64, '0')};
     codesign::HashCache hashes;
-    EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(
-        codesign::checkProcess(::getpid(), ::getuid(), "com.tovrin.Tovrin", team, hashes, std::chrono::seconds(1))));
+    EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(codesign::checkProcess(
+        ::getpid(), ::getuid(), "com.tovrin.Tovrin", team, hashes, std::chrono::seconds(1))));
     EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(
         codesign::checkProcess(0, ::getuid(), "com.tovrin.Tovrin", team, hashes, std::chrono::seconds(1))));
 }

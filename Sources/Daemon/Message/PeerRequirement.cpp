@@ -69,8 +69,8 @@ std::variant<AdmittedPeer, std::string> PeerRequirement::admit(const peer::Recor
     // known before anything of its program is read.
     if (auto reason = peer::foreignNamespace(pid)) return refusal(pid, *reason);
     if (auto reason = traced(pid)) return refusal(pid, *reason);
-    auto checked = codesign::checkProcess(pid, recorded.uid, codesign::applicationIdentifier, *team(), hashes_,
-                                          std::chrono::milliseconds(checkDeadlineMs));
+    auto checked = codesign::checkProcess(pid, recorded.uid, codesign::applicationIdentifier, *team(),
+                                          hashes_, std::chrono::milliseconds(checkDeadlineMs));
     if (auto* refused = std::get_if<codesign::Refusal>(&checked)) return refusal(pid, refused->reason);
     const auto& verified = std::get<codesign::Verified>(checked);
     // Still the same process, running the file checked and nothing else, when
