@@ -1,6 +1,7 @@
 #include "PeerProcess.hpp"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <poll.h>
@@ -190,6 +191,7 @@ PidFd::~PidFd() {
 }
 
 bool PidFd::running() const {
+    if (fd_ < 0) return false;
     // A process handle reads as ready once its process has ended.
     pollfd ready{fd_, POLLIN, 0};
     return ::poll(&ready, 1, 0) == 0;
@@ -198,8 +200,14 @@ bool PidFd::running() const {
 std::shared_ptr<const PidFd> peerHandle(int socket, pid_t pid) {
     int fd = -1;
     socklen_t length = sizeof fd;
-    if (::getsockopt(socket, SOL_SOCKET, peerPidFdOption, &fd, &length) != 0 || fd < 0)
-        fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (::getsockopt(socket, SOL_SOCKET, peerPidFdOption, &fd, &length) == 0)
+        return std::make_shared<const PidFd>(fd);
+    // The kernel knows the option but gives no handle: the recorded process has
+    // ended, and whatever runs under its pid now is another.
+    if (errno != ENOPROTOOPT) return std::make_shared<const PidFd>(-1);
+    // A kernel that does not record it: the process under the pid now, which
+    // is the one that connected unless it ended and its pid was reused since.
+    fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (fd < 0) return nullptr;
     return std::make_shared<const PidFd>(fd);
 }

@@ -26,7 +26,8 @@ class PidFd {
     PidFd(const PidFd&) = delete;
     PidFd& operator=(const PidFd&) = delete;
     ~PidFd();
-    // False once the process has ended: until then its pid names it alone.
+    // False once the process has ended (or, with no handle, had ended when
+    // asked for one): until then its pid names it alone.
     bool running() const;
 
   private:
@@ -36,7 +37,7 @@ class PidFd {
 // The process at the other end of the connected `socket`: as the kernel
 // recorded it at connect (SO_PEERPIDFD) where the kernel offers that, else a
 // handle opened now for `pid`, the pid it recorded; nothing on a kernel without
-// process handles.
+// process handles. A process that has already ended gets a handle that says so.
 std::shared_ptr<const PidFd> peerHandle(int socket, pid_t pid);
 
 // A peer as its connection names it.

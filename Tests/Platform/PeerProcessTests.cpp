@@ -5,6 +5,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,33 +190,63 @@ TEST(PeerProcess, APeerInNamespacesOfItsOwnIsFound) {
     }
 }
 
-TEST(PeerProcess, AHandleNamesTheProcessUntilItEnds) {
-    int pair[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(go[1]);
-        char byte = 0;
-        (void)::read(go[0], &byte, 1);
-        _exit(0);
+// A child that connects to `address`, then waits until told to end.
+class Connecting {
+  public:
+    explicit Connecting(const sockaddr_un& address, socklen_t length) {
+        if (::pipe(go_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(go_[1]);
+            int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) _exit(1);
+            char byte = 0;
+            (void)::read(go_[0], &byte, 1);
+            _exit(0);
+        }
+        ::close(go_[0]);
     }
-    // Recorded by the socket (its peer is this process, which made the pair)
-    // and opened for the child's pid.
-    auto own = peer::peerHandle(pair[0], child);
-    auto childs = peer::peerHandle(-1, child);
-    ASSERT_TRUE(own);
-    ASSERT_TRUE(childs);
-    EXPECT_TRUE(own->running());
-    EXPECT_TRUE(childs->running());
-    ::close(go[1]);
-    ::waitpid(child, nullptr, 0);
-    EXPECT_FALSE(childs->running());
-    EXPECT_TRUE(own->running());
-    ::close(go[0]);
-    ::close(pair[0]);
-    ::close(pair[1]);
+    ~Connecting() { end(); }
+    pid_t pid() const { return pid_; }
+    void end() {
+        if (pid_ <= 0) return;
+        ::close(go_[1]);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    int go_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+TEST(PeerProcess, AHandleNamesTheProcessThatConnectedUntilItEnds) {
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socklen_t length = sizeof(sa_family_t); // a name the kernel chooses
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), length), 0);
+    length = sizeof address;
+    ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_EQ(::listen(listening, 4), 0);
+
+    // Running while it runs, ended once it has, whether it ends before or after the accept.
+    Connecting first(address, length);
+    const int one = ::accept(listening, nullptr, nullptr);
+    auto handle = peer::peerHandle(one, first.pid());
+    ASSERT_TRUE(handle);
+    EXPECT_TRUE(handle->running());
+    first.end();
+    EXPECT_FALSE(handle->running());
+
+    Connecting second(address, length);
+    const int two = ::accept(listening, nullptr, nullptr);
+    second.end();
+    auto late = peer::peerHandle(two, second.pid());
+    EXPECT_TRUE(!late || !late->running());
+
+    for (int fd : {one, two, listening})
+        ::close(fd);
 }
 
 TEST(PeerProcess, ForbiddingAttachingMakesTheProcessNotDumpable) {
