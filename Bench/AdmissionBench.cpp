@@ -62,12 +62,17 @@ RunningApplication& peer() {
     return running;
 }
 
+platform::peer::Recorded recorded() {
+    return {peer().pid(), ::getuid(), nullptr};
+}
+
 // Before: every connection read and hashed the whole program.
 void hashedEveryTime(benchmark::State& state) {
     const auto identity = team();
     for (auto _ : state) {
         codesign::HashCache fresh;
-        auto checked = codesign::checkProcess(peer().pid(), codesign::applicationIdentifier, identity, fresh);
+        auto checked = codesign::checkProcess(peer().pid(), ::getuid(), codesign::applicationIdentifier,
+                                              identity, fresh, std::chrono::seconds(3));
         if (!std::holds_alternative<codesign::Verified>(checked)) state.SkipWithError("not admitted");
     }
 }
@@ -77,7 +82,7 @@ void admittedFirst(benchmark::State& state) {
     const auto identity = team();
     for (auto _ : state) {
         Message::PeerRequirement requirement(identity);
-        auto admitted = requirement.admit(peer().pid());
+        auto admitted = requirement.admit(recorded());
         if (!std::holds_alternative<Message::AdmittedPeer>(admitted))
             state.SkipWithError(std::get<std::string>(admitted).c_str());
     }
@@ -86,9 +91,9 @@ void admittedFirst(benchmark::State& state) {
 // Now, every later connection of the same program file.
 void admittedAgain(benchmark::State& state) {
     Message::PeerRequirement requirement(team());
-    (void)requirement.admit(peer().pid());
+    (void)requirement.admit(recorded());
     for (auto _ : state) {
-        auto admitted = requirement.admit(peer().pid());
+        auto admitted = requirement.admit(recorded());
         if (!std::holds_alternative<Message::AdmittedPeer>(admitted))
             state.SkipWithError(std::get<std::string>(admitted).c_str());
     }
@@ -97,7 +102,7 @@ void admittedAgain(benchmark::State& state) {
 // The check when its request is read.
 void checkedAtTheRequest(benchmark::State& state) {
     Message::PeerRequirement requirement(team());
-    auto admitted = std::get<Message::AdmittedPeer>(requirement.admit(peer().pid()));
+    auto admitted = std::get<Message::AdmittedPeer>(requirement.admit(recorded()));
     for (auto _ : state)
         benchmark::DoNotOptimize(Message::PeerRequirement::stillAdmitted(admitted));
 }

@@ -70,28 +70,32 @@ std::int64_t nanoseconds(const timespec& t) {
 
 // The file's hash, from the cache while its stamp is the one hashed. A file
 // above the cap is refused unread, one that changes while it is read is refused.
-std::variant<std::string, Refusal> programHash(int fd, const std::string& path, HashCache& cache) {
+std::variant<std::string, Refusal> programHash(int fd, const std::string& path, uid_t user, HashCache& cache,
+                                               std::chrono::milliseconds bound) {
     struct stat before {};
     if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) return Refusal{path + " cannot be read"};
     if (before.st_size > programFileCap)
         return Refusal{path + " is larger than any program of the bundle (" + std::to_string(before.st_size) +
                        " bytes)"};
     const auto stamp = stampOf(before);
-    if (auto known = cache.find(stamp)) return *known;
-    auto hash = sha256OfFile(fd);
-    struct stat after {};
-    if (!hash || ::fstat(fd, &after) != 0) return Refusal{path + " cannot be read"};
-    if (stampOf(after) != stamp) return Refusal{path + " changed while it was read"};
-    cache.store(stamp, *hash);
-    return *hash;
+    return cache.hash(
+        stamp, user,
+        [&]() -> std::variant<std::string, Refusal> {
+            auto hash = sha256OfFile(fd);
+            struct stat after {};
+            if (!hash || ::fstat(fd, &after) != 0) return Refusal{path + " cannot be read"};
+            if (stampOf(after) != stamp) return Refusal{path + " changed while it was read"};
+            return *hash;
+        },
+        bound);
 }
 
 // Checks the signature of the program behind `procLink` (/proc/<pid>/exe)
 // against the file the process really runs.
-std::variant<Verified, Refusal> verifiedSignature(const std::string& procLink,
+std::variant<Verified, Refusal> verifiedSignature(const std::string& procLink, uid_t user,
                                                   const std::optional<std::string>& expectedIdentifier,
                                                   const std::optional<std::string>& expectedKey,
-                                                  HashCache& cache) {
+                                                  HashCache& cache, std::chrono::milliseconds bound) {
     auto path = executableOf(procLink);
     if (!path) return Refusal{"its program cannot be found"};
     auto where = signaturePath(*path);
@@ -106,7 +110,7 @@ std::variant<Verified, Refusal> verifiedSignature(const std::string& procLink,
     if (!selfConsistent(*signature)) return Refusal{*path + " carries a signature that does not verify"};
     Fd file(::open(procLink.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return Refusal{*path + " cannot be read"};
-    auto hash = programHash(file.get(), *path, cache);
+    auto hash = programHash(file.get(), *path, user, cache, bound);
     if (auto* refusal = std::get_if<Refusal>(&hash)) return *refusal;
     if (std::get<std::string>(hash) != signature->sha256)
         return Refusal{*path + " has changed since it was signed"};
@@ -207,32 +211,48 @@ std::optional<FileStamp> programStamp(pid_t pid) {
     return stampOf(st);
 }
 
-std::optional<std::string> HashCache::find(const FileStamp& stamp) const {
-    std::lock_guard lock(mutex_);
-    auto it = hashes_.find(stamp);
-    if (it == hashes_.end()) return std::nullopt;
-    return it->second;
-}
-
-void HashCache::store(const FileStamp& stamp, std::string sha256) {
-    std::lock_guard lock(mutex_);
-    if (hashes_.size() >= capacity) hashes_.clear(); // programs come and go rarely; start over
-    hashes_[stamp] = std::move(sha256);
+std::variant<std::string, Refusal> HashCache::hash(const FileStamp& stamp, uid_t user, const Read& read,
+                                                   std::chrono::milliseconds bound) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (auto it = hashes_.find(stamp); it != hashes_.end()) return it->second;
+        // The same file being read: its hash is ours too. Another file of the
+        // same user being read: this one waits its turn.
+        if (!reading_.contains(stamp) && !readers_.contains(user)) break;
+        if (changed_.wait_until(lock, until) == std::cv_status::timeout)
+            return Refusal{"another program of user " + std::to_string(user) + " is being read"};
+    }
+    reading_.insert(stamp);
+    readers_.insert(user);
+    lock.unlock();
+    auto outcome = read();
+    lock.lock();
+    reading_.erase(stamp);
+    readers_.erase(user);
+    if (auto* hash = std::get_if<std::string>(&outcome)) {
+        if (hashes_.size() >= capacity) hashes_.clear(); // programs come and go rarely; start over
+        hashes_[stamp] = *hash;
+    }
+    changed_.notify_all();
+    return outcome;
 }
 
 std::optional<Identity> ownIdentity() {
     HashCache once;
-    auto checked = verifiedSignature("/proc/self/exe", std::nullopt, std::nullopt, once);
+    auto checked = verifiedSignature("/proc/self/exe", ::getuid(), std::nullopt, std::nullopt, once,
+                                     std::chrono::milliseconds::zero());
     auto* verified = std::get_if<Verified>(&checked);
     if (!verified) return std::nullopt;
     return verified->identity;
 }
 
-std::variant<Verified, Refusal> checkProcess(pid_t pid, std::string_view identifier, const Identity& team,
-                                             HashCache& cache) {
+std::variant<Verified, Refusal> checkProcess(pid_t pid, uid_t user, std::string_view identifier,
+                                             const Identity& team, HashCache& cache,
+                                             std::chrono::milliseconds bound) {
     if (pid <= 0) return Refusal{"its process is unknown"};
-    return verifiedSignature("/proc/" + std::to_string(pid) + "/exe", std::string(identifier), team.publicKey,
-                             cache);
+    return verifiedSignature("/proc/" + std::to_string(pid) + "/exe", user, std::string(identifier),
+                             team.publicKey, cache, bound);
 }
 
 } // namespace platform::codesign

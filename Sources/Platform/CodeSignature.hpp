@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -91,17 +95,27 @@ FileStamp stampOf(const struct stat& st);
 std::optional<FileStamp> programStamp(pid_t pid);
 
 // The hashes of program files already read, by stamp, so that a program that
-// connects again is not hashed again while its file is unchanged. Safe to use
-// from several threads.
+// connects again is not hashed again while its file is unchanged; and the
+// reads under way, so that what any one user makes the service read costs one
+// core at most. Safe to use from several threads.
 class HashCache {
   public:
-    std::optional<std::string> find(const FileStamp& stamp) const;
-    void store(const FileStamp& stamp, std::string sha256);
+    using Read = std::function<std::variant<std::string, Refusal>()>;
+
+    // The hash of the file `stamp` names: known already, or that of a read of
+    // the same file under way, waited for; otherwise `read` runs once no other
+    // read of `user`'s is under way. A refusal when that would take longer
+    // than `bound`.
+    std::variant<std::string, Refusal> hash(const FileStamp& stamp, uid_t user, const Read& read,
+                                            std::chrono::milliseconds bound);
 
   private:
     static constexpr std::size_t capacity = 64;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
     std::map<FileStamp, std::string> hashes_;
+    std::set<FileStamp> reading_;
+    std::set<uid_t> readers_;
 };
 
 // A process whose program verified: who signed it, and which file it is.
@@ -111,11 +125,13 @@ struct Verified {
     FileStamp program;
 };
 
-// Whether process `pid` runs a program signed with `identifier` by the team of
-// `team` (same public key). The file checked is the one the process runs
-// (/proc/<pid>/exe), not whatever stands at its path now; its hash is taken
-// from `cache` when the file has not changed since it was last read.
-std::variant<Verified, Refusal> checkProcess(pid_t pid, std::string_view identifier, const Identity& team,
-                                             HashCache& cache);
+// Whether process `pid` of `user` runs a program signed with `identifier` by
+// the team of `team` (same public key). The file checked is the one the
+// process runs (/proc/<pid>/exe), not whatever stands at its path now; its hash
+// is taken from `cache` when the file has not changed since it was last read,
+// and the wait for a read is bounded by `bound`.
+std::variant<Verified, Refusal> checkProcess(pid_t pid, uid_t user, std::string_view identifier,
+                                             const Identity& team, HashCache& cache,
+                                             std::chrono::milliseconds bound);
 
 } // namespace platform::codesign

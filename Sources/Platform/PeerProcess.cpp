@@ -1,9 +1,14 @@
 #include "PeerProcess.hpp"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform::peer {
@@ -13,6 +18,14 @@ namespace {
 // Files of /proc have no size: read to their end, up to a bound no process of
 // the bundle comes near.
 constexpr std::size_t procFileCap = 8 * 1024 * 1024;
+
+// The process handle of a socket's peer as recorded at connect, from Linux 6.5;
+// the C library's headers may not know it yet.
+#ifdef SO_PEERPIDFD
+constexpr int peerPidFdOption = SO_PEERPIDFD;
+#else
+constexpr int peerPidFdOption = 77;
+#endif
 
 std::optional<std::string> procFile(pid_t pid, const char* name) {
     if (pid <= 0) return std::nullopt;
@@ -45,17 +58,20 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Where the system keeps its libraries: only root can change them.
+// Where the system keeps its libraries: only root puts files there.
 constexpr std::array<std::string_view, 4> systemLibraries = {"/usr/lib/", "/usr/lib64/", "/lib/", "/lib64/"};
 
-bool trusted(std::string_view file, std::string_view contents) {
+bool inSystemLibraries(std::string_view file) {
     if (file.find("/../") != std::string_view::npos) return false;
-    if (!contents.empty() && startsWith(file, contents) && file.size() > contents.size() &&
-        file[contents.size()] == '/')
-        return true;
     for (auto directory : systemLibraries)
         if (startsWith(file, directory)) return true;
     return false;
+}
+
+std::optional<FileId> fileId(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
 }
 
 } // namespace
@@ -96,33 +112,48 @@ std::optional<std::string> loaderVariableIn(std::string_view environ) {
     return std::nullopt;
 }
 
-std::optional<std::string> foreignMappingIn(std::string_view maps, std::string_view contents) {
+std::vector<ExecutableMapping> executableMappingsIn(std::string_view maps) {
+    std::vector<ExecutableMapping> mappings;
     for (std::string_view rest = maps; !rest.empty();) {
         auto end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         // address perms offset device inode [path]
         std::string_view fields = line;
-        std::string_view perms;
+        std::string_view range, perms;
         for (int field = 0; field < 5; ++field) {
             fields.remove_prefix(std::min(fields.find_first_not_of(' '), fields.size()));
             auto space = fields.find(' ');
+            if (field == 0) range = fields.substr(0, space);
             if (field == 1) perms = fields.substr(0, space);
             fields.remove_prefix(space == std::string_view::npos ? fields.size() : space);
         }
         fields.remove_prefix(std::min(fields.find_first_not_of(' '), fields.size()));
         const std::string_view path = fields;
-        // Only what may run matters; anonymous code (a JIT's) and the kernel's own ([vdso]) carry no file.
         if (perms.find('x') == std::string_view::npos || path.empty() || path.front() == '[') continue;
-        std::string_view file = path;
-        constexpr std::string_view deleted = " (deleted)";
-        if (file.size() > deleted.size() && file.substr(file.size() - deleted.size()) == deleted)
-            file.remove_suffix(deleted.size());
-        // The application's QML engine compiles into a shared-memory file it maps twice
-        // (writable, then executable): the same kind of code as anonymous JIT pages.
-        if (startsWith(file, "/memfd:JITCode:")) continue;
-        if (!trusted(file, contents)) return "it runs code from " + std::string(path);
+        mappings.push_back({std::string(range), std::string(path)});
     }
+    return mappings;
+}
+
+std::optional<std::string> untrustedMapping(const ExecutableMapping& mapping,
+                                            const std::optional<MappedFile>& file, FileId program) {
+    std::string_view path = mapping.path;
+    // The application's QML engine compiles into a shared-memory file it maps twice
+    // (writable, then executable): the same kind of code as anonymous JIT pages.
+    if (startsWith(path, "/memfd:JITCode:")) return std::nullopt;
+    const std::string from = "it runs code from " + mapping.path;
+    if (!file) return from + ", which cannot be examined";
+    if (file->id == program) return std::nullopt;
+    // A library replaced by an update stays mapped under its old name.
+    constexpr std::string_view deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.substr(path.size() - deleted.size()) == deleted)
+        path.remove_suffix(deleted.size());
+    // What root alone could have written, where the system keeps code: the
+    // file's own owner and mode, not its place, since anyone may copy a bundle.
+    if (!inSystemLibraries(path)) return from;
+    if (file->owner != 0 || !S_ISREG(file->mode) || (file->mode & (S_IWGRP | S_IWOTH)) != 0)
+        return from + ", which root alone does not control";
     return std::nullopt;
 }
 
@@ -136,13 +167,60 @@ std::optional<pid_t> tracer(pid_t pid) {
     return text ? tracerIn(*text) : std::nullopt;
 }
 
-std::optional<std::string> foreignCode(pid_t pid, std::string_view contents) {
+std::optional<std::string> foreignCode(pid_t pid, FileId program) {
     auto environ = procFile(pid, "environ");
     if (!environ) return "its environment cannot be read";
     if (auto variable = loaderVariableIn(*environ)) return variable;
     auto maps = procFile(pid, "maps");
     if (!maps) return "its mappings cannot be read";
-    return foreignMappingIn(*maps, contents);
+    // Each file as it is mapped, through the kernel's own link to it: its
+    // name may have been given since to another file.
+    const std::string files = "/proc/" + std::to_string(pid) + "/map_files/";
+    for (const auto& mapping : executableMappingsIn(*maps)) {
+        std::optional<MappedFile> file;
+        struct stat st {};
+        if (::stat((files + mapping.range).c_str(), &st) == 0)
+            file = MappedFile{{st.st_dev, st.st_ino}, st.st_uid, st.st_mode};
+        if (auto reason = untrustedMapping(mapping, file, program)) return reason;
+    }
+    return std::nullopt;
+}
+
+PidFd::~PidFd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool PidFd::running() const {
+    if (fd_ < 0) return false;
+    // A process handle reads as ready once its process has ended.
+    pollfd ready{fd_, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 0;
+}
+
+std::shared_ptr<const PidFd> peerHandle(int socket, pid_t pid) {
+    int fd = -1;
+    socklen_t length = sizeof fd;
+    if (::getsockopt(socket, SOL_SOCKET, peerPidFdOption, &fd, &length) == 0)
+        return std::make_shared<const PidFd>(fd);
+    // The kernel knows the option but gives no handle: the recorded process has
+    // ended, and whatever runs under its pid now is another.
+    if (errno != ENOPROTOOPT) return std::make_shared<const PidFd>(-1);
+    // A kernel that does not record it: the process under the pid now, which
+    // is the one that connected unless it ended and its pid was reused since.
+    fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return nullptr;
+    return std::make_shared<const PidFd>(fd);
+}
+
+std::optional<std::string> foreignNamespace(pid_t pid) {
+    const std::string ns = "/proc/" + std::to_string(pid) + "/ns/";
+    for (const char* kind : {"pid", "user"}) {
+        auto theirs = fileId(ns + kind);
+        if (!theirs) return "its namespaces cannot be read";
+        if (theirs != fileId(std::string("/proc/self/ns/") + kind))
+            return std::string("it runs in a ") + kind + " namespace other than the service's";
+    }
+    return std::nullopt;
 }
 
 void forbidAttaching() {

@@ -5,14 +5,13 @@
 #include "Platform/PeerProcess.hpp"
 #include "Shared/XPC/WireCodec.hpp"
 
+#include <sys/stat.h>
 #include <variant>
 
 namespace peer = platform::peer;
 namespace wire = TovrinServiceProtocol::wire;
 
 namespace {
-
-constexpr std::string_view contents = "/Applications/Tovrin.app/Contents";
 
 // The client's side: the admission first, then the reply.
 void handshake(std::string_view bytes) {
@@ -43,11 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Its environment: a loader variable found is one it really holds.
     if (peer::loaderVariableIn(bytes)) fuzz::require(bytes.find("LD_") != std::string_view::npos);
 
-    // Its mappings: any line that names a file outside the bundle and the
-    // system's libraries, mapped executable, is found.
-    (void)peer::foreignMappingIn(bytes, contents);
-    const std::string foreign = std::string(bytes.substr(0, bytes.find('\n'))) +
-                                "\n7f00-7f01 r-xp 00000000 08:01 99 /home/someone/x.so\n";
-    fuzz::require(peer::foreignMappingIn(foreign, contents).has_value());
+    // Its mappings: whatever came before, a file mapped executable is found,
+    // and code of another user is never the application's.
+    for (const auto& mapping : peer::executableMappingsIn(bytes)) {
+        fuzz::require(!mapping.path.empty() && mapping.path.front() != '[');
+        (void)peer::untrustedMapping(mapping, std::nullopt, {});
+    }
+    const std::string foreign =
+        std::string(bytes.substr(0, bytes.find('\n'))) + "\n7f00-7f01 r-xp 00000000 08:01 99 /usr/lib/x.so\n";
+    const auto found = peer::executableMappingsIn(foreign);
+    fuzz::require(!found.empty() && found.back() == peer::ExecutableMapping{"7f00-7f01", "/usr/lib/x.so"});
+    fuzz::require(
+        peer::untrustedMapping(found.back(), peer::MappedFile{{1, 99}, 1000, S_IFREG | 0755}, {1, 2})
+            .has_value());
     return 0;
 }

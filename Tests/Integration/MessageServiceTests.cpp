@@ -1,6 +1,7 @@
 #include "ChargeService.hpp"
 #include "SignedClients.hpp"
 
+#include <csignal>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -94,6 +95,54 @@ TEST(MessageService, BytesFromAnotherProcessOnTheApplicationsConnectionAreRefuse
     EXPECT_TRUE(service.waitForLog("refused bytes that the checked client did not send")) << service.log();
     EXPECT_TRUE(fs::exists(service.dataDir() / "config.json"));
     EXPECT_TRUE(fs::exists(service.logPath()));
+}
+
+TEST(MessageService, ASenderNamedFromNamespacesOfItsOwnIsRefused) {
+    MacSim mac("single-key", 60, {"--percent", "70"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    ChargeService service(mac);
+    service.writeConfig({{"limit", 80}});
+    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.waitForLog(listening)) << service.diagnosis();
+    // "nobody" reaches the socket and the clients' bundles; the root stays root's.
+    fs::permissions(tovrin::test::systemRoot(), fs::perms::owner_all | fs::perms::group_read |
+                                                    fs::perms::group_exec | fs::perms::others_read |
+                                                    fs::perms::others_exec);
+    auto application = client(Client::application);
+    auto request = tovrin::test::systemRoot() / "forged.bin";
+    std::ofstream(request, std::ios::binary)
+        << frame(R"({"method":"applySettings:reply:","settings":{"limit":100,"discharge":true}})");
+
+    // Inside a user and a pid namespace of its own, "nobody" connects, leaves the
+    // connection to a child and becomes the application; the child sends with
+    // credentials naming the application's process, which the kernel lets a
+    // process do there. The service stands still until the exec, so that it
+    // only ever looks at the application.
+    ASSERT_EQ(::kill(service.pid(), SIGSTOP), 0);
+    tovrin::test::Process forge("/usr/bin/setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                                     "--", "/usr/bin/unshare", "--user", "--map-root-user",
+                                                     "--pid", "--fork", client(Client::unsignedCopy).string(),
+                                                     "forge", application.string(), request.string()});
+    ASSERT_TRUE(forge.started());
+    const bool becameTheApplication = mac.waitFor([&](const Json&) {
+        const auto out = forge.out();
+        if (!out.starts_with("pid ") || out.find('\n') == std::string::npos) return false;
+        std::error_code error;
+        return fs::read_symlink("/proc/" + out.substr(4, out.find('\n') - 4) + "/exe", error) == application;
+    });
+    ASSERT_EQ(::kill(service.pid(), SIGCONT), 0);
+    ASSERT_TRUE(becameTheApplication) << forge.out() << forge.err();
+    ASSERT_TRUE(
+        mac.waitFor([&](const Json&) { return forge.wait(std::chrono::milliseconds(0)).has_value(); }));
+
+    // No reply reached the forger, the state is as it was; the application is served.
+    EXPECT_EQ(forge.out().find('{'), std::string::npos) << forge.out();
+    EXPECT_NE(service.log().find("it runs in a pid namespace other than the service's"), std::string::npos)
+        << service.log();
+    EXPECT_EQ(service.config()["limit"], 80);
+    EXPECT_EQ(mac.key("CHIE"), "00");
+    EXPECT_EQ(run(application, {"send", R"({"limit":75})"}), "ok");
+    EXPECT_EQ(service.config()["limit"], 75);
 }
 
 TEST(MessageService, AServiceWithoutATeamSignatureServesNoOneAndSaysSoOnce) {

@@ -2,9 +2,11 @@
 // limit: each attack is refused, and meanwhile the service's tick keeps time,
 // the battery stays at the limit and the application's own push is applied.
 #include "ChargeService.hpp"
+#include "Platform/CodeSignature.hpp"
 #include "SignedClients.hpp"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 
 // Named: in a unity build the other scenario files share this translation unit.
@@ -204,6 +206,93 @@ TEST_F(PeerAttack, CodeFromOutsideTheBundleInTheApplicationIsRefused) {
     }
     EXPECT_EQ(ChargeService::config()["limit"], 80);
     pushAndCheckTheService(79);
+}
+
+TEST_F(PeerAttack, CodeInsideACopiedBundleIsNotTheApplications) {
+    // "nobody"'s own copy of the signed bundle, a library of its own inside the
+    // copy's Contents/: the program still verifies, the library is nobody's.
+    auto home = tovrin::test::systemRoot() / "Users/nobody";
+    auto copy = home / "Copy.app";
+    fs::create_directories(home);
+    fs::copy(application_.parent_path().parent_path().parent_path(), copy, fs::copy_options::recursive);
+    auto plugin = copy / "Contents/PlugIns/generic/libinjected.so";
+    fs::create_directories(plugin.parent_path());
+    fs::copy_file(TOVRIN_INJECTED, plugin);
+    ASSERT_EQ(tovrin::test::runProgram("/bin/chown", {"-R", "nobody:nogroup", home.string()}).exitCode, 0);
+    const auto program = copy / "Contents/MacOS/Tovrin";
+    auto request = requestFile("plugin.bin", R"({"method":"applySettings:reply:","settings":{"limit":100}})");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string answer;
+    } cases[] = {
+        {"loaded before it connects", {"load", plugin.string(), "send", R"({"limit":100})"}, unreachable},
+        // Seen only because the mappings are read again with the request.
+        {"loaded once admitted", {"late", plugin.string(), request.string()}, "closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(runAsNobody(program, c.args), c.answer);
+        EXPECT_NE(service_->log().find("it runs code from " + plugin.string()), std::string::npos)
+            << service_->log();
+        EXPECT_EQ(ChargeService::config()["limit"], 80);
+        EXPECT_EQ(run(application_, {"send", R"({"enabled":true})"}), "ok"); // ends the episode
+    }
+    pushAndCheckTheService(79);
+}
+
+// The service's own CPU time so far, in clock ticks.
+long cpuTicks(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stol(field); // user and system time
+    return ticks;
+}
+
+TEST_F(PeerAttack, OneUsersProgramsAreReadOneAtATime) {
+    // The application's file and signature padded to just under the size cap,
+    // owned by "nobody", who changes its time stamp before each connection: to
+    // the service each connection is another file to read.
+    auto padded = bundled(application_, "Padded", "Tovrin");
+    const auto bundle = padded.parent_path().parent_path().parent_path();
+    fs::create_directories(bundle / "Contents/_CodeSignature");
+    fs::copy_file(application_.parent_path().parent_path() / "_CodeSignature/Tovrin.sig",
+                  bundle / "Contents/_CodeSignature/Tovrin.sig");
+    fs::resize_file(padded, platform::codesign::programFileCap - 4096);
+    ASSERT_EQ(tovrin::test::runProgram("/bin/chown", {"-R", "nobody:nogroup", bundle.string()}).exitCode, 0);
+
+    const long ticksBefore = cpuTicks(service_->pid());
+    const auto start = std::chrono::steady_clock::now();
+    // Four processes of the program, as a user's checks may run four at once.
+    std::vector<std::unique_ptr<Process>> attackers;
+    for (int i = 0; i < 4; ++i)
+        attackers.push_back(
+            std::make_unique<Process>("/usr/bin/setpriv", asNobody(padded, {"rehash", "20"})));
+    bool pushed = false;
+    watchUntil([&] {
+        if (!pushed && attackers.front()->out() == "started\n") {
+            pushed = true;
+            EXPECT_EQ(run(application_, {"send", R"({"limit":79})"}), "ok") << service_->log();
+        }
+        for (auto& a : attackers)
+            if (!a->wait(std::chrono::milliseconds(0))) return false;
+        return pushed;
+    });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cores =
+        double(cpuTicks(service_->pid()) - ticksBefore) / double(::sysconf(_SC_CLK_TCK)) / seconds;
+    for (auto& a : attackers)
+        EXPECT_EQ(a->out(), "started\ndone\n") << a->err();
+    EXPECT_NE(service_->log().find("refused a client"), std::string::npos) << service_->log();
+    EXPECT_NE(service_->log().find(padded.string()), std::string::npos) << service_->log();
+    // One file read at a time is one core at most, whatever the machine (a
+    // loaded one gives the service less, never more).
+    EXPECT_LT(cores, 1.5) << seconds << " s";
+    pushAndCheckTheService(78);
 }
 
 } // namespace peer_attack

@@ -1,8 +1,10 @@
 #include "Platform/CodeSignature.hpp"
 
+#include <condition_variable>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -56,10 +58,101 @@ TEST(CodeSignature, AProgramOutsideABundleHasNoIdentity) {
     EXPECT_EQ(codesign::ownIdentity(), std::nullopt);
     codesign::Identity team{"com.tovrin.Tovrin", "X", std::string(64, '0')};
     codesign::HashCache hashes;
+    EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(codesign::checkProcess(
+        ::getpid(), ::getuid(), "com.tovrin.Tovrin", team, hashes, std::chrono::seconds(1))));
     EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(
-        codesign::checkProcess(::getpid(), "com.tovrin.Tovrin", team, hashes)));
-    EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(
-        codesign::checkProcess(0, "com.tovrin.Tovrin", team, hashes)));
+        codesign::checkProcess(0, ::getuid(), "com.tovrin.Tovrin", team, hashes, std::chrono::seconds(1))));
+}
+
+// A read that runs until released, and says when it has started.
+class HeldRead {
+  public:
+    explicit HeldRead(std::string hash) : hash_(std::move(hash)) {}
+    std::variant<std::string, codesign::Refusal> operator()() {
+        std::unique_lock lock(mutex_);
+        ++reads_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return released_; });
+        return hash_;
+    }
+    void waitUntilStarted() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return reads_ > 0; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    int reads() {
+        std::lock_guard lock(mutex_);
+        return reads_;
+    }
+
+  private:
+    std::string hash_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int reads_ = 0;
+    bool released_ = false;
+};
+
+using Hashed = std::variant<std::string, codesign::Refusal>;
+constexpr uid_t nobody = 65534;
+constexpr auto patient = std::chrono::seconds(60);
+const codesign::FileStamp fileA{1, 10, 4096, 1, 1};
+const codesign::FileStamp fileB{1, 11, 4096, 1, 1};
+
+std::string hashIn(const Hashed& hashed) {
+    auto* hash = std::get_if<std::string>(&hashed);
+    return hash ? *hash : "refused: " + std::get<codesign::Refusal>(hashed).reason;
+}
+
+TEST(HashCache, AFileBeingReadIsReadOnceForEveryone) {
+    codesign::HashCache cache;
+    HeldRead first("a1"), second("a2");
+    Hashed got;
+    std::thread reader([&] { got = cache.hash(fileA, nobody, std::ref(first), patient); });
+    first.waitUntilStarted();
+    // Another user asks for the same file while it is read, and once it is known.
+    Hashed shared;
+    std::thread waiter([&] { shared = cache.hash(fileA, 0, std::ref(second), patient); });
+    first.release();
+    reader.join();
+    waiter.join();
+    EXPECT_EQ(hashIn(got), "a1");
+    EXPECT_EQ(hashIn(shared), "a1");
+    EXPECT_EQ(hashIn(cache.hash(fileA, 1000, std::ref(second), patient)), "a1");
+    EXPECT_EQ(second.reads(), 0);
+}
+
+TEST(HashCache, AUserHasOneReadAtATime) {
+    codesign::HashCache cache;
+    HeldRead held("a");
+    std::thread reader([&] { (void)cache.hash(fileA, nobody, std::ref(held), patient); });
+    held.waitUntilStarted();
+    // The same user's next file waits its turn, and gives up at its bound;
+    // another user's file is read meanwhile.
+    int reads = 0;
+    auto count = [&]() -> Hashed { return "b" + std::to_string(++reads); };
+    EXPECT_EQ(hashIn(cache.hash(fileB, nobody, count, std::chrono::milliseconds(0))),
+              "refused: another program of user 65534 is being read");
+    EXPECT_EQ(hashIn(cache.hash(fileB, 1000, count, std::chrono::milliseconds(0))), "b1");
+    held.release();
+    reader.join();
+    EXPECT_EQ(hashIn(cache.hash(fileB, nobody, count, std::chrono::milliseconds(0))), "b1");
+}
+
+TEST(HashCache, AFailedReadIsNotKept) {
+    codesign::HashCache cache;
+    int reads = 0;
+    auto failing = [&]() -> Hashed {
+        ++reads;
+        return codesign::Refusal{"changed while it was read"};
+    };
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(hashIn(cache.hash(fileA, nobody, failing, patient)), "refused: changed while it was read");
+    EXPECT_EQ(reads, 2);
 }
 
 } // namespace

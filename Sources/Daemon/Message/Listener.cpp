@@ -52,6 +52,7 @@ struct Connection {
     int fd = -1;
     pid_t pid = 0;
     uid_t uid = 0;
+    std::shared_ptr<const platform::peer::PidFd> handle; // the process that connected, where the kernel says
     Stage stage = Stage::queued;
     AdmittedPeer peer;
     std::string buffer;
@@ -306,9 +307,9 @@ void startChecks() {
         if (l.offLoop->running() >= maxCheckThreads) return;
         if (c->stage != Stage::queued || countOf(l.checksPerUser, c->uid) >= maxChecksPerUser) continue;
         enter(*c, Stage::admitting);
-        const auto pid = c->pid;
+        const platform::peer::Recorded peer{c->pid, c->uid, c->handle};
         offTheLoop<std::variant<AdmittedPeer, std::string>>(
-            *c, [requirement = l.requirement, pid] { return requirement->admit(pid); }, admitted);
+            *c, [requirement = l.requirement, peer] { return requirement->admit(peer); }, admitted);
         return startChecks(); // the map may have changed
     }
 }
@@ -340,6 +341,7 @@ void admit(int fd) {
     c->fd = fd;
     c->pid = peer.pid;
     c->uid = peer.uid;
+    c->handle = platform::peer::peerHandle(fd, peer.pid);
     if (uv_poll_init(l.loop, c->poll.get(), fd) != 0 || uv_timer_init(l.loop, c->timer.get()) != 0) {
         ::close(fd);
         return;

@@ -1,7 +1,6 @@
 #include "PeerRequirement.hpp"
 
-#include "Platform/Directories.hpp"
-#include "Platform/PeerProcess.hpp"
+#include "Listener.hpp"
 
 namespace codesign = platform::codesign;
 namespace peer = platform::peer;
@@ -21,6 +20,14 @@ std::optional<std::string> traced(pid_t pid) {
     return std::nullopt;
 }
 
+// Why what the process is now may not be served: its namespaces, a tracer,
+// code other than its program's. Read after the program is known.
+std::optional<std::string> unsafeNow(pid_t pid, const codesign::FileStamp& program) {
+    if (auto reason = peer::foreignNamespace(pid)) return reason;
+    if (auto reason = traced(pid)) return reason;
+    return peer::foreignCode(pid, {program.device, program.inode});
+}
+
 } // namespace
 
 PeerRequirement::PeerRequirement(std::optional<codesign::Identity> team) : team_(std::move(team)) {
@@ -32,33 +39,44 @@ const std::optional<codesign::Identity>& PeerRequirement::team() {
     return team_;
 }
 
-// What this stand-in proves on Linux: at the moment of the check, the process
-// (named by pid and start time, the same before and after) runs the signed
-// file of the application, unchanged, from inside its bundle; no process
-// traces it; it was not started with the loader told to bring in other code;
-// every file mapped executable in it is the bundle's or the system's. And the
-// request read later comes from that same process, still untraced and running
-// that file. What it cannot prove: that nothing changed the process's memory
-// before the application made itself not dumpable early in main (a tracer
-// from the start, PTRACE_TRACEME before the exec, that detached again, or a
-// write through /proc/<pid>/mem by the same user), nor code that a process
-// loads into anonymous memory itself. Root can change any process unseen. The
-// Mac's signature checks of the running code have no equal here.
-std::variant<AdmittedPeer, std::string> PeerRequirement::admit(pid_t pid) {
+// What this stand-in proves on Linux: the process is the one that connected
+// (by the handle the kernel recorded at connect, where the kernel offers one;
+// by pid and start time, the same before and after, where it does not); it
+// shares the service's pid and user namespaces, so the pid its messages carry
+// is its own; at the moment of the check and again when its request is read,
+// it runs the signed file of the application, unchanged; no process traces
+// it; it was not started with the loader told to bring in other code; and
+// every file mapped executable in it is that program itself or a library in
+// the system's directories that only root could have written. What it cannot
+// prove: that nothing changed the process's memory before the application made
+// itself not dumpable early in main (a tracer from the start, PTRACE_TRACEME
+// before the exec, that detached again, or a write through /proc/<pid>/mem by
+// the same user), nor code that a process builds in anonymous or shared memory
+// itself, nor what the process did between two reads of its mappings (code
+// loaded, run and unmapped in between). Without the recorded handle (kernels
+// before 6.5, or before 5.3 without any handle) a pid ended and reused between
+// the connect and the check is not seen. Root can change any process unseen.
+// The Mac's signature checks of the running code, page by page, have no equal
+// here.
+std::variant<AdmittedPeer, std::string> PeerRequirement::admit(const peer::Recorded& recorded) {
+    const pid_t pid = recorded.pid;
     if (!team())
         return std::string("this service carries no team signature, so it cannot check its clients; "
                            "refusing them");
     const auto started = peer::startTime(pid);
     if (!started) return refusal(pid, "its process has ended");
+    // Inside namespaces of its own a process may name another as the sender:
+    // known before anything of its program is read.
+    if (auto reason = peer::foreignNamespace(pid)) return refusal(pid, *reason);
     if (auto reason = traced(pid)) return refusal(pid, *reason);
-    auto checked = codesign::checkProcess(pid, codesign::applicationIdentifier, *team(), hashes_);
+    auto checked = codesign::checkProcess(pid, recorded.uid, codesign::applicationIdentifier, *team(),
+                                          hashes_, std::chrono::milliseconds(checkDeadlineMs));
     if (auto* refused = std::get_if<codesign::Refusal>(&checked)) return refusal(pid, refused->reason);
     const auto& verified = std::get<codesign::Verified>(checked);
-    const auto contents = platform::directoryOf(platform::directoryOf(verified.path));
-    if (auto reason = peer::foreignCode(pid, contents)) return refusal(pid, *reason);
-    // Still the same process, running the file checked, when the check ends:
-    // an exec during it shows as another file, a new process as another start.
-    AdmittedPeer admitted{pid, *started, verified.program};
+    // Still the same process, running the file checked and nothing else, when
+    // the check ends: an exec during it shows as another file, a new process as
+    // another start or an ended handle.
+    AdmittedPeer admitted{pid, *started, verified.program, recorded.handle};
     if (auto reason = stillAdmitted(admitted)) return refusal(pid, *reason);
     return admitted;
 }
@@ -66,7 +84,11 @@ std::variant<AdmittedPeer, std::string> PeerRequirement::admit(pid_t pid) {
 std::optional<std::string> PeerRequirement::stillAdmitted(const AdmittedPeer& admitted) {
     if (peer::startTime(admitted.pid) != admitted.startTime) return "its process has ended";
     if (codesign::programStamp(admitted.pid) != admitted.program) return "it runs another program now";
-    return traced(admitted.pid);
+    if (auto reason = unsafeNow(admitted.pid, admitted.program)) return reason;
+    // Last: while the process the kernel recorded still runs, every read above
+    // under its pid was of it.
+    if (admitted.handle && !admitted.handle->running()) return "its process has ended";
+    return std::nullopt;
 }
 
 } // namespace Message

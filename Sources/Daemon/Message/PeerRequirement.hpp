@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Platform/CodeSignature.hpp"
+#include "Platform/PeerProcess.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,17 +18,20 @@ struct AdmittedPeer {
     pid_t pid = 0;
     std::uint64_t startTime = 0;
     platform::codesign::FileStamp program;
+    std::shared_ptr<const platform::peer::PidFd> handle; // may be empty
 };
 
-// Who may talk to the service: a process running the application
+// Who may talk to the service: the process the kernel recorded at connect, in
+// the service's own pid and user namespaces, running the application
 // ("com.tovrin.Tovrin") signed by the service's own team, untraced, and
-// running no code from outside its bundle and the system's libraries. A
+// running no code but that program's and the system's root-owned libraries. A
 // service without a team signature has nothing to check against and serves
 // no one.
 //
 // Checks read files a peer chooses (its program, at most once per version of
-// the file and never above the size cap) and its /proc entries: they may be
-// slow, and run off the service's loop. Safe to call from several threads.
+// the file, one at a time per user and never above the size cap) and its /proc
+// entries: they may be slow, and run off the service's loop. Safe to call from
+// several threads.
 class PeerRequirement {
   public:
     // The team is taken from the signature of the running service at the first
@@ -35,11 +40,12 @@ class PeerRequirement {
     PeerRequirement() = default;
     explicit PeerRequirement(std::optional<platform::codesign::Identity> team);
 
-    // The admitted peer, or why `pid` may not be served, for the log.
-    std::variant<AdmittedPeer, std::string> admit(pid_t pid);
+    // The admitted peer, or why `peer` may not be served, for the log.
+    std::variant<AdmittedPeer, std::string> admit(const platform::peer::Recorded& peer);
 
-    // Nothing while `peer` is still the same process running the same file,
-    // untraced; otherwise why not.
+    // Nothing while `peer` is still the same process running the same file and
+    // no other code, untraced; otherwise why not. Reads its mappings again, so
+    // that code loaded since its admission is seen.
     static std::optional<std::string> stillAdmitted(const AdmittedPeer& peer);
 
   private:
