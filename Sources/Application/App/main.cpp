@@ -83,8 +83,6 @@ int main(int argc, char** argv) {
         [&engines](const app::NotchGeometry& place, const std::optional<QString>& label) {
             return ArrivalWindow::open(engines, place, label);
         });
-    QObject::connect(&windows, &TovrinWindowController::runSetupAgain, &windows,
-                     [&] { onboarding.show(true, false, false); });
     UpdateWindow updateWindow(engines, appearance,
                               QString::fromStdString(updates.controller().options().runningVersion));
     QObject::connect(&updates.controller(), &app::FeedUpdater::showUpdate, &updateWindow,
