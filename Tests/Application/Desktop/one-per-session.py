@@ -18,6 +18,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pyatspi  # noqa: E402
 import tovrin_atspi as a11y  # noqa: E402
 
 program, scenario = sys.argv[1], sys.argv[2]
@@ -32,21 +33,9 @@ def start(*arguments, env=None):
     return process
 
 
-def flames():
-    """The flames docked in the tray host."""
-    host = a11y.tray_host()
-    if host is None:
-        return []
-    hx, hy, hw, hh = host
-    return [(x, y) for _, line, x, y, width, height in a11y.windows()
-            if '"Tovrin":' in line and (width, height) == (22, 22)
-            and hx <= x and x + width <= hx + hw and hy <= y and y + height <= hy + hh]
-
-
 def applications():
     """The applications named Tovrin on this session's accessibility bus."""
-    desktop = a11y._fresh(a11y.pyatspi.Registry.getDesktop(0))
-    return [app for app in desktop if app is not None and app.name == "Tovrin"]
+    return [app for app in a11y.children(pyatspi.Registry.getDesktop(0)) if app.name == "Tovrin"]
 
 
 def titled(title):
@@ -64,7 +53,7 @@ def ended(process, what, timeout=20):
 
 def handover():
     first = start()
-    a11y.until("the first start's flame in the tray", flames, 20)
+    a11y.until("the first start's flame in the tray", a11y.tray_icons, 20)
     app = a11y.application("Tovrin")
     assert app.get_process_id() == first.pid, "the first start is on the accessibility bus"
 
@@ -78,7 +67,7 @@ def handover():
     ours = applications()
     assert [a.get_process_id() for a in ours] == [first.pid], \
         f"Tovrin processes on this session's bus: {[a.get_process_id() for a in ours]}"
-    assert len(flames()) == 1, f"flames in the tray: {flames()}"
+    assert len(a11y.tray_icons()) == 1, f"flames in the tray: {a11y.tray_icons()}"
     return "a second start opens This Mac in the first and ends, one process and one flame left"
 
 
