@@ -34,7 +34,8 @@ SessionInstance::Start SessionInstance::claim(const QStringList& arguments) {
         if (own()) return Start::first;
         if (handOver(arguments)) return Start::handedOver;
     }
-    std::fprintf(stderr, "Tovrin: %s is taken on the session bus, and its owner does not answer\n",
+    std::fprintf(stderr,
+                 "Tovrin: %s is held on the session bus by a process that does not take the arguments\n",
                  qPrintable(name_));
     return Start::alone;
 }
