@@ -15,6 +15,11 @@ ShellStartUp::ShellStartUp(app::ChargeSettings& settings, app::HistoryModel& his
     connect(&settings_, &app::ChargeSettings::serviceNeedsApprovalChanged, this, [this] { syncApproval(); });
     connect(&settings_, &app::ChargeSettings::serviceNeedsMigrationChanged, this,
             [this] { syncMigration(); });
+    // The whole onboarding, as on a first run: with the service ready its
+    // welcome goes straight to the hand-over, where review would offer to
+    // install a helper that is already there.
+    connect(&windows_, &TovrinWindowController::runSetupAgain, this,
+            [this] { onboarding_.show(false, false, false); });
 }
 
 void ShellStartUp::activateArrival() {

@@ -14,7 +14,8 @@ class HistoryModel;
 
 // Start-up's effects on the application's models, windows and doors; and,
 // from its creation on, onboarding's approval-only and migration-only prompts
-// kept in step with every change of the service's state.
+// kept in step with every change of the service's state, and This Mac's "Run
+// setup again" leading to onboarding.
 class ShellStartUp : public QObject, public app::StartUpEffects {
     Q_OBJECT
   public:

@@ -23,8 +23,11 @@
 #include "Models/LoginItem.hpp"
 #include "Models/Notifier.hpp"
 #include "Models/Updater.hpp"
+#include "Platform/CodeSignature.hpp"
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/PeerProcess.hpp"
+#include "Platform/Session/QuitSignals.hpp"
+#include "Platform/Session/SessionInstance.hpp"
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <QApplication>
@@ -38,6 +41,15 @@ int main(int argc, char** argv) {
     // draws nothing at all while no window is shown.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication application(argc, argv);
+    // One application per session: a later start hands its arguments to the
+    // running one and ends here, before it has built anything.
+    platform::SessionInstance instance(
+        QString::fromUtf8(platform::codesign::applicationIdentifier.data(),
+                          static_cast<qsizetype>(platform::codesign::applicationIdentifier.size())));
+    if (instance.claim(QApplication::arguments()) == platform::SessionInstance::Start::handedOver) return 0;
+    // The session ending, or an interrupt, quits the way "Quit Tovrin" does.
+    platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &platform::QuitSignals::received, &application, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Tovrin"));
     QApplication::setApplicationVersion(QStringLiteral(TOVRIN_VERSION));
@@ -83,8 +95,6 @@ int main(int argc, char** argv) {
         [&engines](const app::NotchGeometry& place, const std::optional<QString>& label) {
             return ArrivalWindow::open(engines, place, label);
         });
-    QObject::connect(&windows, &TovrinWindowController::runSetupAgain, &windows,
-                     [&] { onboarding.show(true, false, false); });
     UpdateWindow updateWindow(engines, appearance,
                               QString::fromStdString(updates.controller().options().runningVersion));
     QObject::connect(&updates.controller(), &app::FeedUpdater::showUpdate, &updateWindow,
@@ -109,5 +119,10 @@ int main(int argc, char** argv) {
     ShellStartUp startUpEffects(settings, history, windows, onboarding, arrival);
     app::StartUp startUp(app::startUpOptions(QApplication::arguments()));
     startUp.run(startUpEffects);
+    // Nothing arrives before the event loop runs, that is after start-up.
+    QObject::connect(&instance, &platform::SessionInstance::opened, &startUpEffects,
+                     [&](const QStringList& arguments) {
+                         app::openAsked(app::startUpOptions(arguments), startUpEffects);
+                     });
     return application.exec();
 }

@@ -291,18 +291,22 @@ def tray_host():
     return None
 
 
-def tray_icon():
-    """x, y of the flame once the tray host has placed it inside its panel
-    (it is reparented and moved there in steps)."""
+def tray_icons():
+    """x, y of every flame the tray host has placed inside its panel (each is
+    reparented and moved there in steps)."""
     host = tray_host()
     if host is None:
-        return None
+        return []
     hx, hy, hw, hh = host
-    for _, line, x, y, width, height in windows():
-        if '"Tovrin":' in line and (width, height) == (22, 22):
-            if hx <= x and x + width <= hx + hw and hy <= y and y + height <= hy + hh:
-                return x, y
-    return None
+    return [(x, y) for _, line, x, y, width, height in windows()
+            if '"Tovrin":' in line and (width, height) == (22, 22)
+            and hx <= x and x + width <= hx + hw and hy <= y and y + height <= hy + hh]
+
+
+def tray_icon():
+    """x, y of the flame once the tray host has placed it inside its panel."""
+    icons = tray_icons()
+    return icons[0] if icons else None
 
 
 def panel_window():

@@ -139,3 +139,32 @@ TEST(StartUp, RunsOncePerProcess) {
     EXPECT_FALSE(startUp.run(effects)) << "the tray icon shown again";
     EXPECT_EQ(effects.calls, first);
 }
+
+// A later start in the same session: the running application opens what its
+// arguments ask, in start-up's order, and neither reads the service's state
+// again nor opens a first run's onboarding.
+TEST(StartUp, ALaterStartsArgumentsOpenOnlyWhatTheyAskFor) {
+    const struct {
+        std::initializer_list<const char*> options;
+        Calls calls;
+    } cases[] = {
+        {{}, {}},
+        {{"--settings", "mac"}, {"main mac"}},
+        {{"--reglages"}, {"main current"}},
+        {{"--settings", "today", "--settings", "mac"}, {"main today"}},
+        {{"--onboarding"}, {"onboarding review"}},
+        {{"--panneau"}, {"panel"}},
+        {{"--arrival"}, {"previewArrival 600"}},
+        {{"--settings", "memory", "--onboarding", "--arrival", "--panel"},
+         {"previewArrival 600", "onboarding review", "panel", "main memory"}},
+        {{"--settings=mac", "-panel", "today"}, {}},
+    };
+    for (const auto& c : cases) {
+        Recorder effects;
+        app::openAsked(app::startUpOptions(arguments(c.options)), effects);
+        std::string label;
+        for (const char* option : c.options)
+            label += std::string(option) + ' ';
+        EXPECT_EQ(effects.calls, c.calls) << label;
+    }
+}

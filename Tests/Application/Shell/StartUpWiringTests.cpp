@@ -6,18 +6,26 @@
 #include "App/ShellStartUp.hpp"
 #include "App/TovrinWindowController.hpp"
 #include "App/WindowModels.hpp"
+#include "Logic/Onboarding/StepMachine.hpp"
 #include "Models/ChargeSettings.hpp"
 #include "Models/HistoryModel.hpp"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
+// Counts the prompts' synchronisations and keeps the mode of every showing.
 struct CountedOnboarding : OnboardingDoor {
-    int shown = 0, approval = 0, migration = 0;
-    void show(bool, bool, bool) override { ++shown; }
+    std::vector<app::onboarding::Mode> shown;
+    int approval = 0, migration = 0;
+    void show(bool review, bool approvalOnly, bool migrationOnly) override {
+        shown.push_back({review, approvalOnly, migrationOnly});
+    }
     void syncApproval() override { ++approval; }
     void syncMigration() override { ++migration; }
 };
@@ -39,29 +47,58 @@ struct NoModels : WindowModels {
     void setHistoryLive(bool) override {}
 };
 
+// The start-up wiring over real models and controllers, its doors counted;
+// everything it reads and writes lives in a directory of its own.
+struct Wiring {
+    QTemporaryDir root;
+    int argc = 1;
+    char name[12] = "shell-tests";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QGuiApplication> application;
+    std::unique_ptr<KitAppearance> appearance;
+    std::unique_ptr<SharedEngine> engines;
+    std::unique_ptr<PanelWindows> panels;
+    NoModels models;
+    std::unique_ptr<TovrinWindowController> windows;
+    std::unique_ptr<app::ChargeSettings> settings;
+    std::unique_ptr<app::HistoryModel> history;
+    CountedOnboarding onboarding;
+    CountedArrival arrival;
+    std::unique_ptr<ShellStartUp> startUp;
+
+    Wiring() {
+        ::setenv("TOVRIN_SYSROOT", root.path().toLocal8Bit().constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", root.filePath("home").toLocal8Bit().constData(), 1);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        appearance = std::make_unique<KitAppearance>();
+        engines = std::make_unique<SharedEngine>();
+        panels = std::make_unique<PanelWindows>(*engines, *appearance, QVariantMap{});
+        windows =
+            std::make_unique<TovrinWindowController>(*engines, *appearance, QVariantMap{}, models, *panels);
+        settings = std::make_unique<app::ChargeSettings>();
+        history = std::make_unique<app::HistoryModel>();
+        startUp = std::make_unique<ShellStartUp>(*settings, *history, *windows, onboarding, arrival);
+    }
+    ~Wiring() {
+        startUp.reset();
+        history.reset();
+        settings.reset();
+        windows.reset();
+        panels.reset();
+        engines.reset();
+        appearance.reset();
+        application.reset();
+    }
+};
+
 } // namespace
 
 // Each change of the service's approval or migration need reaches onboarding
 // once, and only the matching one.
 TEST(StartUpWiring, ServiceChangesKeepOnboardingsPromptsInStep) {
-    QTemporaryDir root;
-    ::setenv("TOVRIN_SYSROOT", root.path().toLocal8Bit().constData(), 1);
-    ::setenv("XDG_CONFIG_HOME", root.filePath("home").toLocal8Bit().constData(), 1);
-    int argc = 1;
-    char name[] = "shell-tests";
-    char* argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
-    KitAppearance appearance;
-    SharedEngine engines;
-    PanelWindows panels(engines, appearance, {});
-    NoModels models;
-    TovrinWindowController windows(engines, appearance, {}, models, panels);
-    app::ChargeSettings settings;
-    app::HistoryModel history;
-    CountedOnboarding onboarding;
-    CountedArrival arrival;
-    ShellStartUp startUp(settings, history, windows, onboarding, arrival);
-
+    Wiring wiring;
+    auto& settings = *wiring.settings;
+    auto& onboarding = wiring.onboarding;
     emit settings.serviceNeedsApprovalChanged();
     emit settings.serviceNeedsApprovalChanged();
     EXPECT_EQ(onboarding.approval, 2);
@@ -69,5 +106,17 @@ TEST(StartUpWiring, ServiceChangesKeepOnboardingsPromptsInStep) {
     emit settings.serviceNeedsMigrationChanged();
     EXPECT_EQ(onboarding.approval, 2);
     EXPECT_EQ(onboarding.migration, 1);
-    EXPECT_EQ(onboarding.shown, 0);
+    EXPECT_TRUE(onboarding.shown.empty());
+}
+
+// This Mac's "Run setup again" is the whole onboarding: neither review nor
+// one of the two prompts.
+TEST(StartUpWiring, RunSetupAgainOpensTheFullOnboarding) {
+    Wiring wiring;
+    auto& onboarding = wiring.onboarding;
+    emit wiring.windows->runSetupAgain();
+    ASSERT_EQ(onboarding.shown.size(), 1u);
+    const auto& mode = onboarding.shown.front();
+    EXPECT_EQ(std::tuple(mode.review, mode.approvalOnly, mode.migrationOnly), std::tuple(false, false, false))
+        << "review, approval only, migration only";
 }

@@ -19,6 +19,21 @@ StartUpOptions startUpOptions(const QStringList& arguments) {
     return options;
 }
 
+namespace {
+
+void openWindows(const StartUpOptions& options, StartUpEffects& effects) {
+    if (options.onboarding) effects.showOnboarding(true);
+    if (options.panel) effects.showPanelForReview();
+    if (options.settings) effects.showMainWindow(*options.settings);
+}
+
+} // namespace
+
+void openAsked(const StartUpOptions& options, StartUpEffects& effects) {
+    if (options.arrival) effects.previewArrivalAfter(arrivalPreviewDelay);
+    openWindows(options, effects);
+}
+
 bool StartUp::run(StartUpEffects& effects) {
     if (ran_) return false;
     ran_ = true;
@@ -28,9 +43,7 @@ bool StartUp::run(StartUpEffects& effects) {
     effects.refreshStatus();
     if (!effects.onboardingSeen() && !effects.serviceInstalled() && !options_.asksForWindow())
         effects.showOnboarding(false);
-    if (options_.onboarding) effects.showOnboarding(true);
-    if (options_.panel) effects.showPanelForReview();
-    if (options_.settings) effects.showMainWindow(*options_.settings);
+    openWindows(options_, effects);
     effects.syncApproval();
     effects.syncMigration();
     return true;

@@ -46,6 +46,11 @@ class StartUpEffects {
     virtual void syncMigration() = 0;
 };
 
+// A later start's arguments, handed to the one running in the session: what
+// they ask to open or play, and nothing of the rest of start-up, which ran
+// with the first.
+void openAsked(const StartUpOptions& options, StartUpEffects& effects);
+
 // The start-up sequence, once the tray icon is up. It must run once per
 // process however often the icon is shown again, hence the guard.
 class StartUp {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// One application per user session: the first start owns a name on the
+// session bus, and a later one hands its arguments to it there instead of
+// running beside it. The session bus is the session's own: its daemon lets in
+// only the user it runs for, so the name's owner is this user in this session;
+// the owner's user is looked at all the same, both ways, for a bus set up
+// otherwise.
+class SessionInstance : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.tovrin.Tovrin.Instance")
+  public:
+    enum class Start {
+        first,      // this process owns the name; later starts' arguments arrive as `opened`
+        handedOver, // the running one took the arguments: this process has nothing left to do
+        alone,      // no bus, or no owner that answers: run as if there were no other
+    };
+
+    explicit SessionInstance(QString name, QDBusConnection bus = QDBusConnection::sessionBus(),
+                             QObject* parent = nullptr);
+    // Lets go of the name, so that a start while this process ends is a first one.
+    ~SessionInstance() override;
+
+    // `arguments` as the process has them, the program path first.
+    Start claim(const QStringList& arguments);
+
+  signals:
+    void opened(const QStringList& arguments);
+
+  public slots:
+    // Called over the bus by a later start.
+    Q_SCRIPTABLE void Open(const QStringList& arguments);
+
+  private:
+    bool own();
+    bool handOver(const QStringList& arguments);
+
+    QString name_;
+    QDBusConnection bus_;
+    bool owned_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,127 @@
+#!/usr/bin/python3
+"""One Tovrin per session, and the session's end quitting as Quit does.
+
+Usage (inside desktop-session.sh --tray light --returning):
+    one-per-session.py TOVRIN handover   a second start with "--settings mac" opens
+                                         This Mac in the first process and ends with 0,
+                                         leaving one process and one flame
+    one-per-session.py TOVRIN no-bus     with no session bus, a second start runs
+                                         beside the first, as it always did
+    one-per-session.py TOVRIN sigterm    the main window moved, then SIGTERM: the
+                                         moved frame is in the stored settings
+"""
+
+import configparser
+import os
+import signal
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pyatspi  # noqa: E402
+import tovrin_atspi as a11y  # noqa: E402
+
+program, scenario = sys.argv[1], sys.argv[2]
+work = os.environ["DESKTOP_WORK"]
+log = open(os.path.join(work, "app.log"), "w")
+started = []
+
+
+def start(*arguments, env=None):
+    process = subprocess.Popen([program, *arguments], stdout=log, stderr=subprocess.STDOUT, env=env)
+    started.append(process)
+    return process
+
+
+def applications():
+    """The applications named Tovrin on this session's accessibility bus."""
+    return [app for app in a11y.children(pyatspi.Registry.getDesktop(0)) if app.name == "Tovrin"]
+
+
+def titled(title):
+    """The viewable X windows of that title."""
+    return [window_id for window_id, line, *_ in a11y.windows()
+            if f'"{title}":' in line and a11y.viewable(window_id)]
+
+
+def ended(process, what, timeout=20):
+    try:
+        return process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        raise AssertionError(f"{what} still runs after {timeout} s") from None
+
+
+def handover():
+    first = start()
+    a11y.until("the first start's flame in the tray", a11y.tray_icons, 20)
+    app = a11y.application("Tovrin")
+    assert app.get_process_id() == first.pid, "the first start is on the accessibility bus"
+
+    second = start("--settings", "mac")
+    status = ended(second, "the second start")
+    assert status == 0, f"the second start ended with {status}"
+    window = a11y.wait_for(app, role="frame", name="This Mac", where=a11y.showing, timeout=20)
+    assert first.poll() is None, "the first start still runs"
+    a11y.wait_for(window, role="page tab", name="This Mac", where=lambda n: "selected" in a11y.states_of(n))
+
+    ours = applications()
+    assert [a.get_process_id() for a in ours] == [first.pid], \
+        f"Tovrin processes on this session's bus: {[a.get_process_id() for a in ours]}"
+    assert len(a11y.tray_icons()) == 1, f"flames in the tray: {a11y.tray_icons()}"
+    return "a second start opens This Mac in the first and ends, one process and one flame left"
+
+
+def no_bus():
+    # An address where no bus answers: as a session without one.
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=f"unix:path={work}/no-bus")
+    first = start("--settings", "mac", env=env)
+    a11y.until("the first start's This Mac window", lambda: len(titled("This Mac")) == 1 or None, 20)
+    second = start("--settings", "mac", env=env)
+    a11y.until("the second start's This Mac window", lambda: len(titled("This Mac")) == 2 or None, 20)
+    assert first.poll() is None and second.poll() is None, "both starts run"
+    return "with no session bus a second start runs beside the first"
+
+
+def stored_frame():
+    conf = configparser.ConfigParser()
+    conf.read(os.path.join(os.environ["XDG_CONFIG_HOME"], "Tovrin", "Tovrin.conf"))
+    return conf.get("General", "TovrinMainWindow", fallback=None)
+
+
+def sigterm():
+    process = start("--settings", "mac")
+    app = a11y.application("Tovrin")
+    window = a11y.wait_for(app, role="frame", name="This Mac", where=a11y.showing, timeout=20)
+    x, y, width, height = a11y.extents_of(window)
+    (window_id,) = a11y.until("the This Mac window on the display", lambda: titled("This Mac"))
+    moved = (x + 37, y + 23)
+    subprocess.run(["xdotool", "windowmove", window_id, str(moved[0]), str(moved[1])], check=True)
+    # The application has seen the move once it reports the window there.
+    a11y.until("the application to see its window moved", lambda: a11y.extents_of(window)[:2] == moved)
+    assert stored_frame() != f"{moved[0]} {moved[1]} {width} {height}", "not saved before the signal"
+
+    process.send_signal(signal.SIGTERM)
+    status = ended(process, "Tovrin after SIGTERM")
+    frame = stored_frame()
+    assert (status, frame) == (0, f"{moved[0]} {moved[1]} {width} {height}"), \
+        f"after SIGTERM Tovrin ended with {status}, the stored frame is {frame!r}"
+    return "SIGTERM keeps the moved window's frame, as Quit does"
+
+
+def run():
+    scenarios = {"handover": handover, "no-bus": no_bus, "sigterm": sigterm}
+    try:
+        print("passed:", scenarios[scenario]())
+    except Exception:
+        for _, line, *_ in a11y.windows():
+            print(line.strip(), file=sys.stderr)
+        raise
+    finally:
+        for process in reversed(started):
+            if process.poll() is None:
+                process.terminate()
+                process.wait(10)
+
+
+if __name__ == "__main__":
+    run()

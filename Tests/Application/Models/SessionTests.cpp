@@ -1,0 +1,129 @@
+// The application's place in the session: one process per session over a
+// private session bus, and the signals that quit it.
+#include "NotificationServer.hpp"
+#include "Platform/Session/QuitSignals.hpp"
+#include "Platform/Session/SessionInstance.hpp"
+#include "QtLoop.hpp"
+
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
+
+using namespace std::chrono_literals;
+using Start = platform::SessionInstance::Start;
+
+namespace {
+
+const QString name = QStringLiteral("com.tovrin.Tovrin");
+
+QStringList arguments(std::initializer_list<const char*> options) {
+    QStringList list{QStringLiteral("/Applications/Tovrin.app/Contents/MacOS/Tovrin")};
+    for (const char* option : options)
+        list << QString::fromUtf8(option);
+    return list;
+}
+
+// The running application on a thread of its own, so that a later start in
+// this test can wait for its answer; keeps the arguments it was handed.
+class Running {
+  public:
+    explicit Running(QDBusConnection bus) : instance_(new platform::SessionInstance(name, bus)) {
+        claimed = instance_->claim(arguments({}));
+        QObject::connect(
+            instance_, &platform::SessionInstance::opened, instance_,
+            [this](const QStringList& handed) {
+                std::lock_guard lock(mutex_);
+                opened_.append(handed);
+            },
+            Qt::DirectConnection);
+        thread_.start();
+        instance_->moveToThread(&thread_);
+    }
+    ~Running() { end(); }
+    void end() {
+        if (!instance_) return;
+        thread_.quit();
+        thread_.wait();
+        delete instance_;
+        instance_ = nullptr;
+    }
+    QList<QStringList> opened() {
+        std::lock_guard lock(mutex_);
+        return opened_;
+    }
+    Start claimed;
+
+  private:
+    platform::SessionInstance* instance_;
+    QThread thread_;
+    std::mutex mutex_;
+    QList<QStringList> opened_;
+};
+
+} // namespace
+
+class SessionInstanceTest : public testing::Test {
+  protected:
+    QtLoop loop;
+    PrivateBus bus;
+
+    void SetUp() override { ASSERT_TRUE(bus.running()); }
+};
+
+TEST_F(SessionInstanceTest, ALaterStartHandsItsArgumentsToTheFirstAndTheNameIsFreeOnceItEnds) {
+    Running first(bus.connect(QStringLiteral("first")));
+    ASSERT_EQ(first.claimed, Start::first);
+
+    platform::SessionInstance later(name, bus.connect(QStringLiteral("later")));
+    const auto asked = arguments({"--settings", "mac"});
+    EXPECT_EQ(later.claim(asked), Start::handedOver);
+    EXPECT_EQ(first.opened(), QList<QStringList>{asked}) << "answered once the running one took them";
+
+    first.end();
+    platform::SessionInstance next(name, bus.connect(QStringLiteral("next")));
+    EXPECT_EQ(next.claim(arguments({})), Start::first) << "the ended one let go of the name";
+}
+
+TEST_F(SessionInstanceTest, WithNoBusOrAnOwnerThatDoesNotAnswerAStartRunsAlone) {
+    platform::SessionInstance noBus(
+        name,
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")));
+    EXPECT_EQ(noBus.claim(arguments({"--settings", "mac"})), Start::alone);
+
+    // The name held by a process that offers nothing to call.
+    QDBusConnection squatter = bus.connect(QStringLiteral("squatter"));
+    ASSERT_TRUE(squatter.registerService(name));
+    platform::SessionInstance start(name, bus.connect(QStringLiteral("start")));
+    EXPECT_EQ(start.claim(arguments({"--panel"})), Start::alone);
+}
+
+// Each of the three arrives as `received` in the event loop, the handler
+// having done no more than write a byte; once the object goes, the handlers
+// that were there before are back.
+TEST(QuitSignals, EachArrivesInTheEventLoopAndTheHandlersBeforeComeBack) {
+    QtLoop loop;
+    struct sigaction before = {};
+    before.sa_handler = SIG_IGN;
+    for (int number : platform::QuitSignals::numbers)
+        ::sigaction(number, &before, nullptr);
+    {
+        platform::QuitSignals quitSignals;
+        std::optional<int> received;
+        QObject::connect(&quitSignals, &platform::QuitSignals::received,
+                         [&](int number) { received = number; });
+        for (int number : platform::QuitSignals::numbers) {
+            received.reset();
+            ::raise(number);
+            EXPECT_FALSE(received) << "not inside the handler";
+            EXPECT_TRUE(QtLoop::waitUntil([&] { return received.has_value(); }, 10s)) << number;
+            EXPECT_EQ(received, number);
+        }
+    }
+    for (int number : platform::QuitSignals::numbers) {
+        struct sigaction now = {};
+        ::sigaction(number, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN) << number;
+    }
+}
