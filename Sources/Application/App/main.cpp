@@ -26,6 +26,7 @@
 #include "Platform/Notifications/NotificationCenter.hpp"
 #include "Platform/PeerProcess.hpp"
 #include "Shared/Battery/SystemLock.hpp"
+#include "Shared/Build/Version.hpp"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Tovrin"));
-    QApplication::setApplicationVersion(QStringLiteral(TOVRIN_VERSION));
+    QApplication::setApplicationVersion(
+        QString::fromUtf8(Build::version.data(), qsizetype(Build::version.size())));
     // The faces first, before any model or view exists.
     KitTypeface::registerFaces(QApplication::applicationDirPath() + QStringLiteral("/../Resources"));
 
