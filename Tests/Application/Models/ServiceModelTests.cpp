@@ -192,7 +192,8 @@ TEST(ServiceModel, InstalledApprovedRunningThenALimitThroughTheSocketHoldsTheBat
     app::bundle::setPathForTesting(TOVRIN_BUNDLE_DIR);
     ChargeService::writeConfig({{"limit", 90}, {"calDrain", 12}});
     // Signed by the build's team, this program's report carries no ad-hoc note.
-    EXPECT_EQ(app::Diagnostics::versionLine(), "Tovrin " + std::string(Build::version) + " (1)");
+    EXPECT_EQ(app::Diagnostics::versionLine(),
+              QString::fromStdString("Tovrin " + std::string(Build::version) + " (1)"));
     app::ChargeSettings settings;
     settings.beginLive(); // the registration is read at every poll
     EXPECT_EQ(settings.serviceState(), app::ServiceState::notInstalled);
