@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <regex>
 #include <signal.h>
 #include <sstream>
 #include <sys/syscall.h>
@@ -31,6 +32,18 @@ const std::string lockedDetail =
 
 std::filesystem::path daemon() {
     return TOVRIN_DAEMON_PROGRAM;
+}
+
+// The application's version, as the built bundle states it.
+std::string bundleVersion() {
+    std::ifstream in(TOVRIN_INFO_PLIST);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string plist = text.str();
+    std::smatch found;
+    std::regex_search(plist, found,
+                      std::regex(R"(<key>CFBundleShortVersionString</key>\s*<string>([^<]+)</string>)"));
+    return found.empty() ? std::string() : found[1].str();
 }
 
 struct ProbeCase {
@@ -159,12 +172,16 @@ TEST(DaemonProgram, ServiceWithoutAChargeKeyExitsTwo) {
     EXPECT_EQ(mac.writes().size(), 0u);
 }
 
-TEST(DaemonProgram, VersionWinsOverTheProbeAndNeedsNoMac) {
+// The application calls a service of another version outdated: the two must
+// leave one build agreeing.
+TEST(DaemonProgram, VersionIsTheBundlesWinsOverTheProbeAndNeedsNoMac) {
     systemRoot();
+    const auto version = bundleVersion();
+    ASSERT_FALSE(version.empty()) << "no CFBundleShortVersionString in " << TOVRIN_INFO_PLIST;
     for (auto args : {std::vector<std::string>{"--version"}, {"--probe", "--json", "--version"}}) {
         auto r = runProgram(daemon(), args);
         EXPECT_EQ(r.exitCode, 0);
-        EXPECT_EQ(r.out, "0.9.9\n");
+        EXPECT_EQ(r.out, version + "\n");
         EXPECT_EQ(r.err, "");
     }
 }
@@ -206,10 +223,12 @@ TEST(DaemonProgram, FirmwareTestArmsTheBandBelowTheChargeAndDisarmsIt) {
     auto r = runProgram(daemon(), {"--fwtest"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     int pct = 0;
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "firmware mode detected (bfD0/bfE0/bfF0). battery %d%%.", &pct), 1) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "firmware mode detected (bfD0/bfE0/bfF0). battery %d%%.", &pct), 1)
+        << r.out;
     ASSERT_GE(pct, 90) << r.out;
     ASSERT_LE(pct, 95) << r.out;
-    const std::string armed = "arming band " + std::to_string(pct - 20) + "\xE2\x80\x93" + std::to_string(pct - 15) +
+    const std::string armed = "arming band " + std::to_string(pct - 20) + "\xE2\x80\x93" +
+                              std::to_string(pct - 15) +
                               "% via ChargeGate.setCharging for 15 s\xE2\x80\xA6\n";
     EXPECT_NE(r.out.find("%.\n" + armed), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("disarmed. B0AC="), std::string::npos) << r.out;

@@ -29,6 +29,7 @@
 #include "Platform/Session/QuitSignals.hpp"
 #include "Platform/Session/SessionInstance.hpp"
 #include "Shared/Battery/SystemLock.hpp"
+#include "Shared/Build/Version.hpp"
 
 #include <QApplication>
 #include <QQuickWindow>
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
     QObject::connect(&quitSignals, &platform::QuitSignals::received, &application, &QApplication::quit);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Tovrin"));
-    QApplication::setApplicationVersion(QStringLiteral(TOVRIN_VERSION));
+    QApplication::setApplicationVersion(
+        QString::fromUtf8(Build::version.data(), qsizetype(Build::version.size())));
     // The faces first, before any model or view exists.
     KitTypeface::registerFaces(QApplication::applicationDirPath() + QStringLiteral("/../Resources"));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Clock.hpp"
+#include "Shared/Build/Version.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace constants {
 using namespace std::chrono_literals;
 using Seconds = platform::clock::Seconds;
 
-inline constexpr std::string_view daemonVersion = "0.9.9";
+inline constexpr std::string_view daemonVersion = Build::version;
 
 // Paths as the Mac knows them; they resolve under the system root when opened.
 inline constexpr std::string_view dataDir = "/Library/Application Support/Tovrin";

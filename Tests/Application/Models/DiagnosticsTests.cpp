@@ -4,6 +4,7 @@
 #include "Models/ChargeSettings.hpp"
 #include "Models/Diagnostics.hpp"
 #include "QtLoop.hpp"
+#include "Shared/Build/Version.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,8 @@ TEST(Diagnostics, TheReportNamesThisMacAndAnUnsignedBuild) {
     const auto lines = app::Diagnostics::report(settings).split('\n');
     ASSERT_EQ(lines.size(), 18);
     // This test program carries no signature.
-    EXPECT_EQ(lines[0], QString::fromUtf8("Tovrin 0.9.9 (1) \u00b7 ad-hoc signature, local build"));
+    EXPECT_EQ(lines[0], QString::fromUtf8("Tovrin %1 (1) \u00b7 ad-hoc signature, local build")
+                            .arg(QString::fromUtf8(Build::version.data(), qsizetype(Build::version.size()))));
     EXPECT_EQ(lines[1], QString::fromUtf8("macOS 15.0.0 \u00b7 ") + QString::fromStdString(profile["model"]));
     EXPECT_EQ(lines[2], "Service installed: no");
     EXPECT_EQ(lines[5], "Published state: unknown");

@@ -8,6 +8,7 @@
 #include "Models/ChargeSettings.hpp"
 #include "Models/Diagnostics.hpp"
 #include "QtLoop.hpp"
+#include "Shared/Build/Version.hpp"
 #include "Shared/XPC/TovrinServiceProtocol.hpp"
 
 #include <QSignalSpy>
@@ -191,7 +192,8 @@ TEST(ServiceModel, InstalledApprovedRunningThenALimitThroughTheSocketHoldsTheBat
     app::bundle::setPathForTesting(TOVRIN_BUNDLE_DIR);
     ChargeService::writeConfig({{"limit", 90}, {"calDrain", 12}});
     // Signed by the build's team, this program's report carries no ad-hoc note.
-    EXPECT_EQ(app::Diagnostics::versionLine(), "Tovrin 0.9.9 (1)");
+    EXPECT_EQ(app::Diagnostics::versionLine(),
+              QString::fromStdString("Tovrin " + std::string(Build::version) + " (1)"));
     app::ChargeSettings settings;
     settings.beginLive(); // the registration is read at every poll
     EXPECT_EQ(settings.serviceState(), app::ServiceState::notInstalled);
