@@ -238,24 +238,29 @@ Item {
         }
     }
 
-    Item {
-        id: axisRow
+    Rectangle {
+        objectName: "baseline"
         x: 32
         y: root.plotHeight
         width: plot.width
+        height: 1
+        color: Ember.hair
+    }
+    Item {
+        id: axisRow
+        objectName: "axisRow"
+        x: 32
+        y: root.plotHeight + 6
+        width: plot.width
         height: 16
-        Rectangle {
-            width: parent.width
-            height: 1
-            color: Ember.hair
-        }
         Repeater {
             model: JournalRules.axisLabels(root.axis, axisRow.width)
             PlainText {
                 Accessible.ignored: true
                 required property var modelData
+                objectName: "axisLabel"
                 x: modelData.x - width / 2
-                y: 6 + (10 - height) / 2
+                y: (axisRow.height - height) / 2
                 width: 80
                 horizontalAlignment: modelData.align === "leading" ? Text.AlignLeft
                                    : modelData.align === "trailing" ? Text.AlignRight : Text.AlignHCenter
