@@ -49,4 +49,21 @@ TestCase {
             compare(chart.height, chart.plotHeight + 22, range)
         }
     }
+
+    // One hairline right under the plot, as wide as the plot, on every range.
+    function test_theBaselineSpansThePlot() {
+        for (const range of ["day", "week", "month"]) {
+            const chart = chartOf(range)
+            const lines = childrenNamed(chart, "baseline")
+            compare(lines.length, 1, range)
+            const line = lines[0]
+            const at = line.mapToItem(chart, 0, 0)
+            const plot = chart.plot.mapToItem(chart, 0, 0)
+            compare(at.x, plot.x, range)
+            compare(line.width, chart.plot.width, range)
+            compare(at.y, plot.y + chart.plot.height, range)
+            compare(line.height, 1, range)
+            verify(line.visible, range)
+        }
+    }
 }

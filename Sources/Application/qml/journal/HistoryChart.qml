@@ -217,6 +217,16 @@ Item {
                 }
             }
             HoverHandler { id: hover }
+            // The baseline under the plot belongs to the plot: drawn by an item of its
+            // own, the software renderer's partial repaints of the plot (the crosshair,
+            // a new range) cleared its pixel row without drawing it again.
+            Rectangle {
+                objectName: "baseline"
+                y: plot.height
+                width: plot.width
+                height: 1
+                color: Ember.hair
+            }
         }
 
         Item {
@@ -238,14 +248,6 @@ Item {
         }
     }
 
-    Rectangle {
-        objectName: "baseline"
-        x: 32
-        y: root.plotHeight
-        width: plot.width
-        height: 1
-        color: Ember.hair
-    }
     Item {
         id: axisRow
         objectName: "axisRow"
