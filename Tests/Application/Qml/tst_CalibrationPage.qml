@@ -91,6 +91,31 @@ TestCase {
         }
     }
 
+    // The card's last row: its padding above the button, the card's 18 below it,
+    // and the note beside it centred on the button.
+    function test_theButtonRowSitsOnItsPadding() {
+        const cases = [
+            { name: "idle", card: "idleCard", button: "calibrate", above: "detail", gap: 14,
+              note: "startNote", cal: { phase: "idle", runs: [] }, settings: { canReachService: false } },
+            { name: "running", card: "runningCard", button: "stop", above: "progressLine", gap: 16,
+              note: "started", cal: { phase: "drain", drainTarget: 10, startedAt: 1773475200, runs: [] },
+              settings: { statusPct: 57 } },
+        ]
+        for (const c of cases) {
+            const page = make(c.cal, c.settings).page
+            const surface = find(find(page, c.card), "surface")
+            const button = find(page, c.button)
+            const top = button.mapToItem(surface, 0, 0).y
+            const above = find(page, c.above)
+            compare(top - above.mapToItem(surface, 0, above.height).y, c.gap, c.name + ": padding above")
+            compare(surface.height - (top + button.height), 18, c.name + ": to the card's edge")
+            const note = find(page, c.note)
+            verify(note.visible && note.text.length > 0, c.name + ": a note")
+            compare(note.mapToItem(surface, 0, note.height / 2).y, top + button.height / 2,
+                    c.name + ": the note centred on the button")
+        }
+    }
+
     function test_theSoakBarNeverVanishes() {
         const made = make({ phase: "soak", soakBanked: 0, soakSeconds: 3600, runs: [] })
         compare(find(made.page, "soakFill").width, 6)

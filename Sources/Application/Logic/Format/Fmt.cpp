@@ -15,6 +15,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/numberformatter.h>
 #include <unicode/smpdtfmt.h>
+#include <utility>
 
 namespace app::Fmt {
 namespace {
@@ -54,13 +55,7 @@ QString formatWith(const icu::DateFormat& format, Instant moment) {
     return fromIcu(text);
 }
 
-// Pattern generation is the costly part of a date format; the patterns of the
-// one interface language are kept, the formatters (not thread-safe) are not.
-icu::UnicodeString patternFor(const char* skeleton) {
-    static std::mutex mutex;
-    static std::map<std::string, icu::UnicodeString> patterns;
-    std::lock_guard lock(mutex);
-    if (auto found = patterns.find(skeleton); found != patterns.end()) return found->second;
+icu::UnicodeString bestPattern(const char* skeleton) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale(), status));
@@ -69,15 +64,29 @@ icu::UnicodeString patternFor(const char* skeleton) {
         auto best = generator->getBestPattern(pattern, status);
         if (U_SUCCESS(status)) pattern = best;
     }
-    patterns.emplace(skeleton, pattern);
     return pattern;
 }
 
-QString fromPattern(Instant moment, const icu::UnicodeString& pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(pattern, locale(), status);
-    if (U_FAILURE(status)) return {};
-    return formatWith(format, moment);
+enum class Template { skeleton, pattern };
+
+// Making a date format (the pattern for a skeleton, the language's symbols)
+// costs far more than using one, and the chart's readout formats a time on
+// every pointer move: one format per template is kept for the process. A
+// format must not be used by two threads at once, hence the lock.
+QString formatted(Instant moment, Template kind, const char* text) {
+    static std::mutex mutex;
+    static std::map<std::pair<Template, std::string>, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    std::lock_guard lock(mutex);
+    auto& format = formats[{kind, text}];
+    if (!format) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::SimpleDateFormat>(
+            kind == Template::skeleton ? bestPattern(text) : icu::UnicodeString::fromUTF8(text), locale(),
+            status);
+        if (U_FAILURE(status)) return {};
+        format = std::move(made);
+    }
+    return formatWith(*format, moment);
 }
 
 QString styled(Instant moment, icu::DateFormat::EStyle date, icu::DateFormat::EStyle time) {
@@ -176,11 +185,11 @@ QString kilobytesOrMegabytes(std::int64_t bytes) {
 }
 
 QString dateFromSkeleton(Instant moment, const char* skeleton) {
-    return fromPattern(moment, patternFor(skeleton));
+    return formatted(moment, Template::skeleton, skeleton);
 }
 
 QString dateFromPattern(Instant moment, const char* pattern) {
-    return fromPattern(moment, icu::UnicodeString::fromUTF8(pattern));
+    return formatted(moment, Template::pattern, pattern);
 }
 
 QString mediumDate(Instant moment) {

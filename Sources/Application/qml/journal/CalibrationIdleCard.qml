@@ -16,6 +16,7 @@ Item {
 
     Surface {
         id: card
+        objectName: "surface"
         width: root.width
         height: body.implicitHeight + 36
         Column {
@@ -110,27 +111,31 @@ Item {
                     }
                 }
             }
-            Row {
+            // The padding sits outside the row that centres the button and its
+            // note, so that they centre on each other and not on the padding.
+            Column {
                 objectName: "startRow"
                 visible: !root.confirming
                 enabled: !root.shown.blocked
                 opacity: enabled ? 1 : 0.5
                 topPadding: 14
-                spacing: 10
-                EmberButton {
-                    objectName: "calibrate"
-                    anchors.verticalCenter: parent.verticalCenter
-                    title: root.shown.startTitle || ""
-                    showsKey: true
-                    onAction: root.asked()
-                }
-                PlainText {
-                    objectName: "startNote"
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: text.length > 0
-                    text: root.shown.startNote || ""
-                    font: Typeface.words(11.5, Font.Normal)
-                    color: Ember.text3
+                Row {
+                    spacing: 10
+                    EmberButton {
+                        objectName: "calibrate"
+                        anchors.verticalCenter: parent.verticalCenter
+                        title: root.shown.startTitle || ""
+                        showsKey: true
+                        onAction: root.asked()
+                    }
+                    PlainText {
+                        objectName: "startNote"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: text.length > 0
+                        text: root.shown.startNote || ""
+                        font: Typeface.words(11.5, Font.Normal)
+                        color: Ember.text3
+                    }
                 }
             }
             Column {

@@ -13,6 +13,7 @@ Item {
 
     Surface {
         id: card
+        objectName: "surface"
         width: root.width
         height: body.implicitHeight + 36
         Column {
@@ -93,23 +94,28 @@ Item {
                 font: Typeface.words(12.5, Font.Medium)
                 color: Ember.emberText
             }
-            Row {
+            // Padded outside the row, so that the button and its note centre on each
+            // other and not on the padding.
+            Column {
                 topPadding: 16
-                spacing: 10
-                EmberButton {
-                    objectName: "stop"
-                    anchors.verticalCenter: parent.verticalCenter
-                    title: qsTr("Stop")
-                    destructive: true
-                    showsKey: true
-                    onAction: root.stopped()
-                }
-                PlainText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: text.length > 0
-                    text: root.shown.started || ""
-                    font: Typeface.words(11.5, Font.Normal)
-                    color: Ember.text3
+                Row {
+                    spacing: 10
+                    EmberButton {
+                        objectName: "stop"
+                        anchors.verticalCenter: parent.verticalCenter
+                        title: qsTr("Stop")
+                        destructive: true
+                        showsKey: true
+                        onAction: root.stopped()
+                    }
+                    PlainText {
+                        objectName: "started"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: text.length > 0
+                        text: root.shown.started || ""
+                        font: Typeface.words(11.5, Font.Normal)
+                        color: Ember.text3
+                    }
                 }
             }
         }

@@ -217,6 +217,16 @@ Item {
                 }
             }
             HoverHandler { id: hover }
+            // The baseline under the plot belongs to the plot: drawn by an item of its
+            // own, the software renderer's partial repaints of the plot (the crosshair,
+            // a new range) cleared its pixel row without drawing it again.
+            Rectangle {
+                objectName: "baseline"
+                y: plot.height
+                width: plot.width
+                height: 1
+                color: Ember.hair
+            }
         }
 
         Item {
@@ -240,22 +250,19 @@ Item {
 
     Item {
         id: axisRow
+        objectName: "axisRow"
         x: 32
-        y: root.plotHeight
+        y: root.plotHeight + 6
         width: plot.width
         height: 16
-        Rectangle {
-            width: parent.width
-            height: 1
-            color: Ember.hair
-        }
         Repeater {
             model: JournalRules.axisLabels(root.axis, axisRow.width)
             PlainText {
                 Accessible.ignored: true
                 required property var modelData
+                objectName: "axisLabel"
                 x: modelData.x - width / 2
-                y: 6 + (10 - height) / 2
+                y: (axisRow.height - height) / 2
                 width: 80
                 horizontalAlignment: modelData.align === "leading" ? Text.AlignLeft
                                    : modelData.align === "trailing" ? Text.AlignRight : Text.AlignHCenter
