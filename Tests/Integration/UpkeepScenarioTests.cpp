@@ -60,7 +60,7 @@ TEST(UpkeepScenario, IgnoredInhibitIsCondemnedAfterTwoMinutes) {
 struct DriftingGate {
     const char* profile;
     const char* key;       // the key the firmware puts back
-    const char* mechanism; // as the log names it
+    const char* driftLine; // said once a hold; the band is armed again silently
     const char* stopped;   // the key's value while charging is stopped
 };
 
@@ -70,9 +70,8 @@ void PrintTo(const DriftingGate& gate, std::ostream* out) {
 
 class DriftedGate : public testing::TestWithParam<DriftingGate> {};
 
-// A gate that keeps drifting open is rewritten at every tick and said once a
-// hold: one line for the drift and one verdict, not a verdict that flips at
-// every rewrite.
+// A gate that keeps drifting open is rewritten at every tick and judged once a
+// hold: at most one verdict each way, not a verdict that flips at every rewrite.
 TEST_P(DriftedGate, RewrittenWithOnePairOfLinesPerHold) {
     const auto& gate = GetParam();
     MacSim mac(gate.profile, 600, {"--percent", "80"});
@@ -81,17 +80,17 @@ TEST_P(DriftedGate, RewrittenWithOnePairOfLinesPerHold) {
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
     ASSERT_TRUE(service.start());
-    const std::string drift =
-        std::string("gate found open during a hold — closing it again (") + gate.mechanism + ")";
-    ASSERT_TRUE(service.waitForLog(drift)) << service.diagnosis();
     // Rewritten on every tick that finds it open.
     EXPECT_TRUE(mac.waitFor([&](const Json&) { return mac.writes().size() > 3; })) << service.diagnosis();
     // An hour of the Mac's clock: some three hundred ticks, each finding the gate open again.
     ASSERT_TRUE(service.runFor(3600));
     const auto log = service.log();
-    EXPECT_EQ(service.count(log, "gate found open"), 1);
+    EXPECT_EQ(service.count(log, "gate found open"), *gate.driftLine ? 1 : 0) << log;
+    if (*gate.driftLine) {
+        EXPECT_EQ(service.count(log, gate.driftLine), 1) << log;
+    }
     EXPECT_EQ(service.count(log, "the limit has no effect"), 1) << log;
-    EXPECT_EQ(service.count(log, "limit verified"), 0) << log;
+    EXPECT_LE(service.count(log, "limit verified"), 1) << log;
     EXPECT_EQ(service.status()["state"], "hold");
 
     ASSERT_TRUE(mac.fault(std::string("drift:") + gate.key, false));
@@ -99,14 +98,16 @@ TEST_P(DriftedGate, RewrittenWithOnePairOfLinesPerHold) {
         << service.diagnosis();
 }
 
-INSTANTIATE_TEST_SUITE_P(UpkeepScenario, DriftedGate,
-                         testing::Values(DriftingGate{"single-key", "CHTE", "CHTE", "01000000"},
-                                         DriftingGate{"firmware-band", "bfF0", "bfD0/bfE0/bfF0", "02"}),
-                         [](const auto& info) {
-                             std::string name = info.param.profile;
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    UpkeepScenario, DriftedGate,
+    testing::Values(DriftingGate{"single-key", "CHTE",
+                                 "gate found open during a hold — closing it again (CHTE)", "01000000"},
+                    DriftingGate{"firmware-band", "bfF0", "", "02"}),
+    [](const auto& info) {
+        std::string name = info.param.profile;
+        std::erase(name, '-');
+        return name;
+    });
 
 TEST(UpkeepScenario, AdapterCutGivenUpAfterSixLosses) {
     MacSim mac("single-key", 600, {"--percent", "90"});

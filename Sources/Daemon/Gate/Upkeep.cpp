@@ -39,14 +39,11 @@ void reassertFirmwareBand(const ChargeGate& gate) {
     if (gFirmwareArmed && *gFirmwareArmed != current)
         log("firmware band re-armed at " + std::to_string(current.lower) + "–" +
             std::to_string(current.upper) + "%");
-    // Armed at these limits, yet found disarmed: the band drifted back, as a key
-    // gate's inhibit can, and is said once a hold as theirs is. Without the drift
-    // mark the verdict would flip at every re-arm.
+    // Armed at these limits, yet found disarmed: the band drifted back. Armed
+    // again without a line, but marked as a key gate's drift is, or the verdict
+    // would flip at every re-arm.
     gGateReclosed = gFirmwareArmed == current;
-    if (gGateReclosed && !gDriftLogged) {
-        log("gate found open during a hold — closing it again (" + mechanismName(gate) + ")");
-        gDriftLogged = true;
-    }
+    if (gGateReclosed) gDriftLogged = true;
     gate.setCharging(true);
 }
 
