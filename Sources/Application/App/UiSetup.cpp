@@ -1,5 +1,6 @@
 #include "App/UiSetup.hpp"
 
+#include "App/AccessibleItems.hpp"
 #include "App/ArrivalRules.hpp"
 #include "App/CalibrationRules.hpp"
 #include "App/Clipboard.hpp"
@@ -61,6 +62,7 @@ void registerTypes(KitAppearance& appearance) {
 }
 
 void install(QQmlEngine& engine) {
+    installAccessibleItems();
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     engine.addImageProvider(QStringLiteral("shadow"), new ShadowImages);
 }
