@@ -51,7 +51,7 @@ QAccessibleInterface* accessibleItem(const QString& className, QObject* object) 
 
 void installAccessibleItems() {
     // Asked before Qt Quick's own, which its library installed as it loaded:
-    // the factory installed last is asked first. Installed once however often asked.
+    // the factory installed last is asked first.
     QAccessible::installFactory(accessibleItem);
 }
 

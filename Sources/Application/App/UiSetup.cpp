@@ -32,6 +32,7 @@ template <typename T> void singleton(const char* name) {
 } // namespace
 
 void registerTypes(KitAppearance& appearance) {
+    installAccessibleItems();
     static KitAppearance* shared = nullptr;
     shared = &appearance;
     // One appearance for every engine; none of them owns it.
@@ -62,7 +63,6 @@ void registerTypes(KitAppearance& appearance) {
 }
 
 void install(QQmlEngine& engine) {
-    installAccessibleItems();
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImages);
     engine.addImageProvider(QStringLiteral("shadow"), new ShadowImages);
 }

@@ -110,5 +110,5 @@ Item {
 
     Accessible.role: Accessible.ButtonMenu
     Accessible.description: currentLabel
-    Accessible.onPressAction: if (root.enabled) root.open()
+    Accessible.onPressAction: root.open()
 }
