@@ -5,9 +5,10 @@ import "qrc:/settings"
 import "qrc:/onboarding"
 
 // Every control of the kit that takes a press, in two rows: the first
-// enabled, the second disabled as its hosts disable it. Each control is named after its
-// row ("Button (enabled)", "Button (disabled)"); every press that reaches a
-// control's host is written to the "Pressed" line, which a screen reader reads.
+// enabled, the second disabled as its hosts disable it. Each control is named
+// after its row ("Button (enabled)", "Button (disabled)"); every press that
+// reaches a control's host is written to the "Pressed" line, which a screen
+// reader reads.
 Column {
     id: page
     property string title: "Kit presses"
@@ -60,8 +61,8 @@ Column {
                 onClicked: page.press(title)
             }
             PopChoice {
-                enabled: row.on
                 id: choice
+                enabled: row.on
                 options: [{ value: 1, label: row.named("Option") }]
                 selection: 0
                 Accessible.name: row.named("Choice")

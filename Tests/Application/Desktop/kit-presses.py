@@ -12,27 +12,27 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tovrin_atspi as a11y  # noqa: E402
 
-STEPS = ("increase", "decrease")  # a slider's presses
-
-# What each control is called on the bus, what its host hears of a press
-# ("Button (enabled)"), and its keys, enabled and disabled. Return answers
-# whichever default button is enabled, so one stroke tries both buttons.
-CONTROLS = [
-    # label       role              accessible name           heard as      keys
-    ("Button", "push button", "{} ({})", "Button", ("Return", None)),
-    ("Icon button", "push button", "{} ({})", "Icon button", ("ctrl+e", "ctrl+d")),
-    ("Switch", "check box", "{} ({})", "Switch", None),
-    ("Segment", "radio button", "{} ({})", "Segment", None),
-    ("Advice", "push button", "{} ({})", "Advice", None),
-    ("Link", "link", "{} ({})", "Link", None),
-    ("Card", "push button", "{} ({})", "Card", None),
-    ("Profile", "push button", "{} ({}), 80%", "Profile", None),
-    # The two sliders share their name; each row holds one of each, in this order.
-    ("Gauge", "slider", "Charge limit", "Gauge", None),
-    ("Bar", "slider", "Charge limit", "Bar", None),
-    ("Choice", "push button", "{} ({})", "Choice", None),
-]
 ROWS = ("enabled", "disabled")
+PRESSES = a11y.PRESS + ("increase", "decrease")  # a slider's steps are its presses
+
+# Each control of KitPresses.qml: how a press reaches its host ("Button
+# (enabled)" on the Pressed line), its role, its accessible name in each row,
+# and its keys in each row. Return answers whichever default button is
+# enabled, so one stroke tries both buttons. The two sliders share their name:
+# each row holds the gauge, then the bar.
+CONTROLS = [
+    ("Button", "push button", "Button ({})", ("Return", None)),
+    ("Icon button", "push button", "Icon button ({})", ("ctrl+e", "ctrl+d")),
+    ("Switch", "check box", "Switch ({})", None),
+    ("Segment", "radio button", "Segment ({})", None),
+    ("Advice", "push button", "Advice ({})", None),
+    ("Link", "link", "Link ({})", None),
+    ("Card", "push button", "Card ({})", None),
+    ("Profile", "push button", "Profile ({}), 80%", None),
+    ("Gauge", "slider", 0, None),
+    ("Bar", "slider", 1, None),
+    ("Choice", "push button", "Choice ({})", None),
+]
 
 failures = []
 
@@ -42,24 +42,23 @@ def expect(condition, what):
         failures.append(what)
 
 
-def node_of(window, label, role, name, row):
-    if label in ("Gauge", "Bar"):
-        sliders = a11y.find_all(window, role="slider", name=name)
-        return sliders[ROWS.index(row) * 2 + (0 if label == "Gauge" else 1)]
-    return a11y.find(window, role=role, name=name.format(label, row))
-
-
-def heard(window):
-    # Read again each time: the line's text follows the presses.
-    words = a11y.until("the Pressed line", lambda: pressed_line(window)).name[len("Pressed:"):].strip()
-    return words.split(", ") if words else []
+def node_of(window, role, name, row):
+    if isinstance(name, int):
+        sliders = a11y.find_all(window, role="slider", name="Charge limit")
+        return sliders[ROWS.index(row) * 2 + name] if len(sliders) == 4 else None
+    return a11y.find(window, role=role, name=name.format(row))
 
 
 def pressed_line(window, found=[]):
     if not found:
         found.append(a11y.find(window, role="label", where=lambda n: (n.name or "").startswith("Pressed:")))
-    found[0].clear_cache()
+    found[0].clear_cache()  # its text follows the presses
     return found[0]
+
+
+def heard(window):
+    words = a11y.until("the Pressed line", lambda: pressed_line(window)).name[len("Pressed:"):].strip()
+    return words.split(", ") if words else []
 
 
 def actions(node):
@@ -69,7 +68,7 @@ def actions(node):
 
 def by_bus(node, row):
     for i, name in actions(node):
-        if name in a11y.PRESS + STEPS:
+        if name in PRESSES:
             node.queryAction().doAction(i)
 
 
@@ -94,39 +93,33 @@ try:
     a11y.wait_for(window, role="push button", name="Choice (disabled)")
     a11y.wait_settled(window)
 
-    for label, role, name, said, keys in CONTROLS:
-        nodes = {row: node_of(window, label, role, name, row) for row in ROWS}
+    for label, role, name, keys in CONTROLS:
+        nodes = {row: node_of(window, role, name, row) for row in ROWS}
+        if None in nodes.values():
+            failures.append(f"no {role} for {label} in each row")
+            continue
         for row, node in nodes.items():
-            if node is None:
-                failures.append(f"no {role} for {label} ({row})")
-                continue
             states = a11y.states_of(node)
             told = "enabled" in states and "sensitive" in states
             expect(told == (row == "enabled"), f"{label} ({row}) reads {states}")
-            expect(any(n in a11y.PRESS + STEPS for _, n in actions(node)), f"{label} ({row}) offers no press")
-        if None in nodes.values():
-            continue
+            expect(any(n in PRESSES for _, n in actions(node)), f"{label} ({row}) offers no press")
 
         # Each way of pressing, the disabled control first: once the enabled
         # one's press has come through, the disabled one's has had its turn.
-        ways = [("its action", by_bus), ("the mouse", by_mouse)]
-        if keys:
-            ways.append(("its key", by_key(keys)))
+        ways = [("its action", by_bus), ("the mouse", by_mouse)] + ([("its key", by_key(keys))] if keys else [])
         for way, press in ways:
             before = heard(window)
             for row in ("disabled", "enabled"):
                 press(nodes[row], row)
+            enabled, disabled = f"{label} (enabled)", f"{label} (disabled)"
             try:
-                a11y.until(f"{label} (enabled) pressed by {way}",
-                           lambda: heard(window).count(f"{said} (enabled)") > before.count(f"{said} (enabled)"))
+                a11y.until(f"{enabled} pressed by {way}", lambda: heard(window).count(enabled) > before.count(enabled))
             except TimeoutError as error:
                 failures.append(str(error))
-            expect(heard(window).count(f"{said} (disabled)") == before.count(f"{said} (disabled)"),
-                   f"{label} (disabled) was pressed by {way}")
+            expect(heard(window).count(disabled) == before.count(disabled), f"{disabled} was pressed by {way}")
 
     # The enabled choice's menu is open (its last press); its item is pressed over the bus.
-    option = a11y.wait_for(window, role="menu item", name="Option (enabled)", where=a11y.showing)
-    a11y.click(option)
+    a11y.click(a11y.wait_for(window, role="menu item", name="Option (enabled)", where=a11y.showing))
     try:
         a11y.until("the menu's item to be picked", lambda: "Option (enabled)" in heard(window))
         a11y.until("the menu to close", lambda: not a11y.find(window, name="Option (enabled)", where=a11y.showing))
