@@ -101,6 +101,18 @@ Column {
             }
         }
     }
+    // A control disabled while a screen reader looks on.
+    Row {
+        spacing: 12
+        EmberButton {
+            title: "Lights out"
+            onAction: lamp.enabled = false
+        }
+        EmberButton {
+            id: lamp
+            title: "Lamp"
+        }
+    }
     PlainText {
         text: "Pressed: " + page.pressed.join(", ")
     }

@@ -2,7 +2,8 @@
 """The kit's controls through a screen reader and a person's hands: a
 disabled control says it is not enabled, and nothing presses it, neither its
 accessible action nor the mouse nor its key; its enabled twin says it is
-enabled and takes each of them. A menu's items are pressed over the bus too.
+enabled and takes each of them. A control disabled while a reader looks on
+is announced so. A menu's items are pressed over the bus too.
 Run by desktop-session.sh: kit-presses.py KIT_HOST"""
 
 import os
@@ -11,6 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tovrin_atspi as a11y  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402  (tovrin_atspi chose the version)
 
 ROWS = ("enabled", "disabled")
 PRESSES = a11y.PRESS + ("increase", "decrease")  # a slider's steps are its presses
@@ -117,6 +119,24 @@ try:
             except TimeoutError as error:
                 failures.append(str(error))
             expect(heard(window).count(disabled) == before.count(disabled), f"{disabled} was pressed by {way}")
+
+    # A control disabled while a screen reader looks on: it is told, as a reader
+    # keeps the states it was told.
+    told = []
+    listener = Atspi.EventListener.new(lambda event: told.append((event.source.name, event.detail1)))
+    listener.register("object:state-changed:sensitive")
+    a11y.click(a11y.find(window, role="push button", name="Lights out"))
+
+    def lamp_out():
+        while GLib.MainContext.default().iteration(False):
+            pass
+        return ("Lamp", 0) in told
+
+    try:
+        a11y.until("the Lamp's change to be told", lamp_out)
+    except TimeoutError as error:
+        failures.append(f"{error}; told {told}")
+    listener.deregister("object:state-changed:sensitive")
 
     # The enabled choice's menu is open (its last press); its item is pressed over the bus.
     a11y.click(a11y.wait_for(window, role="menu item", name="Option (enabled)", where=a11y.showing))
