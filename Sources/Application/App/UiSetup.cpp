@@ -1,5 +1,6 @@
 #include "App/UiSetup.hpp"
 
+#include "App/AccessibleItems.hpp"
 #include "App/ArrivalRules.hpp"
 #include "App/CalibrationRules.hpp"
 #include "App/Clipboard.hpp"
@@ -31,6 +32,7 @@ template <typename T> void singleton(const char* name) {
 } // namespace
 
 void registerTypes(KitAppearance& appearance) {
+    installAccessibleItems();
     static KitAppearance* shared = nullptr;
     shared = &appearance;
     // One appearance for every engine; none of them owns it.

@@ -1,6 +1,7 @@
 """The Settings page against the real charge service on the simulated Mac:
-every control is announced by its name, and a change on the page reaches
-config.json and the service's status. Run by settings-page.sh."""
+every control is announced by its name, and a change on the page, a menu's
+item pressed by a screen reader included, reaches config.json and the
+service's status. Run by settings-page.sh."""
 
 import json
 import os
@@ -65,6 +66,24 @@ action.doAction(names.index("increase"))
 until_file("config.json", "limit", 81, 10)
 until_file("status.json", "limit", 81, 10)
 a11y.until("the bar to read '81 %'", lambda: a11y.find(page, role="slider", name="Charge limit").description == "81 %")
+
+# The bar's scale and its "rest" marker are drawn, not read: the slider says the limit.
+for words in ("20", "100", "rest"):
+    expect(a11y.find(page, role="label", name=words) is None, f"the bar's label {words!r} is not read")
+
+
+# A menu's item pressed by a screen reader: the choice reaches config.json, and the menu closes.
+def pick(choice, item, key, value):
+    a11y.click(a11y.wait_for(page, name=choice, where=a11y.showing))
+    a11y.click(a11y.wait_for(page, role="menu item", name=item, where=a11y.showing))
+    until_file("config.json", key, value, 10)
+    a11y.until(f"the {choice} menu to close",
+               lambda: a11y.find(page, role="menu item", name=item, where=a11y.showing) is None)
+
+
+# The light blinks by default, so its speed shows.
+pick("Blink speed", "3.5 s", "blinkSeconds", 3.5)
+pick("Keep for", "3 months", "historyDays", 90)
 
 if failures:
     print("\n".join(a11y.dump(page)))

@@ -46,6 +46,7 @@ Item {
             text: root.title
             font: Typeface.words(root.large ? 14.5 : 13.5, Font.DemiBold)
             color: root.ink
+            Accessible.ignored: true // the button reads it
         }
         Symbol {
             visible: root.defaultAction && root.showsKey
@@ -65,5 +66,7 @@ Item {
     }
     Accessible.role: Accessible.Button
     Accessible.name: title
+    // A hidden button (a fix with nothing to fix) is not there for a screen reader either.
+    Accessible.ignored: !visible
     Accessible.onPressAction: root.action()
 }

@@ -90,5 +90,5 @@ Item {
     Accessible.description: profile.detail || ""
     Accessible.selectable: true
     Accessible.selected: selected
-    Accessible.onPressAction: if (root.enabled) root.chosen()
+    Accessible.onPressAction: root.chosen()
 }

@@ -24,7 +24,7 @@ Item {
     TapHandler { onTapped: root.action() }
     Help { text: root.help }
     Shortcut {
-        enabled: root.shortcut.length > 0
+        enabled: root.enabled && root.shortcut.length > 0
         sequence: "Ctrl+" + root.shortcut
         onActivated: root.action()
     }

@@ -111,7 +111,7 @@ Item {
                 Accessible.checkable: true
                 Accessible.checked: segment.selected
                 Accessible.selected: segment.selected
-                Accessible.onPressAction: if (root.enabled) root.choose(segment.modelData.value)
+                Accessible.onPressAction: root.choose(segment.modelData.value)
             }
         }
     }

@@ -30,5 +30,5 @@ Item {
     }
     Accessible.role: Accessible.Link
     Accessible.name: title
-    Accessible.onPressAction: if (root.enabled) root.clicked()
+    Accessible.onPressAction: root.clicked()
 }

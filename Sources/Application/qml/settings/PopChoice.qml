@@ -100,6 +100,8 @@ Item {
                 }
                 onTriggered: root.picked(modelData.value)
                 Accessible.name: modelData.label
+                // A screen reader picks it as a click does; the menu closes on `triggered`.
+                Accessible.onPressAction: item.triggered()
                 Accessible.checkable: true
                 Accessible.checked: selected
             }
@@ -108,5 +110,5 @@ Item {
 
     Accessible.role: Accessible.ButtonMenu
     Accessible.description: currentLabel
-    Accessible.onPressAction: if (root.enabled) root.open()
+    Accessible.onPressAction: root.open()
 }

@@ -138,29 +138,37 @@ Column {
         }
         Help { text: qsTr("macOS: 80 to 100%, in steps of 5") }
 
-        activeFocusOnTab: true
-        Keys.onRightPressed: bar.step(+1)
-        Keys.onUpPressed: bar.step(+1)
-        Keys.onLeftPressed: bar.step(-1)
-        Keys.onDownPressed: bar.step(-1)
-        Accessible.role: Accessible.Slider
-        Accessible.name: qsTr("Charge limit")
-        Accessible.description: SettingsRules.barValue(bar.limit)
-        Accessible.onIncreaseAction: bar.step(+1)
-        Accessible.onDecreaseAction: bar.step(-1)
+        // The slider a screen reader and the keys meet: disabled while the bar
+        // takes no changes, so that it says so, though the area still follows the pointer.
+        Item {
+            objectName: "restingBarSlider"
+            anchors.fill: parent
+            enabled: bar.changeable
+            activeFocusOnTab: true
+            Keys.onRightPressed: bar.step(+1)
+            Keys.onUpPressed: bar.step(+1)
+            Keys.onLeftPressed: bar.step(-1)
+            Keys.onDownPressed: bar.step(-1)
+            Accessible.role: Accessible.Slider
+            Accessible.name: qsTr("Charge limit")
+            Accessible.description: SettingsRules.barValue(bar.limit)
+            Accessible.onIncreaseAction: bar.step(+1)
+            Accessible.onDecreaseAction: bar.step(-1)
+        }
     }
-    // The ends of the scale and the "rest" marker under the band's middle.
+    // The ends of the scale and the "rest" marker under the band's middle;
+    // a screen reader has the slider's value instead, so none of them is read.
     Item {
         id: labels
         x: 5
         width: bar.width - 10
         height: 14
-        Accessible.ignored: true
         PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: "20"
             font: Typeface.figures(10.5, Font.DemiBold)
             color: Ember.text3
+            Accessible.ignored: true
         }
         PlainText {
             anchors.right: parent.right
@@ -168,6 +176,7 @@ Column {
             text: "100"
             font: Typeface.figures(10.5, Font.DemiBold)
             color: Ember.text3
+            Accessible.ignored: true
         }
         PlainText {
             objectName: "restMarker"
@@ -176,6 +185,7 @@ Column {
             text: qsTr("rest", "bar.rest")
             font: Typeface.words(10.5, Font.Bold)
             color: Ember.emberText
+            Accessible.ignored: true
         }
     }
 }
