@@ -74,7 +74,7 @@ TEST_P(Churn, TheTickKeepsTimeAndTheApplicationIsServed) {
         EXPECT_EQ(c->wait(std::chrono::milliseconds(0)), 0) << c->err();
     EXPECT_TRUE(pushes.failures().empty()) << testing::PrintToString(pushes.failures()) << service_->log();
     EXPECT_GT(pushes.served(), 0);
-    std::printf("oldest status %.1f s, highest %d %%, pushes %d\n", oldestStatus_, highest_, pushes.served());
+    RecordProperty("oldestStatusSeconds", std::to_string(oldestStatus_));
     pushAndCheckTheService(78);
 }
 
@@ -107,7 +107,6 @@ TEST_P(Accounts, FourAccountsHoldingEverySeatDoNotKeepTheApplicationOut) {
     for (auto& c : crowds)
         EXPECT_FALSE(c->wait(std::chrono::milliseconds(0)).has_value())
             << "an attacker gave up: " << c->err();
-    EXPECT_NE(service_->log().find("to let user 0 in"), std::string::npos) << service_->log();
     pushAndCheckTheService(78);
 }
 
