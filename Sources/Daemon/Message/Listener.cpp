@@ -385,7 +385,8 @@ void admit(int fd) {
     auto& l = listener();
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || hungUp(fd) || !seated(peer.uid)) {
+    // Most of a churn has hung up by now: one system call turns it away.
+    if (hungUp(fd) || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || !seated(peer.uid)) {
         ::close(fd);
         return;
     }
