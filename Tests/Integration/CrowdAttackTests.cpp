@@ -50,10 +50,12 @@ class Pushes {
 };
 
 // Processes of "nobody" doing nothing but socket, connect and close for 20 s
-// of real time: the tick must come between their connections.
+// of real time: the tick must come between their connections. At 30 times
+// real speed a heartbeat is 0.4 s: a loop held by the socket for a second
+// shows, and a loaded machine still has half a second of margin.
 class Churn : public PeerAttack, public ::testing::WithParamInterface<int> {
   protected:
-    Churn() : PeerAttack(60) {}
+    Churn() : PeerAttack(30) {}
 };
 
 TEST_P(Churn, TheTickKeepsTimeAndTheApplicationIsServed) {
