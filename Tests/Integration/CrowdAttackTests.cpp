@@ -49,14 +49,38 @@ class Pushes {
     std::vector<std::string> failures_;
 };
 
-// Processes of "nobody" doing nothing but socket, connect and close for 20 s
-// of real time: the tick must come between their connections. At 30 times
-// real speed a heartbeat is 0.4 s: a loop held by the socket for a second
-// shows, and a loaded machine still has half a second of margin.
-class Churn : public PeerAttack, public ::testing::WithParamInterface<int> {
+// The service's Mac at 30 times real speed: a heartbeat is 0.4 s, so a loop
+// held by the socket for a second shows, and a loaded machine still has half
+// a second of margin.
+class CrowdAttack : public PeerAttack {
   protected:
-    Churn() : PeerAttack(30) {}
+    CrowdAttack() : PeerAttack(30) {}
+
+    // Watches until every attacker has ended, the application pushing once a
+    // heartbeat meanwhile; then every push was served, and the tick and the
+    // battery held.
+    void pushWhileAttacked(std::vector<std::unique_ptr<Process>>& attackers) {
+        Pushes pushes(application_);
+        watchUntil([&] {
+            pushes.atTime(mac_->status().value("time", 0.0));
+            for (auto& a : attackers)
+                if (!a->wait(std::chrono::milliseconds(0))) return false;
+            return true;
+        });
+        pushes.finish();
+        for (auto& a : attackers)
+            EXPECT_EQ(a->wait(std::chrono::milliseconds(0)), 0) << a->err();
+        EXPECT_TRUE(pushes.failures().empty())
+            << testing::PrintToString(pushes.failures()) << service_->log();
+        EXPECT_GT(pushes.served(), 0);
+        RecordProperty("oldestStatusSeconds", std::to_string(oldestStatus_));
+        pushAndCheckTheService(78);
+    }
 };
+
+// Processes of "nobody" doing nothing but socket, connect and close for 20 s
+// of real time: the tick must come between their connections.
+class Churn : public CrowdAttack, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Churn, TheTickKeepsTimeAndTheApplicationIsServed) {
     const auto attacker = client(Client::unsignedCopy);
@@ -64,30 +88,17 @@ TEST_P(Churn, TheTickKeepsTimeAndTheApplicationIsServed) {
     for (int i = 0; i < GetParam(); ++i)
         churners.push_back(
             std::make_unique<Process>("/usr/bin/setpriv", asNobody(attacker, {"churn-for", "20"})));
-    Pushes pushes(application_);
-    watchUntil([&] {
-        pushes.atTime(mac_->status().value("time", 0.0));
-        for (auto& c : churners)
-            if (!c->wait(std::chrono::milliseconds(0))) return false;
-        return true;
-    });
-    pushes.finish();
-    for (auto& c : churners)
-        EXPECT_EQ(c->wait(std::chrono::milliseconds(0)), 0) << c->err();
-    EXPECT_TRUE(pushes.failures().empty()) << testing::PrintToString(pushes.failures()) << service_->log();
-    EXPECT_GT(pushes.served(), 0);
-    RecordProperty("oldestStatusSeconds", std::to_string(oldestStatus_));
-    pushAndCheckTheService(78);
+    pushWhileAttacked(churners);
 }
 
 INSTANTIATE_TEST_SUITE_P(Processes, Churn, ::testing::Values(1, 8),
                          [](const auto& info) { return std::to_string(info.param) + "Processes"; });
 
-// Four accounts, each holding as many connections as one user may and opening
-// another at once whenever one is closed: together more than the service
-// takes from everyone. Refused at their check, or admitted as the application
-// run by those accounts and then silent.
-class Accounts : public PeerAttack, public ::testing::WithParamInterface<Client> {};
+// Four accounts, each holding as many connections as one user may for 20 s
+// and opening another at once whenever one is closed: together more than the
+// service takes from everyone. Refused at their check, or admitted as the
+// application run by those accounts and then silent.
+class Accounts : public CrowdAttack, public ::testing::WithParamInterface<Client> {};
 
 TEST_P(Accounts, FourAccountsHoldingEverySeatDoNotKeepTheApplicationOut) {
     const auto program = GetParam() == Client::application ? application_ : client(GetParam());
@@ -96,20 +107,9 @@ TEST_P(Accounts, FourAccountsHoldingEverySeatDoNotKeepTheApplicationOut) {
     std::vector<std::unique_ptr<Process>> crowds;
     for (const auto& [user, group] : accounts)
         crowds.push_back(std::make_unique<Process>("/usr/bin/setpriv",
-                                                   asUser(user, group, program, {"crowd", "32", "120"})));
+                                                   asUser(user, group, program, {"crowd", "32", "20"})));
     ASSERT_TRUE(service_->waitForLog("every connection is taken")) << service_->log();
-
-    std::vector<std::string> answers;
-    watchUntil([&] {
-        answers.push_back(
-            run(application_, {"send", "{\"limit\":" + std::to_string(79 + answers.size() % 2) + "}"}));
-        return answers.size() == 20;
-    });
-    EXPECT_EQ(std::count(answers.begin(), answers.end(), "ok"), 20) << testing::PrintToString(answers);
-    for (auto& c : crowds)
-        EXPECT_FALSE(c->wait(std::chrono::milliseconds(0)).has_value())
-            << "an attacker gave up: " << c->err();
-    pushAndCheckTheService(78);
+    pushWhileAttacked(crowds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, Accounts, ::testing::Values(Client::unsignedCopy, Client::application),
