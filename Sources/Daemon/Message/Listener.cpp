@@ -9,6 +9,7 @@
 #include "ServiceMethods.hpp"
 #include "Shared/XPC/WireCodec.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
