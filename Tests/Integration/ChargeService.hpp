@@ -48,14 +48,12 @@ class ChargeService {
         return text.str();
     }
     // The Mac's time (seconds since 1970) of the log's first line holding `piece` after offset `after`.
-    static std::optional<double> stampOf(const std::string& text, const std::string& piece,
-                                         std::size_t after = 0) {
+    static std::optional<double> stampOf(const std::string& text, const std::string& piece, std::size_t after = 0) {
         const auto at = text.find(piece, after);
         if (at == std::string::npos) return std::nullopt;
         const auto start = text.rfind('\n', at);
         std::tm utc{};
-        if (!strptime(text.c_str() + (start == std::string::npos ? 0 : start + 1), "%Y-%m-%dT%H:%M:%SZ",
-                      &utc))
+        if (!strptime(text.c_str() + (start == std::string::npos ? 0 : start + 1), "%Y-%m-%dT%H:%M:%SZ", &utc))
             return std::nullopt;
         return static_cast<double>(timegm(&utc));
     }
