@@ -10,11 +10,12 @@ namespace crowd_attack {
 
 using namespace peer_attack;
 
-// The application's pushes while an attack runs, one a heartbeat of the Mac's
-// time, each a process of its own so that the watch goes on meanwhile.
+// The application's pushes while an attack runs, one at most every `every`
+// seconds of the Mac's time, each a process of its own so that the watch goes
+// on meanwhile.
 class Pushes {
   public:
-    explicit Pushes(fs::path application) : application_(std::move(application)) {}
+    Pushes(fs::path application, double every) : application_(std::move(application)), every_(every) {}
 
     // Called at each look of the watch with the Mac's time.
     void atTime(double now) {
@@ -28,7 +29,7 @@ class Pushes {
             push_.reset();
         }
         if (now < next_) return;
-        next_ = now + 12;
+        next_ = now + every_;
         const int limit = 79 + served_ % 2;
         push_ = std::make_unique<Process>(
             application_, std::vector<std::string>{"send", "{\"limit\":" + std::to_string(limit) + "}"});
@@ -43,6 +44,7 @@ class Pushes {
 
   private:
     fs::path application_;
+    double every_;
     std::unique_ptr<Process> push_;
     double next_ = 0;
     int served_ = 0;
@@ -56,11 +58,11 @@ class CrowdAttack : public PeerAttack {
   protected:
     CrowdAttack() : PeerAttack(30) {}
 
-    // Watches until every attacker has ended, the application pushing once a
-    // heartbeat meanwhile; then every push was served, and the tick and the
-    // battery held.
-    void pushWhileAttacked(std::vector<std::unique_ptr<Process>>& attackers) {
-        Pushes pushes(application_);
+    // Watches until every attacker has ended, the application pushing once
+    // every `every` seconds of the Mac's time meanwhile; then every push was
+    // served, and the tick and the battery held.
+    void pushWhileAttacked(std::vector<std::unique_ptr<Process>>& attackers, double every) {
+        Pushes pushes(application_, every);
         watchUntil([&] {
             pushes.atTime(mac_->status().value("time", 0.0));
             for (auto& a : attackers)
@@ -88,7 +90,7 @@ TEST_P(Churn, TheTickKeepsTimeAndTheApplicationIsServed) {
     for (int i = 0; i < GetParam(); ++i)
         churners.push_back(
             std::make_unique<Process>("/usr/bin/setpriv", asNobody(attacker, {"churn-for", "20"})));
-    pushWhileAttacked(churners);
+    pushWhileAttacked(churners, 12); // a push a heartbeat
 }
 
 INSTANTIATE_TEST_SUITE_P(Processes, Churn, ::testing::Values(1, 8),
@@ -109,7 +111,8 @@ TEST_P(Accounts, FourAccountsHoldingEverySeatDoNotKeepTheApplicationOut) {
         crowds.push_back(std::make_unique<Process>("/usr/bin/setpriv",
                                                    asUser(user, group, program, {"crowd", "32", "20"})));
     ASSERT_TRUE(service_->waitForLog("every connection is taken")) << service_->log();
-    pushWhileAttacked(crowds);
+    // One push after the other: a seat freed now and then must not be what lets it in.
+    pushWhileAttacked(crowds, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, Accounts, ::testing::Values(Client::unsignedCopy, Client::application),
