@@ -1,51 +1,14 @@
 // Another user attacks the message service while the battery sits at the
 // limit: each attack is refused, and meanwhile the service's tick keeps time,
 // the battery stays at the limit and the application's own push is applied.
-#include "ChargeService.hpp"
+#include "PeerAttack.hpp"
 #include "Platform/CodeSignature.hpp"
-#include "SignedClients.hpp"
 
-#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
 
 // Named: in a unity build the other scenario files share this translation unit.
 namespace peer_attack {
-
-namespace fs = std::filesystem;
-using namespace signed_clients;
-using tovrin::test::Json;
-using tovrin::test::MacSim;
-using tovrin::test::Process;
-
-const std::string listening = "XPC listening on com.tovrin.daemon.xpc";
-const std::string unreachable = "The charge service isn\u2019t reachable.";
-
-// The status is published at least every 15 s at a tick, and a tick comes
-// every 12 s of the Mac's time: a status older than these and one more
-// heartbeat means a tick more than a heartbeat late.
-constexpr double statusBound = 15 + 12 + 12;
-
-// Runs `args` as the unprivileged user "nobody", with `environment` set for the program itself.
-std::vector<std::string> asNobody(const fs::path& program, const std::vector<std::string>& args,
-                                  const std::vector<std::string>& environment = {}) {
-    std::vector<std::string> all = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
-                                    "/usr/bin/env"};
-    all.insert(all.end(), environment.begin(), environment.end());
-    all.push_back(program.string());
-    all.insert(all.end(), args.begin(), args.end());
-    return all;
-}
-
-std::string runAsNobody(const fs::path& program, const std::vector<std::string>& args,
-                        const std::vector<std::string>& environment = {}) {
-    auto result = tovrin::test::runProgram("/usr/bin/setpriv", asNobody(program, args, environment),
-                                           std::chrono::seconds(60));
-    auto out = result.out;
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
 
 std::string frame(const std::string& body) {
     auto n = static_cast<uint32_t>(body.size());
@@ -60,56 +23,6 @@ fs::path requestFile(const std::string& name, const std::string& body) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << frame(body);
     return path;
 }
-
-class PeerAttack : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        // At the limit, slowly enough that a heartbeat is a few real seconds:
-        // a tick held up by an attack shows, a loaded machine does not.
-        mac_ = std::make_unique<MacSim>("single-key", 5, std::vector<std::string>{"--percent", "80"});
-        ASSERT_TRUE(mac_->running()) << mac_->error();
-        // Another user reaches the socket and the clients' bundles; the root stays root's.
-        fs::permissions(tovrin::test::systemRoot(), fs::perms::owner_all | fs::perms::group_read |
-                                                        fs::perms::group_exec | fs::perms::others_read |
-                                                        fs::perms::others_exec);
-        service_ = std::make_unique<ChargeService>(*mac_);
-        service_->writeConfig({{"limit", 80}});
-        ASSERT_TRUE(service_->start());
-        ASSERT_TRUE(service_->waitForLog(listening)) << service_->diagnosis();
-        ASSERT_TRUE(service_->waitForState("hold")) << service_->diagnosis();
-        application_ = client(Client::application);
-    }
-
-    // Waits (bounded) until `done`, meanwhile keeping the oldest status the
-    // service had published and the highest charge the Mac reached.
-    void watchUntil(const std::function<bool()>& done) {
-        ASSERT_TRUE(mac_->waitFor(
-            [&](const Json& m) {
-                auto status = ChargeService::status();
-                if (status.contains("ts"))
-                    oldestStatus_ = std::max(oldestStatus_, m.value("time", 0.0) - status.value("ts", 0.0));
-                highest_ = std::max(highest_, m["battery"].value("percent", 0));
-                return done();
-            },
-            std::chrono::seconds(90)))
-            << service_->diagnosis();
-    }
-
-    // The application's own push, while the attack runs.
-    void pushAndCheckTheService(int limit) {
-        EXPECT_EQ(run(application_, {"send", "{\"limit\":" + std::to_string(limit) + "}"}), "ok")
-            << service_->log();
-        EXPECT_EQ(ChargeService::config()["limit"], limit);
-        EXPECT_LE(oldestStatus_, statusBound) << service_->log();
-        EXPECT_LE(highest_, 80) << service_->diagnosis();
-    }
-
-    std::unique_ptr<MacSim> mac_;
-    std::unique_ptr<ChargeService> service_;
-    fs::path application_;
-    double oldestStatus_ = 0;
-    int highest_ = 0;
-};
 
 TEST_F(PeerAttack, AHugeProgramIsRefusedUnread) {
     // The application's file and signature, padded to a sparse 64 GiB: hashed,

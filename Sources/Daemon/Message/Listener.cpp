@@ -2,12 +2,14 @@
 
 #include "Daemon/Files/LogFile.hpp"
 #include "Daemon/Startup/UvHandle.hpp"
+#include "ListeningSocket.hpp"
 #include "OffLoop.hpp"
 #include "PeerRequirement.hpp"
-#include "Platform/Directories.hpp"
+#include "Seats.hpp"
 #include "ServiceMethods.hpp"
 #include "Shared/XPC/WireCodec.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -16,8 +18,6 @@
 #include <memory>
 #include <optional>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace wire = TovrinServiceProtocol::wire;
@@ -33,6 +33,7 @@ struct Episodes {
     bool badFrame = false;
     bool silent = false;
     bool crowded = false;
+    bool displaced = false;
     bool slow = false;
     void end() { *this = {}; }
 };
@@ -299,40 +300,95 @@ std::size_t countOf(const std::map<uid_t, std::size_t>& counts, uid_t uid) {
     return it == counts.end() ? 0 : it->second;
 }
 
+// A peer that closed its end before it was told it may speak wants nothing:
+// no check is owed to it. (One that sent bytes early is checked, and refused.)
+bool hungUp(int fd) {
+    char first = 0;
+    const ssize_t n = ::recv(fd, &first, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 // Starts the checks of queued connections, oldest first, while the bounds
 // allow: a user with many checks under way waits, others go ahead.
 void startChecks() {
     auto& l = listener();
-    for (auto& [id, c] : l.open) {
-        if (l.offLoop->running() >= maxCheckThreads) return;
-        if (c->stage != Stage::queued || countOf(l.checksPerUser, c->uid) >= maxChecksPerUser) continue;
-        enter(*c, Stage::admitting);
-        const platform::peer::Recorded peer{c->pid, c->uid, c->handle};
+    for (auto it = l.open.begin(); it != l.open.end() && l.offLoop->running() < maxCheckThreads;) {
+        auto& c = *it->second;
+        ++it; // `c` may be finished below
+        if (c.stage != Stage::queued || countOf(l.checksPerUser, c.uid) >= maxChecksPerUser) continue;
+        if (hungUp(c.fd)) {
+            finish(c.id);
+            continue;
+        }
+        enter(c, Stage::admitting);
+        const auto id = c.id;
+        const platform::peer::Recorded peer{c.pid, c.uid, c.handle};
         offTheLoop<std::variant<AdmittedPeer, std::string>>(
-            *c, [requirement = l.requirement, peer] { return requirement->admit(peer); }, admitted);
-        return startChecks(); // the map may have changed
+            c, [requirement = l.requirement, peer] { return requirement->admit(peer); }, admitted);
+        it = l.open.upper_bound(id); // a check that could not start finished it, and others may have gone
     }
 }
 
-// Whether one more connection of `uid` leaves room for everyone else's.
-std::optional<std::string> crowded(uid_t uid) {
+bool unserved(const Connection& c) {
+    return c.stage == Stage::queued || c.stage == Stage::admitting || c.stage == Stage::waiting;
+}
+
+// Closes the oldest unserved connection of a user holding `most`, for a
+// newcomer of `uid`; false when that user's are all being served.
+bool makeRoom(uid_t uid, std::size_t most) {
     auto& l = listener();
-    if (l.open.size() >= maxOpenConnections) return "too many connections at once; a new one was closed";
-    if (countOf(l.perUser, uid) >= maxConnectionsPerUser)
-        return "too many connections from user " + std::to_string(uid) + "; a new one was closed";
-    return std::nullopt;
+    for (auto& [id, c] : l.open) {
+        if (!unserved(*c) || countOf(l.perUser, c->uid) != most) continue;
+        if (!l.episodes.displaced)
+            warnOnce(l.episodes.displaced, "every connection is taken; the oldest unserved one of user " +
+                                               std::to_string(c->uid) + " was closed to let user " +
+                                               std::to_string(uid) + " in");
+        finish(id);
+        return true;
+    }
+    return false;
+}
+
+std::size_t mostHeld() {
+    std::size_t most = 0;
+    for (const auto& [uid, n] : listener().perUser)
+        most = std::max(most, n);
+    return most;
+}
+
+// Whether a connection of `uid` gets a seat, making room for it when the
+// rule says so. The refusals are said once an episode and formatted only
+// then: a connection turned away costs no allocation.
+bool seated(uid_t uid) {
+    auto& l = listener();
+    const bool full = l.open.size() >= maxOpenConnections;
+    const std::size_t most = full ? mostHeld() : 0;
+    switch (seatFor(l.open.size(), countOf(l.perUser, uid), most)) {
+    case Seat::take:
+        return true;
+    case Seat::displace:
+        if (makeRoom(uid, most)) return true;
+        break;
+    case Seat::userFull:
+        if (!l.episodes.crowded)
+            warnOnce(l.episodes.crowded,
+                     "too many connections from user " + std::to_string(uid) + "; a new one was closed");
+        return false;
+    case Seat::allTaken:
+        break;
+    }
+    if (!l.episodes.crowded)
+        warnOnce(l.episodes.crowded,
+                 "every connection is taken; a new one of user " + std::to_string(uid) + " was closed");
+    return false;
 }
 
 void admit(int fd) {
     auto& l = listener();
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
-        ::close(fd);
-        return;
-    }
-    if (auto reason = crowded(peer.uid)) {
-        warnOnce(l.episodes.crowded, *reason);
+    // Most of a churn has hung up by now: one system call turns it away.
+    if (hungUp(fd) || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || !seated(peer.uid)) {
         ::close(fd);
         return;
     }
@@ -357,9 +413,12 @@ void admit(int fd) {
     startChecks();
 }
 
+// A bounded batch a turn of the loop, never until the queue is empty: under
+// churn it never is, and the tick, the checks' results and the signals wait
+// for the loop's next turn. The socket stays readable, so the loop comes back.
 void incoming(uv_poll_t*, int status, int) {
     if (status < 0) return;
-    for (;;) {
+    for (std::size_t taken = 0; taken < acceptsPerTurn; ++taken) {
         int fd = ::accept4(listener().fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -367,41 +426,6 @@ void incoming(uv_poll_t*, int status, int) {
         }
         admit(fd);
     }
-}
-
-// The run directory must be one only this user (root) can change: anyone else
-// could put their own socket in the service's place.
-bool safeDirectory(const std::string& directory) {
-    platform::makeDirectories(directory);
-    struct stat st {};
-    return ::lstat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-std::optional<std::string> openSocket(const std::string& path) {
-    const std::string directory = platform::directoryOf(path);
-    if (!safeDirectory(directory)) return directory + " may be changed by others";
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (!S_ISSOCK(st.st_mode)) return path + " is in the way";
-        ::unlink(path.c_str()); // left by an earlier run: one service per system
-    }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return path + " is too long for a socket";
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    int on = 1;
-    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on) != 0 ||
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        // Any user's application may connect; the peer check decides who is served.
-        ::chmod(path.c_str(), 0666) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-        std::string reason = std::strerror(errno);
-        if (fd >= 0) ::close(fd);
-        return path + ": " + reason;
-    }
-    listener().fd = fd;
-    return std::nullopt;
 }
 
 } // namespace
@@ -412,10 +436,12 @@ void startXPCListener(uv_loop_t* loop) {
     auto& l = Message::listener();
     l.loop = loop;
     l.offLoop = std::make_unique<Message::OffLoop>(loop);
-    if (auto problem = Message::openSocket(TovrinServiceProtocol::socketPath())) {
+    auto socket = Message::openListeningSocket(TovrinServiceProtocol::socketPath());
+    if (auto* problem = std::get_if<std::string>(&socket)) {
         log("\u26A0\uFE0F message service: not listening, " + *problem);
         return;
     }
+    l.fd = std::get<int>(socket);
     if (uv_poll_init(loop, l.poll.get(), l.fd) != 0) return;
     l.poll.markInitialised();
     uv_poll_start(l.poll.get(), UV_READABLE, Message::incoming);

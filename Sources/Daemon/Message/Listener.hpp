@@ -11,17 +11,20 @@
 // counts only when this same process sent it and still runs that program.
 namespace Message {
 
-// Bounds that leave room for the application whoever else connects:
-// connections in all and per user (those beyond are closed at once), and the
-// checks under way per user and in all (those beyond wait their turn).
-inline constexpr std::size_t maxOpenConnections = 64;
-inline constexpr std::size_t maxConnectionsPerUser = 32;
+// Bounds that leave room for the application whoever else connects: the
+// connections held (Seats.hpp, with the rule for a newcomer when all are
+// taken), and the checks under way per user and in all (those beyond wait
+// their turn).
 inline constexpr std::size_t maxChecksPerUser = 4;
 inline constexpr std::size_t maxCheckThreads = 16;
 // Real time: a peer that says nothing is let go; a check that takes longer
 // than a program of the bundle can take is given up.
 inline constexpr uint64_t readTimeoutMs = 5000;
 inline constexpr uint64_t checkDeadlineMs = 3000;
+// Connections taken from the socket's queue in one turn of the loop: each
+// costs the service about 15 µs, kernel included (Bench/churn-tick), so a
+// turn stays under half a millisecond however fast others connect.
+inline constexpr std::size_t acceptsPerTurn = 16;
 
 } // namespace Message
 
