@@ -4,6 +4,7 @@
 #include <csignal>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -204,9 +205,24 @@ TEST(MessageService, BadFramesAreDroppedAndTheNextClientIsServed) {
         (void)::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         crowd.push_back(fd);
     }
-    EXPECT_EQ(run(application, {"send", R"({"limit":75})"}), "ok");
+    // They hold this user's seats until their checks refuse them: the service
+    // turns every one of them away (each reads its end), and only then is there
+    // room for the application of the same user.
+    std::vector<pollfd> ends;
     for (int fd : crowd)
-        ::close(fd);
+        ends.push_back({fd, POLLIN, 0});
+    for (std::size_t open = ends.size(); open > 0;) {
+        ASSERT_GT(::poll(ends.data(), ends.size(), 30'000), 0) << open << " still held\n" << service.log();
+        for (auto& end : ends) {
+            if (end.fd < 0 || !end.revents) continue;
+            char byte;
+            ASSERT_EQ(::recv(end.fd, &byte, 1, MSG_DONTWAIT), 0) << "a crowded connection was answered";
+            ::close(end.fd);
+            end.fd = -1;
+            --open;
+        }
+    }
+    EXPECT_EQ(run(application, {"send", R"({"limit":75})"}), "ok");
     EXPECT_EQ(service.config()["limit"], 75);
     EXPECT_NE(before, fileText(service.dataDir() / "config.json"));
 }
