@@ -13,7 +13,7 @@ using namespace app;
 
 namespace {
 
-const Instant now = instantFromSeconds(1773500400); // 2026-03-14, mid-afternoon
+const Instant now = instantFromSeconds(1773500400); // 2026-03-14 16:00 in the scenes' zone
 
 // One day's readings every four minutes up to `until`: on the adapter at
 // night, run down through the morning, charged back after lunch.
