@@ -152,7 +152,9 @@ TEST(HistoryModel, TheLiveTickReloadsTodayAndTheRangeUntilItIsTurnedOff) {
 }
 
 TEST(HistoryModel, ARangeLoadThatEndsAfterASwitchIsNeverShown) {
-    tovrin::test::systemRoot();
+    // An afternoon: the test's month starts where the model's does.
+    MacSim mac("single-key", 1, {"--start", "2026-03-14T15:00"});
+    ASSERT_TRUE(mac.running()) << mac.error();
     QtLoop loop;
     std::binary_semaphore weekMayEnd(0);
     std::atomic<int> rangeLoads{0};
