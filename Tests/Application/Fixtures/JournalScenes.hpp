@@ -22,4 +22,9 @@ class JournalScenes : public QObject {
     // them sets it as TZ before anything reads the zone, so that its dates and
     // hours are the same on any machine.
     static constexpr const char* zone = "Europe/Paris";
+
+    // Sets the Mac's clock, which the pages read for today's date, to the
+    // scenes' afternoon, running on from there. Only for a program with a
+    // system root of its own (TOVRIN_SYSROOT); false when it cannot.
+    static bool holdTheMacsClock();
 };
