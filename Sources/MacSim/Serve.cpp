@@ -7,6 +7,7 @@
 #include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
 #include "Server.hpp"
+#include "StartTime.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -41,6 +42,8 @@ bool plausible(const clk::Anchor& a) {
 void usage() {
     std::fputs(
         "usage: macsim serve [--profile NAME] [--speed N] [--percent P] [--plugged|--unplugged] [--temp C]\n"
+        "                   [--start TIME]  the clock starts at TIME, not now: 2026-03-14T15:00 (local)\n"
+        "                                   or with Z or +09:00 (a restart never goes back)\n"
         "       macsim profiles\n"
         "       macsim status [--json] [--follow]\n"
         "       macsim plug | unplug\n"
@@ -66,6 +69,7 @@ void usage() {
 int serve(const std::vector<std::string>& args) {
     std::string profileName(defaultProfile);
     double speed = 1;
+    std::optional<clk::WallTime> start;
     MachineOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -75,6 +79,8 @@ int serve(const std::vector<std::string>& args) {
             profileName = args[++i];
         else if (a == "--speed" && hasValue)
             ok = parseNumber(args[++i], 0.01, limits::maxSpeed, speed);
+        else if (a == "--start" && hasValue)
+            ok = bool(start = startTime(args[++i]));
         else if (a == "--percent" && hasValue)
             ok = parseNumber(args[++i], 0, 100, options.percent);
         else if (a == "--temp" && hasValue)
@@ -98,8 +104,9 @@ int serve(const std::vector<std::string>& args) {
     }
 
     // A restarted simulated Mac carries on from the time it had published, so
-    // that its clients never see the clock go back.
-    auto wall = std::chrono::time_point_cast<clk::WallTime::duration>(std::chrono::system_clock::now());
+    // that its clients never see the clock go back, even to a start it was given.
+    auto wall = start.value_or(
+        std::chrono::time_point_cast<clk::WallTime::duration>(std::chrono::system_clock::now()));
     clk::Seconds uptime{0};
     if (auto previous = clk::decode(platform::readRegularFile(clk::anchorFile()).value_or(""));
         previous && plausible(*previous)) {

@@ -12,6 +12,9 @@
 # session_registered_service BUILD [...], session_windows WxH.
 
 session_begin() {
+  # What a test reads on screen is the same on any machine at any hour: the
+  # zone is fixed here, and the simulated Mac starts on a fixed afternoon (session_mac).
+  export TZ=Europe/Paris
   session_work=$(mktemp -d)
   session_pids=()
   trap session_finish EXIT
@@ -225,7 +228,8 @@ CONF
   session_until 10 "the notification server starts" notifications_named
 }
 
-# The simulated Mac in a private system root; exports TOVRIN_SYSROOT.
+# The simulated Mac in a private system root, its clock at 15:00 on 2026-03-14
+# unless the arguments give another --start; exports TOVRIN_SYSROOT.
 session_mac() { # build-dir [macsim serve arguments...]
   local build=$1
   shift
@@ -233,7 +237,7 @@ session_mac() { # build-dir [macsim serve arguments...]
   export TOVRIN_SYSROOT=$session_work/root
   mkdir -p "$TOVRIN_SYSROOT/var/run"
   session_config="$TOVRIN_SYSROOT/Library/Application Support/Tovrin/config.json"
-  "$build/bin/macsim" serve "$@" >"$session_work/macsim.log" 2>&1 &
+  "$build/bin/macsim" serve --start 2026-03-14T15:00 "$@" >"$session_work/macsim.log" 2>&1 &
   session_keep $!
   session_until 10 "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
 }

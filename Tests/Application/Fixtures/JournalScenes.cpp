@@ -4,6 +4,8 @@
 #include "Logic/Chart/AxisTicks.hpp"
 #include "Logic/Chart/HistoryRange.hpp"
 #include "Logic/Time/LocalCalendar.hpp"
+#include "Platform/Clock.hpp"
+#include "Platform/Directories.hpp"
 
 #include <QQmlEngine>
 #include <algorithm>
@@ -13,7 +15,7 @@ using namespace app;
 
 namespace {
 
-const Instant now = instantFromSeconds(1773500400); // 2026-03-14, mid-afternoon
+const Instant now = instantFromSeconds(1773500400); // 2026-03-14 16:00 in the scenes' zone
 
 // One day's readings every four minutes up to `until`: on the adapter at
 // night, run down through the morning, charged back after lunch.
@@ -79,6 +81,15 @@ QVariantMap JournalScenes::history(const QString& name) {
             {"day", rangeOf(name, HistoryRange::day)},
             {"week", rangeOf(name, HistoryRange::week)},
             {"month", rangeOf(name, HistoryRange::month)}};
+}
+
+bool JournalScenes::holdTheMacsClock() {
+    namespace clk = platform::clock;
+    platform::makeDirectories(platform::directoryOf(clk::anchorFile()));
+    clk::Anchor anchor;
+    anchor.realAnchorNs = clk::realMonotonicNs();
+    anchor.wallAnchorNs = std::llround(secondsSince1970(now) * 1e9);
+    return clk::publish(anchor);
 }
 
 void JournalScenes::registerType() {

@@ -17,4 +17,14 @@ class JournalScenes : public QObject {
     Q_INVOKABLE static QVariantMap history(const QString& name);
 
     static void registerType(); // as the QML singleton Tovrin.Fixtures/JournalScenes
+
+    // The zone whose afternoon the scenes are set in. A program that shows
+    // them sets it as TZ before anything reads the zone, so that its dates and
+    // hours are the same on any machine.
+    static constexpr const char* zone = "Europe/Paris";
+
+    // Sets the Mac's clock, which the pages read for today's date, to the
+    // scenes' afternoon, running on from there. Only for a program with a
+    // system root of its own (TOVRIN_SYSROOT); false when it cannot.
+    static bool holdTheMacsClock();
 };

@@ -16,7 +16,7 @@ namespace words = app::CalibrationWords;
 
 namespace {
 
-constexpr double march14 = 1773475200; // 2026-03-14 08:00 UTC
+constexpr double march14 = 1773475200; // 2026-03-14 09:00 in Paris, where these tests run
 
 CalibrationStatus status(json cal) {
     return CalibrationStatus(cal);

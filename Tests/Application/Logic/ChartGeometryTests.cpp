@@ -1,4 +1,5 @@
 #include "Logic/Chart/ChartGeometry.hpp"
+#include "Logic/Chart/HistoryRange.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,9 @@ namespace geometry = app::ChartGeometry;
 
 namespace {
 
-const Instant start = instantFromSeconds(1773446400);
-const Instant dayLater = instantFromSeconds(1773446400 + 86'400);
+// 2026-03-14 from midnight to midnight in Paris, the zone these tests run in.
+const Instant start = instantFromSeconds(1773442800);
+const Instant dayLater = instantFromSeconds(1773442800 + 86'400);
 
 ChartSeries::Bucket bucket(double position, double pct, bool plugged = false,
                            std::optional<double> temp = std::nullopt) {
@@ -147,8 +149,41 @@ TEST(ChartGeometry, TheReadoutNamesTheNearestBucket) {
 TEST(ChartGeometry, TheSummaryGivesTheSpanTheChargeRangeAndTimeAtFull) {
     EXPECT_EQ(geometry::summary(day({bucket(0.2, 42.4), bucket(0.6, 80)}), 95),
               "Charge chart of the day: between 42% and 80%, 1h 35 at 100%");
-    EXPECT_EQ(geometry::summary(ChartSeries{{}, start, instantFromSeconds(1773446400 + 7 * 86'400)}, 0),
+    EXPECT_EQ(geometry::summary(ChartSeries{{}, start, instantFromSeconds(1773442800 + 7 * 86'400)}, 0),
               "Charge chart of the last 7 days: not enough readings yet");
+}
+
+// The span is told in calendar days, as the range's chart covers them: the
+// same at any hour of the day, and across a change of clocks.
+TEST(ChartGeometry, TheSummarySpanCountsCalendarDaysAtAnyHour) {
+    struct Case {
+        const char* moment; // in Paris
+        double now;
+    };
+    const Case cases[] = {
+        {"Mar 14 00:30", 1773444600},
+        {"Mar 14 09:00", 1773475200},
+        {"Mar 14 11:59", 1773485940},
+        {"Mar 14 12:01", 1773486060},
+        {"Mar 14 23:59", 1773529140},
+        {"Mar 29 09:00, a 23-hour day", 1774767600},
+        {"Oct 25 09:00, a 25-hour day", 1792915200},
+        {"Apr 10 09:00, summer time began in the month", 1775804400},
+        {"Apr 10 21:00, summer time began in the month", 1775847600},
+    };
+    const std::pair<HistoryRange, QString> spans[] = {
+        {HistoryRange::day, "the day"},
+        {HistoryRange::week, "the last 7 days"},
+        {HistoryRange::month, "the last 30 days"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [range, words] : spans) {
+            const auto span = rangeSpan(range, instantFromSeconds(c.now));
+            EXPECT_EQ(geometry::summary(ChartSeries{{}, span.from, span.to}, 0),
+                      "Charge chart of " + words + ": not enough readings yet")
+                << c.moment << ", " << name(range);
+        }
+    }
 }
 
 TEST(ChartGeometry, StraightRunsDrawAsOneSegment) {

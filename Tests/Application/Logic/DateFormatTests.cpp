@@ -51,3 +51,24 @@ TEST(LocalCalendar, DaysFollowLocalMidnightAcrossSummerTime) {
     EXPECT_FALSE(calendar::startOfDay(instantFromSeconds(1e300)));
     EXPECT_FALSE(calendar::dayName(instantFromSeconds(std::numeric_limits<double>::quiet_NaN())));
 }
+
+TEST(LocalCalendar, ASpanCountsTheDaysItReachesInto) {
+    const auto midnight = *calendar::startOfDay(afternoon); // 2026-03-14 00:00
+    const auto nextMidnight = *calendar::addDays(midnight, 1);
+    struct Case {
+        const char* span;
+        Instant from, to;
+        std::optional<int> days;
+    };
+    const Case cases[] = {
+        {"midnight to midnight", midnight, nextMidnight, 1},
+        {"the afternoon to a second past midnight", afternoon, nextMidnight + std::chrono::seconds(1), 2},
+        {"midnight to a week later at 00:30", midnight,
+         *calendar::addDays(midnight, 7) + std::chrono::minutes(30), 8},
+        {"a moment to itself", afternoon, afternoon, 0},
+        {"backwards", nextMidnight, midnight, 0},
+        {"to a moment the calendar cannot place", midnight, instantFromSeconds(1e300), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(calendar::daysSpanned(c.from, c.to), c.days) << c.span;
+}

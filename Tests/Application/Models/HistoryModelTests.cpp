@@ -44,7 +44,8 @@ struct CountingSource {
 } // namespace
 
 TEST(HistoryModel, ARefreshPublishesTodayThenTheRangeAndAsksForTheJournal) {
-    MacSim mac("single-key", 60);
+    // An afternoon: the day does not turn between the loads and the checks.
+    MacSim mac("single-key", 60, {"--start", "2026-03-14T15:00"});
     ASSERT_TRUE(mac.running()) << mac.error();
     test::writeHistory(HistoryStore::directory(), macInstant(), 3, test::Cadence::densest);
     QtLoop loop;
@@ -151,7 +152,9 @@ TEST(HistoryModel, TheLiveTickReloadsTodayAndTheRangeUntilItIsTurnedOff) {
 }
 
 TEST(HistoryModel, ARangeLoadThatEndsAfterASwitchIsNeverShown) {
-    tovrin::test::systemRoot();
+    // An afternoon: the test's month starts where the model's does.
+    MacSim mac("single-key", 1, {"--start", "2026-03-14T15:00"});
+    ASSERT_TRUE(mac.running()) << mac.error();
     QtLoop loop;
     std::binary_semaphore weekMayEnd(0);
     std::atomic<int> rangeLoads{0};

@@ -29,6 +29,7 @@ class Setup : public QObject {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", JournalScenes::zone);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // A real model reads the Mac's files: an empty system root of its own.
     QTemporaryDir root;

@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -127,6 +128,7 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", JournalScenes::zone);
     qputenv("QT_SCALE_FACTOR", "2");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
@@ -134,6 +136,13 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: screens OUTPUT_DIRECTORY\n");
         return 2;
+    }
+    // The pages' dates are the scenes' own: a Mac of this program's own whose clock says so.
+    QTemporaryDir root;
+    qputenv("TOVRIN_SYSROOT", root.path().toLocal8Bit());
+    if (!JournalScenes::holdTheMacsClock()) {
+        std::fprintf(stderr, "screens: cannot set the Mac's clock in %s\n", qPrintable(root.path()));
+        return 1;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     if (!out.mkpath(QStringLiteral("."))) return 1;

@@ -2,6 +2,7 @@
 
 #include "Logic/Analysis/DayReport.hpp"
 #include "Logic/Format/Fmt.hpp"
+#include "Logic/Time/LocalCalendar.hpp"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -126,7 +127,7 @@ BoxPlace readoutBox(Point marker, double width, double height, double boxWidth) 
 }
 
 QString summary(const ChartSeries& series, std::int64_t atFullMinutes) {
-    const double days = std::round(secondsBetween(series.start, series.end) / 86'400);
+    const int days = calendar::daysSpanned(series.start, series.end).value_or(1);
     const QString span = days > 1 ? QCoreApplication::translate("Chart", "the last %1 days").arg(days)
                                   : QCoreApplication::translate("Chart", "the day");
     if (!drawsLines(series))

@@ -67,6 +67,20 @@ std::optional<Instant> addDays(Instant moment, int days) {
     return timeOf(*cal);
 }
 
+std::optional<int> daysSpanned(Instant from, Instant to) {
+    const double end = secondsSince1970(to);
+    auto* cal = calendarAt(from);
+    if (!cal || !std::isfinite(end) || std::fabs(end) > furthestSeconds) return std::nullopt;
+    if (!(from < to)) return 0;
+    setClock(*cal, 0);
+    // Whole days from the first day's midnight; the calendar moves by them.
+    UErrorCode status = U_ZERO_ERROR;
+    const int whole = cal->fieldDifference(end * 1000.0, UCAL_DATE, status);
+    const UDate reached = cal->getTime(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return reached < end * 1000.0 ? whole + 1 : whole;
+}
+
 std::optional<std::string> dayName(Instant moment) {
     auto* cal = calendarAt(moment);
     if (!cal) return std::nullopt;

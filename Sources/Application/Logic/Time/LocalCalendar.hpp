@@ -17,6 +17,11 @@ std::optional<Instant> startOfDay(Instant moment);
 // The moment moved by whole calendar days, keeping its wall-clock time.
 std::optional<Instant> addDays(Instant moment, int days);
 
+// How many calendar days the span [from, to) reaches into: the day chart
+// (midnight to midnight) is 1, a week chart from the start of the day six days
+// ago to now is 7 at any hour; a span ending where it starts, none.
+std::optional<int> daysSpanned(Instant from, Instant to);
+
 // The day's file name stem, "2026-03-14".
 std::optional<std::string> dayName(Instant moment);
 
