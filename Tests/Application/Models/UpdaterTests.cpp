@@ -98,11 +98,14 @@ void privateDefaults() {
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.string()));
 }
 
-FeedOptions options(const QUrl& url) {
+// Patient by default: a loaded machine can take seconds to answer from 127.0.0.1,
+// and a check cut short by its bound would read as a feed out of reach. Only the
+// test of a server that never answers waits for the bound.
+FeedOptions options(const QUrl& url, std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
     FeedOptions o;
     o.feed = url;
     o.runningVersion = "1.0";
-    o.timeout = std::chrono::seconds(2);
+    o.timeout = timeout;
     return o;
 }
 
@@ -156,7 +159,7 @@ TEST(Updater, EveryBadAnswerEndsTheCheckAsUnreachableWithinItsBound) {
     FeedServer server;
     ASSERT_TRUE(server.listening());
     Updater updater(options(server.url()));
-    for (const char* behaviour : {"error", "garbage", "huge", "loop", "slow"}) {
+    for (const char* behaviour : {"error", "garbage", "huge", "loop"}) {
         server.serve("found");
         ASSERT_TRUE(checkNow(updater));
         ASSERT_FALSE(updater.unreachable());
@@ -168,6 +171,12 @@ TEST(Updater, EveryBadAnswerEndsTheCheckAsUnreachableWithinItsBound) {
     server.serve("none");
     ASSERT_TRUE(checkNow(updater));
     EXPECT_FALSE(updater.unreachable()) << "a check that reaches the feed clears it";
+
+    // A server that reads the request and never answers: the check ends at its bound.
+    Updater impatient(options(server.url(), std::chrono::seconds(1)));
+    server.serve("slow");
+    ASSERT_TRUE(checkNow(impatient)) << "slow: the check never ended";
+    EXPECT_TRUE(impatient.unreachable()) << "slow";
 
     Updater nowhere(options(QUrl()));
     ASSERT_TRUE(checkNow(nowhere));
