@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -51,44 +50,24 @@ struct NoModels : WindowModels {
 // everything it reads and writes lives in a directory of its own.
 struct Wiring {
     QTemporaryDir root;
+    // Set before anything below reads them.
+    bool privateDirectories =
+        ::setenv("TOVRIN_SYSROOT", root.path().toLocal8Bit().constData(), 1) == 0 &&
+        ::setenv("XDG_CONFIG_HOME", root.filePath("home").toLocal8Bit().constData(), 1) == 0;
     int argc = 1;
     char name[12] = "shell-tests";
     char* argv[2] = {name, nullptr};
-    std::unique_ptr<QGuiApplication> application;
-    std::unique_ptr<KitAppearance> appearance;
-    std::unique_ptr<SharedEngine> engines;
-    std::unique_ptr<PanelWindows> panels;
+    QGuiApplication application{argc, argv};
+    KitAppearance appearance;
+    SharedEngine engines;
+    PanelWindows panels{engines, appearance, QVariantMap{}};
     NoModels models;
-    std::unique_ptr<TovrinWindowController> windows;
-    std::unique_ptr<app::ChargeSettings> settings;
-    std::unique_ptr<app::HistoryModel> history;
+    TovrinWindowController windows{engines, appearance, QVariantMap{}, models, panels};
+    app::ChargeSettings settings;
+    app::HistoryModel history;
     CountedOnboarding onboarding;
     CountedArrival arrival;
-    std::unique_ptr<ShellStartUp> startUp;
-
-    Wiring() {
-        ::setenv("TOVRIN_SYSROOT", root.path().toLocal8Bit().constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", root.filePath("home").toLocal8Bit().constData(), 1);
-        application = std::make_unique<QGuiApplication>(argc, argv);
-        appearance = std::make_unique<KitAppearance>();
-        engines = std::make_unique<SharedEngine>();
-        panels = std::make_unique<PanelWindows>(*engines, *appearance, QVariantMap{});
-        windows =
-            std::make_unique<TovrinWindowController>(*engines, *appearance, QVariantMap{}, models, *panels);
-        settings = std::make_unique<app::ChargeSettings>();
-        history = std::make_unique<app::HistoryModel>();
-        startUp = std::make_unique<ShellStartUp>(*settings, *history, *windows, onboarding, arrival);
-    }
-    ~Wiring() {
-        startUp.reset();
-        history.reset();
-        settings.reset();
-        windows.reset();
-        panels.reset();
-        engines.reset();
-        appearance.reset();
-        application.reset();
-    }
+    ShellStartUp startUp{settings, history, windows, onboarding, arrival};
 };
 
 } // namespace
@@ -97,7 +76,7 @@ struct Wiring {
 // once, and only the matching one.
 TEST(StartUpWiring, ServiceChangesKeepOnboardingsPromptsInStep) {
     Wiring wiring;
-    auto& settings = *wiring.settings;
+    auto& settings = wiring.settings;
     auto& onboarding = wiring.onboarding;
     emit settings.serviceNeedsApprovalChanged();
     emit settings.serviceNeedsApprovalChanged();
@@ -114,7 +93,7 @@ TEST(StartUpWiring, ServiceChangesKeepOnboardingsPromptsInStep) {
 TEST(StartUpWiring, RunSetupAgainOpensTheFullOnboarding) {
     Wiring wiring;
     auto& onboarding = wiring.onboarding;
-    emit wiring.windows->runSetupAgain();
+    emit wiring.windows.runSetupAgain();
     ASSERT_EQ(onboarding.shown.size(), 1u);
     const auto& mode = onboarding.shown.front();
     EXPECT_EQ(std::tuple(mode.review, mode.approvalOnly, mode.migrationOnly), std::tuple(false, false, false))
