@@ -3,6 +3,7 @@
 // Mac (at real speed) to the status.json that the tick it causes publishes,
 // twenty times without the stream of connections and twenty times with it.
 #include "MacSimFixture.hpp"
+#include "ProcessCpu.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
-#include <sstream>
 #include <sys/inotify.h>
 #include <unistd.h>
 #include <vector>
@@ -55,18 +55,6 @@ std::vector<double> reactions(tovrin::test::MacSim& mac, int count) {
     return ms;
 }
 
-// The process's CPU time so far, in seconds.
-double cpuSeconds(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-        if (i >= 14) ticks += std::stod(field);
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
 // Its resident memory in KiB.
 long residentKiB(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -107,17 +95,19 @@ int main() {
         return 1;
 
     std::printf("service resident before: %ld KiB\n", residentKiB(service.pid()));
-    double cpu = cpuSeconds(service.pid());
+    double cpu = tovrin::test::cpuSeconds(service.pid());
     auto start = Clock::now();
     report("tick after a plug, quiet", reactions(mac, 20));
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    std::printf("service CPU, quiet: %.1f %%\n", 100 * (cpuSeconds(service.pid()) - cpu) / seconds());
+    std::printf("service CPU, quiet: %.1f %%\n",
+                100 * (tovrin::test::cpuSeconds(service.pid()) - cpu) / seconds());
     tovrin::test::Process churn(program, {"churn", "20000", "500"});
     ::usleep(500'000);
-    cpu = cpuSeconds(service.pid());
+    cpu = tovrin::test::cpuSeconds(service.pid());
     start = Clock::now();
     report("tick after a plug, 500 conn/s", reactions(mac, 20));
-    std::printf("service CPU, 500 conn/s: %.1f %%\n", 100 * (cpuSeconds(service.pid()) - cpu) / seconds());
+    std::printf("service CPU, 500 conn/s: %.1f %%\n",
+                100 * (tovrin::test::cpuSeconds(service.pid()) - cpu) / seconds());
     std::printf("churn still running: %s\n", churn.wait(std::chrono::milliseconds(0)) ? "no" : "yes");
     std::printf("service resident after: %ld KiB\n", residentKiB(service.pid()));
     auto log = tovrin::test::systemRoot() / "Library/Logs/Tovrin/tovrin.log";

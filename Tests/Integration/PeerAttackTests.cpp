@@ -3,8 +3,8 @@
 // the battery stays at the limit and the application's own push is applied.
 #include "PeerAttack.hpp"
 #include "Platform/CodeSignature.hpp"
+#include "ProcessCpu.hpp"
 
-#include <sstream>
 #include <sys/stat.h>
 
 // Named: in a unity build the other scenario files share this translation unit.
@@ -154,18 +154,6 @@ TEST_F(PeerAttack, CodeInsideACopiedBundleIsNotTheApplications) {
     pushAndCheckTheService(79);
 }
 
-// The service's own CPU time so far, in clock ticks.
-long cpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    long ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i)
-        if (i == 14 || i == 15) ticks += std::stol(field); // user and system time
-    return ticks;
-}
-
 TEST_F(PeerAttack, OneUsersProgramsAreReadOneAtATime) {
     // The application's file and signature padded to just under the size cap,
     // owned by "nobody", who changes its time stamp before each connection: to
@@ -178,7 +166,7 @@ TEST_F(PeerAttack, OneUsersProgramsAreReadOneAtATime) {
     fs::resize_file(padded, platform::codesign::programFileCap - 4096);
     ASSERT_EQ(tovrin::test::runProgram("/bin/chown", {"-R", "nobody:nogroup", bundle.string()}).exitCode, 0);
 
-    const long ticksBefore = cpuTicks(service_->pid());
+    const double cpuBefore = tovrin::test::cpuSeconds(service_->pid());
     const auto start = std::chrono::steady_clock::now();
     // Four processes of the program, as a user's checks may run four at once.
     std::vector<std::unique_ptr<Process>> attackers;
@@ -196,8 +184,7 @@ TEST_F(PeerAttack, OneUsersProgramsAreReadOneAtATime) {
         return pushed;
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cores =
-        double(cpuTicks(service_->pid()) - ticksBefore) / double(::sysconf(_SC_CLK_TCK)) / seconds;
+    const double cores = (tovrin::test::cpuSeconds(service_->pid()) - cpuBefore) / seconds;
     for (auto& a : attackers)
         EXPECT_EQ(a->out(), "started\ndone\n") << a->err();
     EXPECT_NE(service_->log().find("refused a client"), std::string::npos) << service_->log();
