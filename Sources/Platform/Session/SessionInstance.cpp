@@ -41,13 +41,14 @@ QDBusMessage busCall(const QString& method) {
 // What a call came back with; a reply means `yes` or `no` as its caller reads it.
 Answer answerOf(const QDBusMessage& reply, bool yes) {
     if (reply.type() == QDBusMessage::ReplyMessage) return yes ? Answer::yes : Answer::no;
+    // Qt has no type of its own for the bus's answer about a name nobody holds.
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) return Answer::gone;
     switch (QDBusError(reply).type()) {
     case QDBusError::NoReply:
     case QDBusError::Timeout:
     case QDBusError::TimedOut:
         return Answer::silent;
     case QDBusError::ServiceUnknown:
-    case QDBusError::NameHasNoOwner:
         return Answer::gone;
     case QDBusError::Disconnected:
         return Answer::noBus;

@@ -5,6 +5,7 @@
 #include "Platform/Session/SessionInstance.hpp"
 #include "QtLoop.hpp"
 
+#include <QDBusConnectionInterface>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
