@@ -43,11 +43,14 @@ int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication application(argc, argv);
     // One application per session: a later start hands its arguments to the
-    // running one and ends here, before it has built anything.
+    // running one and ends here, before it has built anything; so does one that
+    // the running one does not answer.
     platform::SessionInstance instance(
         QString::fromUtf8(platform::codesign::applicationIdentifier.data(),
                           static_cast<qsizetype>(platform::codesign::applicationIdentifier.size())));
-    if (instance.claim(QApplication::arguments()) == platform::SessionInstance::Start::handedOver) return 0;
+    const auto start = instance.claim(QApplication::arguments());
+    if (start == platform::SessionInstance::Start::handedOver) return 0;
+    if (start == platform::SessionInstance::Start::unanswered) return 1;
     // The session ending, or an interrupt, quits the way "Quit Tovrin" does.
     platform::QuitSignals quitSignals;
     QObject::connect(&quitSignals, &platform::QuitSignals::received, &application, &QApplication::quit);

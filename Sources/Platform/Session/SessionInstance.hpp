@@ -1,7 +1,10 @@
 #pragma once
 
+#include "HandOverRule.hpp"
+
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,7 +16,9 @@ namespace platform {
 // running beside it. The session bus is the session's own: its daemon lets in
 // only the user it runs for, so the name's owner is this user in this session;
 // the owner's user is looked at all the same, both ways, for a bus set up
-// otherwise.
+// otherwise. A running one that does not answer within two seconds is taken
+// for stopped or hung, never for absent: the later start ends rather than run
+// as a second one.
 class SessionInstance : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.tovrin.Tovrin.Instance")
@@ -21,7 +26,8 @@ class SessionInstance : public QObject, protected QDBusContext {
     enum class Start {
         first,      // this process owns the name; later starts' arguments arrive as `opened`
         handedOver, // the running one took the arguments: this process has nothing left to do
-        alone,      // no bus, or no owner that answers: run as if there were no other
+        alone,      // no bus, or a holder that is not a Tovrin of ours: run as if there were no other
+        unanswered, // the running one or the bus does not answer (said on stderr): start nothing
     };
 
     explicit SessionInstance(QString name, QDBusConnection bus = QDBusConnection::sessionBus(),
@@ -40,12 +46,16 @@ class SessionInstance : public QObject, protected QDBusContext {
     Q_SCRIPTABLE void Open(const QStringList& arguments);
 
   private:
-    bool own();
-    bool handOver(const QStringList& arguments);
+    // Each call gets what is left of the start's one deadline.
+    QDBusMessage call(const QDBusMessage& message, const QDeadlineTimer& deadline);
+    handover::Answer requestName(const QDeadlineTimer& deadline);
+    handover::Answer ownerUser(const QDeadlineTimer& deadline); // and keeps the holder's process
+    handover::Answer open(const QStringList& arguments, const QDeadlineTimer& deadline);
 
     QString name_;
     QDBusConnection bus_;
     bool owned_ = false;
+    qint64 holder_ = 0;
 };
 
 } // namespace platform

@@ -5,6 +5,9 @@ Usage (inside desktop-session.sh --tray light --returning):
     one-per-session.py TOVRIN handover   a second start with "--settings mac" opens
                                          This Mac in the first process and ends with 0,
                                          leaving one process and one flame
+    one-per-session.py TOVRIN stopped    beside a stopped first one a second start says
+                                         so and ends with non-zero at once, opening nothing,
+                                         and once the first goes on it is the only one
     one-per-session.py TOVRIN no-bus     with no session bus, a second start runs
                                          beside the first, as it always did
     one-per-session.py TOVRIN sigterm    the main window moved, then SIGTERM: the
@@ -16,10 +19,12 @@ import os
 import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
 import tovrin_atspi as a11y  # noqa: E402
+from gi.repository import Gio, GLib  # noqa: E402
 
 program, scenario = sys.argv[1], sys.argv[2]
 work = os.environ["DESKTOP_WORK"]
@@ -71,6 +76,62 @@ def handover():
     return "a second start opens This Mac in the first and ends, one process and one flame left"
 
 
+def on_session_bus(pid):
+    """Whether a process still has a connection on the session bus."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+
+    def ask(method, *arguments):
+        parameters = GLib.Variant("(s)", arguments) if arguments else None
+        return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             method, parameters, None, Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+
+    for name in ask("ListNames"):
+        try:
+            if name.startswith(":") and ask("GetConnectionUnixProcessID", name) == pid:
+                return True
+        except GLib.GError:  # gone meanwhile
+            pass
+    return False
+
+
+def stopped():
+    first = start()
+    a11y.until("the first start's flame in the tray", a11y.tray_icons, 20)
+    app = a11y.application("Tovrin")
+    assert app.get_process_id() == first.pid, "the first start is on the accessibility bus"
+
+    first.send_signal(signal.SIGSTOP)
+    began = time.monotonic()
+    second = subprocess.Popen([program, "--settings", "mac"], stdout=log, stderr=subprocess.PIPE, text=True)
+    started.append(second)
+    try:
+        # Only the old wait, the bus's 25 s for each of two calls, meets this bound.
+        said = second.communicate(timeout=15)[1]
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the second start still runs after 15 s") from None
+    took = time.monotonic() - began
+    log.write(said)
+    assert second.returncode != 0, "the second start ended with 0"
+    assert f"the running Tovrin (process {first.pid}) does not answer" in said, f"it said: {said!r}"
+
+    # Its call waits in the stopped one's queue; once the bus has let the second
+    # go, the first finds it from a start that ended and must open nothing.
+    a11y.until("the second start off the session bus", lambda: not on_session_bus(second.pid))
+    first.send_signal(signal.SIGCONT)
+    third = start("--panel")
+    assert ended(third, "a start after the first went on") == 0, "the first answers again"
+    a11y.wait_for(app, role="frame", name="Panel (review)", where=a11y.showing, timeout=20)
+    frames = [window.name for window in a11y.children(app) if a11y.role_of(window) == "frame"]
+    assert "This Mac" not in frames, f"the ended start's call opened This Mac: {frames}"
+
+    ours = applications()
+    assert [a.get_process_id() for a in ours] == [first.pid], \
+        f"Tovrin processes on this session's bus: {[a.get_process_id() for a in ours]}"
+    assert len(a11y.tray_icons()) == 1, f"flames in the tray: {a11y.tray_icons()}"
+    return f"beside a stopped first a second start ended in {took:.2f} s with {second.returncode}, " \
+           "opening nothing; one process and one flame once the first went on"
+
+
 def no_bus():
     # An address where no bus answers: as a session without one.
     env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=f"unix:path={work}/no-bus")
@@ -109,7 +170,7 @@ def sigterm():
 
 
 def run():
-    scenarios = {"handover": handover, "no-bus": no_bus, "sigterm": sigterm}
+    scenarios = {"handover": handover, "stopped": stopped, "no-bus": no_bus, "sigterm": sigterm}
     try:
         print("passed:", scenarios[scenario]())
     except Exception:
@@ -119,6 +180,7 @@ def run():
     finally:
         for process in reversed(started):
             if process.poll() is None:
+                process.send_signal(signal.SIGCONT)  # a stopped one would not end
                 process.terminate()
                 process.wait(10)
 

@@ -5,6 +5,7 @@
 #include "Platform/Session/SessionInstance.hpp"
 #include "QtLoop.hpp"
 
+#include <QDBusConnectionInterface>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -26,10 +27,14 @@ QStringList arguments(std::initializer_list<const char*> options) {
 }
 
 // The running application on a thread of its own, so that a later start in
-// this test can wait for its answer; keeps the arguments it was handed.
+// this test can wait for its answer; keeps the arguments it was handed. A
+// stopped one's thread runs only from `resume` on: calls to it wait until then,
+// as on a process under SIGSTOP.
 class Running {
   public:
-    explicit Running(QDBusConnection bus) : instance_(new platform::SessionInstance(name, bus)) {
+    enum class State { going, stopped };
+    explicit Running(QDBusConnection bus, State state = State::going)
+        : instance_(new platform::SessionInstance(name, bus)) {
         claimed = instance_->claim(arguments({}));
         QObject::connect(
             instance_, &platform::SessionInstance::opened, instance_,
@@ -38,10 +43,11 @@ class Running {
                 opened_.append(handed);
             },
             Qt::DirectConnection);
-        thread_.start();
         instance_->moveToThread(&thread_);
+        if (state == State::going) resume();
     }
     ~Running() { end(); }
+    void resume() { thread_.start(); }
     void end() {
         if (!instance_) return;
         thread_.quit();
@@ -86,7 +92,7 @@ TEST_F(SessionInstanceTest, ALaterStartHandsItsArgumentsToTheFirstAndTheNameIsFr
     EXPECT_EQ(next.claim(arguments({})), Start::first) << "the ended one let go of the name";
 }
 
-TEST_F(SessionInstanceTest, WithNoBusOrAnOwnerThatDoesNotAnswerAStartRunsAlone) {
+TEST_F(SessionInstanceTest, WithNoBusOrAHolderThatRefusesTheCallAStartRunsAlone) {
     platform::SessionInstance noBus(
         name,
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")));
@@ -97,6 +103,65 @@ TEST_F(SessionInstanceTest, WithNoBusOrAnOwnerThatDoesNotAnswerAStartRunsAlone) 
     ASSERT_TRUE(squatter.registerService(name));
     platform::SessionInstance start(name, bus.connect(QStringLiteral("start")));
     EXPECT_EQ(start.claim(arguments({"--panel"})), Start::alone);
+}
+
+TEST_F(SessionInstanceTest,
+       BesideAStoppedFirstALaterStartEndsInTimeAndItsCallOpensNothingOnceTheFirstGoesOn) {
+    Running first(bus.connect(QStringLiteral("first")), Running::State::stopped);
+    ASSERT_EQ(first.claimed, Start::first);
+
+    QString gone;
+    {
+        QDBusConnection laterBus = bus.connect(QStringLiteral("later"));
+        platform::SessionInstance later(name, laterBus);
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(later.claim(arguments({"--settings", "mac"})), Start::unanswered);
+        // Loose enough for any machine: only the bus's own 25 s a call fails it.
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 15s);
+        gone = laterBus.baseService();
+    }
+    // The later start ends: its connection leaves the bus before the first goes on.
+    QDBusConnection::disconnectFromBus(QStringLiteral("later"));
+    QDBusConnection watcher = bus.connect(QStringLiteral("watcher"));
+    ASSERT_TRUE(
+        QtLoop::waitUntil([&] { return !watcher.interface()->isServiceRegistered(gone).value(); }, 10s));
+
+    first.resume();
+    platform::SessionInstance next(name, bus.connect(QStringLiteral("next")));
+    const auto asked = arguments({"--panel"});
+    EXPECT_EQ(next.claim(asked), Start::handedOver) << "the first answers again";
+    EXPECT_EQ(first.opened(), QList<QStringList>{asked})
+        << "the ended start's call, found first, was dropped";
+}
+
+// What a start does after each answer to each of its calls.
+TEST(HandOverRule, EachAnswerToEachCallLeadsOn) {
+    using namespace platform::handover;
+    struct Row {
+        Call call;
+        Answer answer;
+        Next next;
+    };
+    const Row rows[] = {
+        {Call::requestName, Answer::yes, Next::first},
+        {Call::requestName, Answer::no, Next::ownerUser},
+        {Call::requestName, Answer::gone, Next::again},
+        {Call::requestName, Answer::silent, Next::busSilent},
+        {Call::requestName, Answer::noBus, Next::alone},
+        {Call::ownerUser, Answer::yes, Next::open},
+        {Call::ownerUser, Answer::no, Next::beside},
+        {Call::ownerUser, Answer::gone, Next::again},
+        {Call::ownerUser, Answer::silent, Next::busSilent},
+        {Call::ownerUser, Answer::noBus, Next::alone},
+        {Call::open, Answer::yes, Next::handedOver},
+        {Call::open, Answer::no, Next::beside},
+        {Call::open, Answer::gone, Next::again},
+        {Call::open, Answer::silent, Next::ownerSilent},
+        {Call::open, Answer::noBus, Next::alone},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(next(row.call, row.answer), row.next)
+            << "call " << static_cast<int>(row.call) << ", answer " << static_cast<int>(row.answer);
 }
 
 // Each of the three arrives as `received` in the event loop, the handler
