@@ -8,6 +8,7 @@ Run under desktop-session.sh with /usr/bin/python3 (pyatspi is Debian's):
     words = a11y.spoken(panel)                         # what a screen reader reads
     a11y.click(a11y.wait_for(panel, role="push button", name="Quit"))
     a11y.set_value(a11y.find(panel, role="slider"), 70)
+    assert not a11y.hidden(panel)                      # nothing unseen in the tree
     a11y.wait_settled(panel)                           # before comparing places
     a11y.scroll_until(window, "the Copy button", lambda: a11y.find(window, name="Copy", where=a11y.showing))
 Every wait polls the tree every 0.1 s up to its time-out, then raises
@@ -102,6 +103,12 @@ def value_of(node):
         return None
 
 
+def value_range(node):
+    """(current, minimum, maximum, step) of a node's Value interface."""
+    value = node.queryValue()
+    return (value.currentValue, value.minimumValue, value.maximumValue, value.minimumIncrement)
+
+
 def extents_of(node):
     try:
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -142,6 +149,21 @@ def walk(node, depth=0):
 
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def hidden(root):
+    """The nodes under root that say they are not visible, described: a screen
+    reader should meet none, as what is not shown is not in the tree."""
+    found = []
+    for _, node in walk(root):
+        try:
+            # Still its parent's child once read as not visible: not a node
+            # read on its way out of the tree.
+            if not node.getState().contains(pyatspi.STATE_VISIBLE) and node.getIndexInParent() >= 0:
+                found.append(describe(node))
+        except GLib.GError:  # gone meanwhile
+            pass
+    return found
 
 
 def find_all(root, role=None, name=None, where=None):
