@@ -47,7 +47,7 @@ void takeOver() {
     QDBusConnection bus(busName);
     if (!bus.isConnected()) return;
     auto* bridge = qobject_cast<QDBusVirtualObject*>(bus.objectRegisteredAt(nodesPath));
-    if (!bridge || qobject_cast<ActionAnswers*>(bridge)) return;
+    if (!bridge || dynamic_cast<ActionAnswers*>(bridge)) return;
     bus.unregisterObject(nodesPath);
     if (!bus.registerVirtualObject(nodesPath, new ActionAnswers(bridge), QDBusConnection::SubPath))
         bus.registerVirtualObject(nodesPath, bridge, QDBusConnection::SubPath);

@@ -152,14 +152,25 @@ def showing(node):
 
 
 def hidden(root):
-    """The nodes under root that say they are not visible, described: a screen
-    reader should meet none, as what is not shown is not in the tree."""
+    """The nodes under root that say they are not visible though they lie
+    within their window, described: a screen reader should meet none, as what
+    is not shown is not in the tree. (Qt also calls a node outside its window,
+    scrolled away, not visible: that one is there.)"""
+    if role_of(root) == "application":
+        return [found for frame in children(root) for found in hidden(frame)]
+    frame = root
+    while frame.parent is not None and role_of(frame.parent) != "application":
+        frame = frame.parent
+    fx, fy, fw, fh = extents_of(frame)
     found = []
     for _, node in walk(root):
         try:
-            # Still its parent's child once read as not visible: not a node
-            # read on its way out of the tree.
-            if not node.getState().contains(pyatspi.STATE_VISIBLE) and node.getIndexInParent() >= 0:
+            if node.getState().contains(pyatspi.STATE_VISIBLE):
+                continue
+            x, y, w, h = extents_of(node)
+            inside = w > 0 and h > 0 and x < fx + fw and fx < x + w and y < fy + fh and fy < y + h
+            # Still its parent's child once read: not a node on its way out.
+            if inside and node.getIndexInParent() >= 0:
                 found.append(describe(node))
         except GLib.GError:  # gone meanwhile
             pass
