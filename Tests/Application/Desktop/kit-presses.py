@@ -74,7 +74,7 @@ def by_bus(node, row):
     for i, name in actions(node):
         if name in PRESSES:
             done = node.queryAction().doAction(i)
-            expect(done == (row == "enabled"), f"{node.name} ({row}): its {name} answers {done}")
+            expect(done == (row == "enabled"), f"{node.name}: its {name} answers {done}")
 
 
 def by_value(node, row):
