@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The kit's controls through a screen reader and a person's hands: a
 disabled control says it is not enabled, and nothing presses it, neither its
-accessible action nor the mouse nor its key; its enabled twin says it is
-enabled and takes each of them. A control disabled while a reader looks on
-is announced so. A menu's items are pressed over the bus too.
+accessible action (which answers that it did nothing) nor the mouse nor its
+key nor, for a slider, a value set; its enabled twin says it is enabled and
+takes each of them. Each control lists each of its actions once. A control
+disabled while a reader looks on is announced so. A menu's items are pressed
+over the bus too.
 Run by desktop-session.sh: kit-presses.py KIT_HOST"""
 
 import os
@@ -71,7 +73,12 @@ def actions(node):
 def by_bus(node, row):
     for i, name in actions(node):
         if name in PRESSES:
-            node.queryAction().doAction(i)
+            done = node.queryAction().doAction(i)
+            expect(done == (row == "enabled"), f"{node.name}: its {name} answers {done}")
+
+
+def by_value(node, row):
+    a11y.set_value(node, 50)
 
 
 def by_mouse(node, row):
@@ -104,11 +111,15 @@ try:
             states = a11y.states_of(node)
             told = "enabled" in states and "sensitive" in states
             expect(told == (row == "enabled"), f"{label} ({row}) reads {states}")
-            expect(any(n in PRESSES for _, n in actions(node)), f"{label} ({row}) offers no press")
+            names = [n for _, n in actions(node)]
+            expect(any(n in PRESSES for n in names), f"{label} ({row}) offers no press")
+            expect(len(set(names)) == len(names), f"{label} ({row}) lists an action twice: {names}")
 
         # Each way of pressing, the disabled control first: once the enabled
         # one's press has come through, the disabled one's has had its turn.
         ways = [("its action", by_bus), ("the mouse", by_mouse)] + ([("its key", by_key(keys))] if keys else [])
+        if role == "slider":
+            ways.append(("a value set", by_value))
         for way, press in ways:
             before = heard(window)
             for row in ("disabled", "enabled"):

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The panel through a screen reader's eyes: every text it shows is on the
-accessibility bus, in the order a sighted reader takes it, and the top-up
-switch carries its row's name and works from there.
+accessibility bus, in the order a sighted reader takes it, and nothing it
+does not show (the checkup's fix button while there is nothing to fix); the
+top-up switch carries its row's name and works from there; the gauge's value
+is the limit, and a value set there reaches config.json.
 Run by desktop-session.sh --service BUILD: panel-reading.py BUILD"""
 
 import json
@@ -49,7 +51,7 @@ try:
         ("push button", "Today"), ("push button", "Settings"), ("push button", "This Mac"),
         ("push button", "Quit Tovrin"),
     ]
-    faults = []
+    faults = [f"in the tree though not shown: {node}" for node in a11y.hidden(panel)]
     if len(said) != len(expected):
         faults.append(f"{len(said)} things said, {len(expected)} expected")
     for (role, name), (want_role, want_name) in zip(said, expected):
@@ -66,29 +68,45 @@ try:
         if tree != seen:
             faults.append(f"under {a11y.describe(node)}:\nthe tree reads {tree}\nthe screen reads {seen}")
 
+    def config_holds(key, value):
+        def probe():
+            try:
+                with open(config) as f:
+                    return json.load(f).get(key) == value
+            except (OSError, ValueError):
+                return False
+        return probe
+
+    # The gauge reads the limit on its scale, 0 to 100 by 1, and takes a value
+    # as a step: config.json follows.
+    gauge = a11y.find(panel, role="slider", name="Charge limit")
+    limit = int(gauge.description.rstrip("%"))
+    if a11y.value_range(gauge) != (limit, 0, 100, 1):
+        faults.append(f"the gauge's value reads {a11y.value_range(gauge)}, not ({limit}, 0, 100, 1)")
+    a11y.set_value(gauge, 70)
+    try:
+        a11y.until("config.json to hold the limit 70", config_holds("limit", 70))
+        a11y.until("the gauge to read 70", lambda: (lambda g: a11y.value_of(g) == 70 and g.description == "70%")(
+            a11y.find(panel, role="slider", name="Charge limit")))
+    except TimeoutError as e:
+        faults.append(str(e))
+
     # The switch, found by its row's name, turns top-up on.
     switch = a11y.find(panel, role="check box", name="Top-up")
     if switch is None:
         faults.append("no switch named Top-up")
     else:
         a11y.click(switch)
-
-        def asked():
-            try:
-                with open(config) as f:
-                    return json.load(f).get("topUp") is True
-            except (OSError, ValueError):
-                return False
-
         try:
-            a11y.until("config.json to ask for a top-up", asked)
+            a11y.until("config.json to ask for a top-up", config_holds("topUp", True))
         except TimeoutError as e:
             faults.append(str(e))
 
     for fault in faults:
         print("FAILED:", fault, file=sys.stderr)
     if not faults:
-        print("passed: the panel reads whole, in order, and its switch is named by its row")
+        print("passed: the panel reads whole, in order and nothing hidden; its switch is named by its row, "
+              "its gauge's value is the limit")
     sys.exit(1 if faults else 0)
 finally:
     app_process.terminate()

@@ -8,6 +8,7 @@ Run under desktop-session.sh with /usr/bin/python3 (pyatspi is Debian's):
     words = a11y.spoken(panel)                         # what a screen reader reads
     a11y.click(a11y.wait_for(panel, role="push button", name="Quit"))
     a11y.set_value(a11y.find(panel, role="slider"), 70)
+    assert not a11y.hidden(panel)                      # nothing unseen in the tree
     a11y.wait_settled(panel)                           # before comparing places
     a11y.scroll_until(window, "the Copy button", lambda: a11y.find(window, name="Copy", where=a11y.showing))
 Every wait polls the tree every 0.1 s up to its time-out, then raises
@@ -102,6 +103,12 @@ def value_of(node):
         return None
 
 
+def value_range(node):
+    """(current, minimum, maximum, step) of a node's Value interface."""
+    value = node.queryValue()
+    return (value.currentValue, value.minimumValue, value.maximumValue, value.minimumIncrement)
+
+
 def extents_of(node):
     try:
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -142,6 +149,32 @@ def walk(node, depth=0):
 
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def hidden(root):
+    """The nodes under root that say they are not visible though they lie
+    within their window, described: a screen reader should meet none, as what
+    is not shown is not in the tree. (Qt also calls a node outside its window,
+    scrolled away, not visible: that one is there.)"""
+    if role_of(root) == "application":
+        return [found for frame in children(root) for found in hidden(frame)]
+    frame = root
+    while frame.parent is not None and role_of(frame.parent) != "application":
+        frame = frame.parent
+    fx, fy, fw, fh = extents_of(frame)
+    found = []
+    for _, node in walk(root):
+        try:
+            if node.getState().contains(pyatspi.STATE_VISIBLE):
+                continue
+            x, y, w, h = extents_of(node)
+            inside = w > 0 and h > 0 and x < fx + fw and fx < x + w and y < fy + fh and fy < y + h
+            # Still its parent's child once read: not a node on its way out.
+            if inside and node.getIndexInParent() >= 0:
+                found.append(describe(node))
+        except GLib.GError:  # gone meanwhile
+            pass
+    return found
 
 
 def find_all(root, role=None, name=None, where=None):

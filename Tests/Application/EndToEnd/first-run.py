@@ -56,7 +56,10 @@ def rail(window):
 
 
 def everything_named(window):
-    """Every control a person can reach says what it is; drawings say nothing."""
+    """Every control a person can reach says what it is; drawings say nothing;
+    nothing that is not shown is in the tree."""
+    hidden = a11y.hidden(window)
+    assert not hidden, "in the tree though not shown:\n" + "\n".join(hidden)
     for node in a11y.find_all(window, where=a11y.showing):
         role = a11y.role_of(node)
         if role in ("push button", "check box", "progress bar"):

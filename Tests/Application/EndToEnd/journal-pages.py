@@ -1,5 +1,6 @@
 """The Today tab's pages through the accessibility bus, over the real charge
-service on the simulated Mac: what a screen reader finds on each page, the
+service on the simulated Mac: what a screen reader finds on each page (and
+nothing there that is not shown), the
 range control's selected segment, and a calibration run that starts after its
 confirmation and stops, as status.json's "cal" phase shows.
 Usage (under desktop-session.sh --service): journal-pages.py JOURNAL_HOST"""
@@ -23,6 +24,11 @@ def phase():
         return None  # being replaced
 
 
+def nothing_hidden(window):
+    hidden = a11y.hidden(window)
+    assert not hidden, "in the tree though not shown:\n" + "\n".join(hidden)
+
+
 def selected(node):
     return "selected" in a11y.states_of(node)
 
@@ -40,6 +46,7 @@ def main():
         assert chart.childCount == 0, "the chart reads as one element"
         a11y.wait_for(window, role="push button", name="Calibration")
         a11y.wait_for(window, role="label", where=lambda n: bool(n.description))  # an insight card
+        nothing_hidden(window)
         a11y.click(a11y.wait_for(window, role="push button", name="Long memory"))
 
         # Long memory opens on the week; picking the month selects it.
@@ -49,12 +56,14 @@ def main():
         a11y.click(month)
         a11y.until("the month selected", lambda: selected(month) and not selected(week))
         a11y.wait_for(window, role="chart", where=lambda n: n.name.startswith("Charge chart of the last 30 days"))
+        nothing_hidden(window)
 
         # Calibration: nothing starts before the confirmation; Stop ends the run.
         a11y.click(a11y.wait_for(window, role="push button", name="Today"))
         a11y.click(a11y.wait_for(window, role="push button", name="Calibration"))
         a11y.click(a11y.wait_for(window, role="push button", name="Calibrate"))
         start = a11y.wait_for(window, role="push button", name="Start the run")
+        nothing_hidden(window)
         assert phase() == "idle", phase()
         a11y.click(start)
         a11y.until("the service to start the run", lambda: phase() not in (None, "idle"), timeout=30)

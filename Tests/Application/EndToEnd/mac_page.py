@@ -1,4 +1,5 @@
-"""The This Mac page as a screen reader meets it: the verdict, the line under
+"""The This Mac page as a screen reader meets it, with nothing unseen in its
+tree: the verdict, the line under
 it, each lamp by its piece and state word with the selected one marked, the
 selected piece's detail, the troubleshooting rows, and the erase confirmation,
 whose Cancel leaves the service and its data as they were.
@@ -35,6 +36,8 @@ def check(window):
             failures.append(what)
 
     a11y.wait_for(window, role="heading", where=a11y.showing)
+    for node in a11y.hidden(window):
+        failures.append(f"in the tree though not shown: {node}")
     spoken = a11y.spoken(window)
     # A hand-placed service in this session, and no installer in the bundle: it has to be replaced.
     for words in ("Almost. One thing to do.", "The old hand-installed service has to make way, once.",
@@ -57,6 +60,8 @@ def check(window):
     # Troubleshooting opened: every row read with its value.
     a11y.click(a11y.find(window, role="push button", name="Troubleshooting"))
     a11y.wait_for(window, role="push button", name="Copy", where=a11y.showing)
+    for node in a11y.hidden(window):
+        failures.append(f"in the tree with troubleshooting open, though not shown: {node}")
     spoken = a11y.spoken(window)
     for label in ("Mac", "macOS", "Tovrin", "Charge service", "Charge mechanism", "SMC keys found",
                   "Forced discharge", "History on disk"):

@@ -1,6 +1,6 @@
 """Opens the main window from the tray's panel or from the command line and
-reads it through the accessibility bus: its title, and every tab by name
-with the selected state on the shown one.
+reads it through the accessibility bus: its title, every tab by name with
+the selected state on the shown one, and no node that is not shown.
 
 Usage (inside desktop-session.sh): main_window.py TOVRIN footer|settings
 """
@@ -20,6 +20,7 @@ def main_window(app, title):
 
 
 def check_tabs(window, selected):
+    """The tabs, the shown one selected; and nothing hidden in the window's tree."""
     strip = a11y.wait_for(window, role="page tab list")
     tabs = a11y.find_all(strip, role="page tab")
     names = [tab.name for tab in tabs]
@@ -27,6 +28,8 @@ def check_tabs(window, selected):
     for tab in tabs:
         is_selected = "selected" in a11y.states_of(tab)
         assert is_selected == (tab.name == selected), a11y.describe(tab)
+    hidden = a11y.hidden(window)
+    assert not hidden, "in the tree though not shown:\n" + "\n".join(hidden)
 
 
 def from_the_footer(program, app_log):

@@ -2,12 +2,14 @@
 meets them there:
 
   shortcuts  with another window focused, a click on the flame drops the panel
-             and the keyboard goes to it: Ctrl+, opens Settings; again from
-             the other window, Ctrl+Q quits Tovrin.
+             and the keyboard goes to it; the panel's window has a name, as
+             every window has; Ctrl+, opens Settings; again from the other
+             window, Ctrl+Q quits Tovrin.
   review     "Tovrin --panel" with the checkup's fix button (no service here,
              so the panel is at its tallest): the window is the panel's size,
-             shows all of it down to the footer, cannot be resized and asks
-             for no minimise. A screenshot lands in OUT_DIR.
+             shows all of it down to the footer and nothing unseen to a
+             screen reader, cannot be resized and asks for no minimise. A
+             screenshot lands in OUT_DIR.
 
 Usage (inside desktop-session.sh --window-manager --tray light --returning):
     panel_windows.py TOVRIN shortcuts|review OUT_DIR
@@ -70,8 +72,11 @@ def shortcuts(app_process):
     other, window = other_window()
     try:
         panel_with_the_keys(window)
-        subprocess.run(["xdotool", "key", "ctrl+comma"], check=True)
         app = a11y.application("Tovrin")
+        a11y.wait_for(app, role="push button", name="Quit Tovrin", where=a11y.showing)
+        untitled = [a11y.describe(w) for w in a11y.children(app) if not w.name]
+        assert not untitled, f"windows without a name: {untitled}"
+        subprocess.run(["xdotool", "key", "ctrl+comma"], check=True)
         a11y.wait_for(app, role="frame", name="Settings", where=a11y.showing, timeout=10)
         a11y.until("the panel to close", lambda: a11y.panel_window() is None, 10)
 
@@ -145,6 +150,7 @@ def review(out):
     for action in ("RESIZE", "MAXIMIZE"):
         if f"_NET_WM_ACTION_{action}" in allowed:
             faults.append(f"openbox lets the review window {action.lower()}: {allowed}")
+    faults += [f"in the tree though not shown: {node}" for node in a11y.hidden(frame)]
     functions = motif_functions(window)
     if functions is None or functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE):
         faults.append(f"the review window asks its manager for minimise or maximise (functions {functions})")

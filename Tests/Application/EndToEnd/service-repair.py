@@ -4,7 +4,8 @@ process stopped, so that the simulated launch service does not start it again
 by itself); the page says "Something’s wrong." with "Reinstall the service";
 pressed, the hung process is ended, a new one runs and publishes, and the
 page is back at "Yes, everything’s in place.", its tab without a dot, and
-the flame's panel says "Service running".
+the flame's panel says "Service running". Nothing that is not shown is in
+the tree on the way.
 
 Usage (inside desktop-session.sh with a tray and the registered service):
     service-repair.py TOVRIN MACSIM
@@ -48,12 +49,14 @@ def dot(window):
 
 def verdict(window, headline, lamp, tab_word):
     """The page's headline, the service's lamp and the This Mac tab's dot, as
-    read; and no button a screen reader cannot name (a hidden fix's)."""
+    read; and no button a screen reader cannot name, nor any node not shown."""
     a11y.wait_for(window, role="heading", name=headline, where=a11y.showing, timeout=20)
     a11y.wait_for(window, role="page tab", name=f"Charge service, {lamp}", where=a11y.showing, timeout=20)
     a11y.until(f"the This Mac tab's dot to say {tab_word!r}", lambda: dot(window) == tab_word or None, 20)
     nameless = [a11y.describe(n) for n in a11y.find_all(window, role="push button") if not n.name]
     assert not nameless, f"buttons without a name: {nameless}"
+    hidden = a11y.hidden(window)
+    assert not hidden, f"in the tree though not shown: {hidden}"
 
 
 def run():
@@ -77,9 +80,12 @@ def run():
         now = service_pid()
         assert now not in (0, hung), f"a new service runs, not {now}"
         assert a11y.find(window, role="push button", name="Reinstall the service", where=a11y.showing) is None
-        # The flame's panel agrees.
+        # The flame's panel agrees, and has no fix to offer: its hidden fix
+        # button is nowhere in the tree.
         a11y.open_panel()
         a11y.wait_for(app, name="Service running", where=a11y.showing, timeout=20)
+        hidden = a11y.hidden(app)
+        assert not hidden, f"in the tree though not shown: {hidden}"
     except Exception:
         print("\n".join(a11y.dump(app)), file=sys.stderr)
         print(subprocess.run([macsim, "services"], capture_output=True, text=True).stdout, file=sys.stderr)

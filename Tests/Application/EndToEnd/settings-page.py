@@ -1,7 +1,8 @@
 """The Settings page against the real charge service on the simulated Mac:
-every control is announced by its name, and a change on the page, a menu's
-item pressed by a screen reader included, reaches config.json and the
-service's status. Run by settings-page.sh."""
+every control is announced by its name, nothing hidden is in the tree, the
+bar's value is the limit, and a change on the page, a value or a menu's item
+set by a screen reader included, reaches config.json and the service's
+status. Run by settings-page.sh."""
 
 import json
 import os
@@ -45,6 +46,9 @@ for name in ("Blink speed", "Keep for"):
     expect(a11y.find(page, name=name) is not None, f"a choice named {name!r}")
 slider = a11y.find(page, role="slider", name="Charge limit")
 expect(slider.description == "80 %", f"the bar reads '80 %', not {slider.description!r}")
+expect(a11y.value_range(slider) == (80, 20, 100, 1), f"the bar's value is {a11y.value_range(slider)}")
+for node in a11y.hidden(page):
+    failures.append(f"in the tree though not shown: {node}")
 resting = a11y.find(page, role="push button", name="below 75%")
 expect(resting is not None and "checked" in a11y.states_of(resting), "the selected resting range is marked so")
 other = a11y.find(page, role="push button", name="below 78%")
@@ -66,6 +70,11 @@ action.doAction(names.index("increase"))
 until_file("config.json", "limit", 81, 10)
 until_file("status.json", "limit", 81, 10)
 a11y.until("the bar to read '81 %'", lambda: a11y.find(page, role="slider", name="Charge limit").description == "81 %")
+
+# A value set on the bar is taken as a step: config.json, and the bar reads it.
+a11y.set_value(slider, 75)
+until_file("config.json", "limit", 75, 10)
+a11y.until("the bar's value to be 75", lambda: a11y.value_of(a11y.find(page, role="slider", name="Charge limit")) == 75)
 
 # The bar's scale and its "rest" marker are drawn, not read: the slider says the limit.
 for words in ("20", "100", "rest"):

@@ -87,8 +87,30 @@ TestCase {
         mouseClick(area, area.width * 0.3, 15)
         area.forceActiveFocus()
         keyClick(Qt.Key_Right)
+        area.accessibleSetValue(40)
         compare(fixtureSettings.limit, 80)
         compare(fixtureSettings.saves.length, 0)
+    }
+
+    // A screen reader's value: the limit on the 0 … 100 scale; one it sets is
+    // taken as a step, kept to whole percent from 20 to 100, and saved once.
+    function test_aValueSetByAScreenReaderIsAStep_data() {
+        return [
+            { tag: "inside", value: 70, limit: 70 },
+            { tag: "a fraction", value: 70.6, limit: 70 },
+            { tag: "below the range", value: 5, limit: 20 },
+            { tag: "above the range", value: 150, limit: 100 },
+        ]
+    }
+    function test_aValueSetByAScreenReaderIsAStep(data) {
+        const panel = makePanel()
+        const area = findChild(panel, "gaugeArea")
+        compare([area.value, area.from, area.to, area.stepSize], [80, 0, 100, 1])
+        area.accessibleSetValue(data.value)
+        compare(fixtureSettings.limit, data.limit)
+        compare(area.value, data.limit)
+        compare(fixtureSettings.saves.length, 1)
+        compare(fixtureSettings.saves[0].limit, data.limit)
     }
 
     function test_keysStepByOneWithinRangeAndSaveEachStep() {

@@ -66,7 +66,5 @@ Item {
     }
     Accessible.role: Accessible.Button
     Accessible.name: title
-    // A hidden button (a fix with nothing to fix) is not there for a screen reader either.
-    Accessible.ignored: !visible
     Accessible.onPressAction: root.action()
 }

@@ -54,7 +54,6 @@ Item {
                     color: Ember.mint
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
-                    Accessible.ignored: !tag.visible
                 }
             }
         }

@@ -21,6 +21,12 @@ Column {
         moved(PanelRules.stepped(limit, by))
         ended()
     }
+    // A value set by a screen reader, taken as a step is.
+    function setTo(value) {
+        if (!enabled) return
+        moved(PanelRules.stepped(value, 0))
+        ended()
+    }
 
     Item {
         id: area
@@ -142,6 +148,12 @@ Column {
         Accessible.description: PanelRules.limitText(gauge.limit)
         Accessible.onIncreaseAction: gauge.step(+1)
         Accessible.onDecreaseAction: gauge.step(-1)
+        // What a screen reader's Value reads: the limit on the drawn scale.
+        readonly property real value: gauge.limit
+        readonly property int from: 0
+        readonly property int to: 100
+        readonly property int stepSize: 1
+        function accessibleSetValue(value) { gauge.setTo(value) }
     }
     // The scale: 0 at the leading edge, 100 at the trailing one, the others
     // with equal gaps between them.

@@ -24,6 +24,12 @@ Column {
         moved(SettingsRules.barStepped(limit, by))
         ended()
     }
+    // A value set by a screen reader, taken as a step is.
+    function setTo(value) {
+        if (!changeable) return
+        moved(SettingsRules.barStepped(value, 0))
+        ended()
+    }
 
     Item {
         id: area
@@ -154,6 +160,12 @@ Column {
             Accessible.description: SettingsRules.barValue(bar.limit)
             Accessible.onIncreaseAction: bar.step(+1)
             Accessible.onDecreaseAction: bar.step(-1)
+            // What a screen reader's Value reads: the limit on the scale.
+            readonly property real value: bar.limit
+            readonly property int from: 20
+            readonly property int to: 100
+            readonly property int stepSize: 1
+            function accessibleSetValue(value) { bar.setTo(value) }
         }
     }
     // The ends of the scale and the "rest" marker under the band's middle;

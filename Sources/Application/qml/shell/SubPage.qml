@@ -42,7 +42,6 @@ Column {
         }
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Today")
-        Accessible.ignored: !visible
         Accessible.onPressAction: root.route.back()
     }
 }

@@ -53,7 +53,6 @@ Item {
             color: tab.dot === "broken" ? Ember.stop : Ember.pro
             Accessible.role: Accessible.StaticText
             Accessible.name: tab.dotLabel
-            Accessible.ignored: !visible
         }
     }
     TapHandler { onTapped: tab.chosen() }
