@@ -1,4 +1,5 @@
 #include "Logic/Kit/Flame.hpp"
+#include "Logic/Kit/Keyboard.hpp"
 #include "Logic/Kit/TrayInk.hpp"
 #include "Logic/Kit/Typeface.hpp"
 
@@ -66,4 +67,26 @@ TEST(Flame, OutlinesMapTheGridIntoTheRectangle) {
     EXPECT_EQ(Flame::svgPath(Flame::inner(), {0, 0, 48, 48}),
               "M 25 22 C 29 26 30 30 30 34 C 30 38 25 38.4 22 37 C 19.6 35.6 20 31 22 28 "
               "C 23.2 25.6 23.2 24 25 22 Z");
+}
+
+TEST(Keyboard, AKeyShowsTheRingsAPointerPressHidesThemAModifierAloneKeepsThem) {
+    using Input = app::Keyboard::Input;
+    for (const bool shown : {false, true}) {
+        EXPECT_TRUE(app::Keyboard::ringsShown(shown, Input::key)) << shown;
+        EXPECT_FALSE(app::Keyboard::ringsShown(shown, Input::pointer)) << shown;
+        EXPECT_EQ(app::Keyboard::ringsShown(shown, Input::modifier), shown);
+    }
+}
+
+TEST(Keyboard, AnArrowMovesOneChoiceAlongAndHoldsAtTheEnds) {
+    const struct {
+        int from, count, step, lands;
+    } cases[] = {
+        {1, 3, +1, 2}, {1, 3, -1, 0},  {2, 3, +1, 2},  {0, 3, -1, 0}, // along, held at the ends
+        {7, 3, -1, 1}, {-4, 3, +1, 1},                               // from outside the row: its end
+        {0, 1, +1, 0}, {0, 0, +1, -1},                               // one choice; none at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::Keyboard::neighbour(c.from, c.count, c.step), c.lands)
+            << c.from << " of " << c.count << " by " << c.step;
 }
