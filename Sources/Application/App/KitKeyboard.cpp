@@ -45,8 +45,17 @@ void KitKeyboard::setRings(bool shown) {
     emit ringsChanged();
 }
 
+int KitKeyboard::sliderStep(int key) {
+    return app::Keyboard::sliderStep(key);
+}
+
 int KitKeyboard::neighbour(int from, int count, int step) {
     return app::Keyboard::neighbour(from, count, step);
+}
+
+double KitKeyboard::scrolledToShow(double contentY, double viewHeight, double contentHeight, double top,
+                                   double bottom) {
+    return app::Keyboard::scrolledToShow(contentY, viewHeight, contentHeight, top, bottom);
 }
 
 bool KitKeyboard::eventFilter(QObject* watched, QEvent* event) {

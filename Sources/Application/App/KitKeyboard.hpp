@@ -13,7 +13,10 @@ class KitKeyboard : public QObject {
     explicit KitKeyboard(QObject* parent = nullptr);
     bool rings() const { return rings_; }
     void setRings(bool shown);
+    Q_INVOKABLE static int sliderStep(int key);
     Q_INVOKABLE static int neighbour(int from, int count, int step);
+    Q_INVOKABLE static double scrolledToShow(double contentY, double viewHeight, double contentHeight,
+                                             double top, double bottom);
 
   signals:
     void ringsChanged();

@@ -78,6 +78,32 @@ TEST(Keyboard, AKeyShowsTheRingsAPointerPressHidesThemAModifierAloneKeepsThem) {
     }
 }
 
+TEST(Keyboard, ArrowsMoveASliderByOnePagesByTen) {
+    const struct {
+        int key, by;
+    } cases[] = {{Qt::Key_Right, 1},     {Qt::Key_Up, 1},         {Qt::Key_Left, -1}, {Qt::Key_Down, -1},
+                 {Qt::Key_PageUp, 10},   {Qt::Key_PageDown, -10}, {Qt::Key_Space, 0}, {Qt::Key_Home, 0}};
+    for (const auto& c : cases) EXPECT_EQ(app::Keyboard::sliderStep(c.key), c.by) << c.key;
+}
+
+TEST(Keyboard, ThePageScrollsJustEnoughToShowTheFocusedControl) {
+    // A view 400 tall over a page 1000 tall; the control with 12 of room around it.
+    const struct {
+        double contentY, top, bottom, to;
+        const char* what;
+    } cases[] = {
+        {0, 100, 130, 0, "shown already: unmoved"},
+        {0, 500, 530, 142, "below: its bottom comes up to the view's"},
+        {300, 100, 130, 88, "above: its top comes down to the view's"},
+        {0, 980, 1000, 600, "at the page's end: no further than the end"},
+        {500, 5, 30, 0, "at the page's top: no further than the top"},
+        {0, 300, 900, 288, "taller than the view: its top"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::Keyboard::scrolledToShow(c.contentY, 400, 1000, c.top, c.bottom), c.to) << c.what;
+    EXPECT_EQ(app::Keyboard::scrolledToShow(0, 400, 300, 250, 290), 0) << "a page shorter than the view";
+}
+
 TEST(Keyboard, AnArrowMovesOneChoiceAlongAndHoldsAtTheEnds) {
     const struct {
         int from, count, step, lands;

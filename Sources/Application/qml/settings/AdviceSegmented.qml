@@ -112,7 +112,9 @@ Item {
                         root.choose(segment.modelData.value)
                     }
                 }
-                activeFocusOnTab: index === Math.max(root.selectedIndex, 0)
+                // One stop for the keyboard: the selected segment (the first while none
+                // is), or the one the focus is on until it moves on.
+                activeFocusOnTab: activeFocus || index === Math.max(root.selectedIndex, 0)
                 Keys.onLeftPressed: root.step(index, -1)
                 Keys.onUpPressed: root.step(index, -1)
                 Keys.onRightPressed: root.step(index, +1)
