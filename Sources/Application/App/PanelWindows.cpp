@@ -131,9 +131,11 @@ bool PanelWindows::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     // Escape closes it, as it closes a menu dropped from a panel of the desktop.
+    // No click closed it, so the flame's next click opens it again at once.
     if (dropDown_ && watched == dropDown_.get() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         dropDown_->hide();
+        sinceHidden_.invalidate();
         return true;
     }
     return QObject::eventFilter(watched, event);
