@@ -22,14 +22,18 @@ std::optional<Input> inputOf(const QEvent& event) {
         case Qt::Key_Super_L:
         case Qt::Key_Super_R:
         case Qt::Key_Hyper_L:
-        case Qt::Key_Hyper_R: return Input::modifier;
-        default: return Input::key;
+        case Qt::Key_Hyper_R:
+            return Input::modifier;
+        default:
+            return Input::key;
         }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
-    case QEvent::TabletPress: return Input::pointer;
-    default: return std::nullopt;
+    case QEvent::TabletPress:
+        return Input::pointer;
+    default:
+        return std::nullopt;
     }
 }
 

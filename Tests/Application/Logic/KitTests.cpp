@@ -81,9 +81,10 @@ TEST(Keyboard, AKeyShowsTheRingsAPointerPressHidesThemAModifierAloneKeepsThem) {
 TEST(Keyboard, ArrowsMoveASliderByOnePagesByTen) {
     const struct {
         int key, by;
-    } cases[] = {{Qt::Key_Right, 1},     {Qt::Key_Up, 1},         {Qt::Key_Left, -1}, {Qt::Key_Down, -1},
-                 {Qt::Key_PageUp, 10},   {Qt::Key_PageDown, -10}, {Qt::Key_Space, 0}, {Qt::Key_Home, 0}};
-    for (const auto& c : cases) EXPECT_EQ(app::Keyboard::sliderStep(c.key), c.by) << c.key;
+    } cases[] = {{Qt::Key_Right, 1},   {Qt::Key_Up, 1},         {Qt::Key_Left, -1}, {Qt::Key_Down, -1},
+                 {Qt::Key_PageUp, 10}, {Qt::Key_PageDown, -10}, {Qt::Key_Space, 0}, {Qt::Key_Home, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(app::Keyboard::sliderStep(c.key), c.by) << c.key;
 }
 
 TEST(Keyboard, ThePageScrollsJustEnoughToShowTheFocusedControl) {
@@ -108,7 +109,7 @@ TEST(Keyboard, AnArrowMovesOneChoiceAlongAndHoldsAtTheEnds) {
     const struct {
         int from, count, step, lands;
     } cases[] = {
-        {1, 3, +1, 2}, {1, 3, -1, 0},  {2, 3, +1, 2},  {0, 3, -1, 0}, // along, held at the ends
+        {1, 3, +1, 2}, {1, 3, -1, 0},  {2, 3, +1, 2}, {0, 3, -1, 0}, // along, held at the ends
         {7, 3, -1, 1}, {-4, 3, +1, 1},                               // from outside the row: its end
         {0, 1, +1, 0}, {0, 0, +1, -1},                               // one choice; none at all
     };

@@ -7,9 +7,12 @@ namespace app::Keyboard {
 
 bool ringsShown(bool shown, Input input) {
     switch (input) {
-    case Input::key: return true;
-    case Input::pointer: return false;
-    case Input::modifier: return shown;
+    case Input::key:
+        return true;
+    case Input::pointer:
+        return false;
+    case Input::modifier:
+        return shown;
     }
     return shown;
 }
@@ -17,12 +20,17 @@ bool ringsShown(bool shown, Input input) {
 int sliderStep(int key) {
     switch (key) {
     case Qt::Key_Right:
-    case Qt::Key_Up: return 1;
+    case Qt::Key_Up:
+        return 1;
     case Qt::Key_Left:
-    case Qt::Key_Down: return -1;
-    case Qt::Key_PageUp: return 10;
-    case Qt::Key_PageDown: return -10;
-    default: return 0;
+    case Qt::Key_Down:
+        return -1;
+    case Qt::Key_PageUp:
+        return 10;
+    case Qt::Key_PageDown:
+        return -10;
+    default:
+        return 0;
     }
 }
 

@@ -6,6 +6,7 @@ import Tovrin.Bridge
 // keyboard leads (a click shows none) and drawn at once, never animated.
 Rectangle {
     id: ring
+    objectName: "focusRing"
     // The control the ring marks: its parent unless said otherwise.
     property Item control: parent
     // The corner radius of the control's own shape.
