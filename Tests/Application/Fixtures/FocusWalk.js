@@ -7,8 +7,10 @@ function walk(test, window, backwards) {
         test.keyClick(Qt.Key_Tab, backwards ? Qt.ShiftModifier : Qt.NoModifier)
         const item = window.activeFocusItem
         if (item === null || item === first) break
+        const name = item.Accessible.name || item.objectName
+        if (!name) continue // the window's own content, where a walk may begin
         if (first === null) first = item
-        names.push(item.Accessible.name || item.objectName)
+        names.push(name)
     }
     return names
 }
