@@ -6,6 +6,7 @@
 #include "Logic/Panel/DropDownPlace.hpp"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickView>
@@ -128,6 +129,14 @@ bool PanelWindows::eventFilter(QObject* watched, QEvent* event) {
             dropDown_->hide();
             return true;
         }
+    }
+    // Escape closes it, as it closes a menu dropped from a panel of the desktop.
+    // No click closed it, so the flame's next click opens it again at once.
+    if (dropDown_ && watched == dropDown_.get() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        dropDown_->hide();
+        sinceHidden_.invalidate();
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

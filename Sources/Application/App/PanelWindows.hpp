@@ -11,9 +11,10 @@ class QQuickView;
 class SharedEngine;
 
 // The panel's two hosts: the frameless drop-down under the tray icon, closed
-// by a click outside it, and the ordinary review window of "--panel". Each is
-// built when it opens and released when it closes: a kept view, though
-// hidden, re-evaluated its bindings on every model change and held its memory.
+// by a click outside it or by Escape, and the ordinary review window of
+// "--panel". Each is built when it opens and released when it closes: a kept
+// view, though hidden, re-evaluated its bindings on every model change and
+// held its memory.
 class PanelWindows : public QObject {
     Q_OBJECT
   public:

@@ -7,6 +7,7 @@
 #include "App/JournalRules.hpp"
 #include "App/KitAppearance.hpp"
 #include "App/KitFlame.hpp"
+#include "App/KitKeyboard.hpp"
 #include "App/KitMotion.hpp"
 #include "App/KitTypeface.hpp"
 #include "App/MacActions.hpp"
@@ -47,6 +48,14 @@ void registerTypes(KitAppearance& appearance) {
             static KitMotion* const motion = new KitMotion(QCoreApplication::instance());
             QJSEngine::setObjectOwnership(motion, QJSEngine::CppOwnership);
             return motion;
+        });
+    // One watch of the keyboard and the pointer for the process: a ring shown
+    // in one window is shown in the next one the keys move to.
+    qmlRegisterSingletonType<KitKeyboard>(
+        "Tovrin.Bridge", 1, 0, "Keyboard", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            static KitKeyboard* const keyboard = new KitKeyboard(QCoreApplication::instance());
+            QJSEngine::setObjectOwnership(keyboard, QJSEngine::CppOwnership);
+            return keyboard;
         });
     singleton<KitTypeface>("Typeface");
     singleton<KitFlame>("Flame");

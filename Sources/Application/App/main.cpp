@@ -8,6 +8,7 @@
 #include "App/LockFacts.hpp"
 #include "App/OnboardingWindowController.hpp"
 #include "App/PanelWindows.hpp"
+#include "App/QuitKey.hpp"
 #include "App/SharedEngine.hpp"
 #include "App/ShellStartUp.hpp"
 #include "App/TovrinWindowController.hpp"
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
                                   .properties();
     PanelWindows panels(engines, appearance, views);
     QObject::connect(&panels, &PanelWindows::quitRequested, &application, &QApplication::quit);
+    QuitKey quitKey;
+    application.installEventFilter(&quitKey);
+    QObject::connect(&quitKey, &QuitKey::pressed, &application, &QApplication::quit);
     SharedWindowModels windowModels(settings, history, loginItem, updates);
     TovrinWindowController windows(engines, appearance, views, windowModels, panels);
 

@@ -81,6 +81,10 @@ def shortcuts(app_process):
         a11y.until("the panel to close", lambda: a11y.panel_window() is None, 10)
 
         panel_with_the_keys(window)
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        a11y.until("Escape to close the panel", lambda: a11y.panel_window() is None, 10)
+
+        panel_with_the_keys(window)
         subprocess.run(["xdotool", "key", "ctrl+q"], check=True)
         try:
             status = app_process.wait(10)

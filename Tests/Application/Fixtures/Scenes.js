@@ -39,6 +39,8 @@ var settingsPage = {
                      loginItem: { status: "requiresApproval" } },
     // The blink menu open on an off-list period (2.3 s shows as 2.5 s).
     "blink-menu": { settings: { blinkSeconds: 2.3 }, lock: {}, menu: "blinkChoice" },
+    // The keys on "Keep for": its ring as the keyboard leaves it.
+    "keyboard": { settings: {}, lock: {}, focus: "retentionChoice" },
     // The narrowest window: the longest labels, a failed login item, no update check yet.
     "narrow": { settings: { thermal: true, limit: 22, hysteresis: 3 }, lock: {}, width: 764,
                 loginItem: { status: "notRegistered", error: "The operation couldn’t be completed. Operation not permitted" },

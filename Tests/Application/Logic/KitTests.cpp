@@ -1,4 +1,5 @@
 #include "Logic/Kit/Flame.hpp"
+#include "Logic/Kit/Keyboard.hpp"
 #include "Logic/Kit/TrayInk.hpp"
 #include "Logic/Kit/Typeface.hpp"
 
@@ -66,4 +67,53 @@ TEST(Flame, OutlinesMapTheGridIntoTheRectangle) {
     EXPECT_EQ(Flame::svgPath(Flame::inner(), {0, 0, 48, 48}),
               "M 25 22 C 29 26 30 30 30 34 C 30 38 25 38.4 22 37 C 19.6 35.6 20 31 22 28 "
               "C 23.2 25.6 23.2 24 25 22 Z");
+}
+
+TEST(Keyboard, AKeyShowsTheRingsAPointerPressHidesThemAModifierAloneKeepsThem) {
+    using Input = app::Keyboard::Input;
+    for (const bool shown : {false, true}) {
+        EXPECT_TRUE(app::Keyboard::ringsShown(shown, Input::key)) << shown;
+        EXPECT_FALSE(app::Keyboard::ringsShown(shown, Input::pointer)) << shown;
+        EXPECT_EQ(app::Keyboard::ringsShown(shown, Input::modifier), shown);
+    }
+}
+
+TEST(Keyboard, ArrowsMoveASliderByOnePagesByTen) {
+    const struct {
+        int key, by;
+    } cases[] = {{Qt::Key_Right, 1},   {Qt::Key_Up, 1},         {Qt::Key_Left, -1}, {Qt::Key_Down, -1},
+                 {Qt::Key_PageUp, 10}, {Qt::Key_PageDown, -10}, {Qt::Key_Space, 0}, {Qt::Key_Home, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(app::Keyboard::sliderStep(c.key), c.by) << c.key;
+}
+
+TEST(Keyboard, ThePageScrollsJustEnoughToShowTheFocusedControl) {
+    // A view 400 tall over a page 1000 tall; the control with 12 of room around it.
+    const struct {
+        double contentY, top, bottom, to;
+        const char* what;
+    } cases[] = {
+        {0, 100, 130, 0, "shown already: unmoved"},
+        {0, 500, 530, 142, "below: its bottom comes up to the view's"},
+        {300, 100, 130, 88, "above: its top comes down to the view's"},
+        {0, 980, 1000, 600, "at the page's end: no further than the end"},
+        {500, 5, 30, 0, "at the page's top: no further than the top"},
+        {0, 300, 900, 288, "taller than the view: its top"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::Keyboard::scrolledToShow(c.contentY, 400, 1000, c.top, c.bottom), c.to) << c.what;
+    EXPECT_EQ(app::Keyboard::scrolledToShow(0, 400, 300, 250, 290), 0) << "a page shorter than the view";
+}
+
+TEST(Keyboard, AnArrowMovesOneChoiceAlongAndHoldsAtTheEnds) {
+    const struct {
+        int from, count, step, lands;
+    } cases[] = {
+        {1, 3, +1, 2}, {1, 3, -1, 0},  {2, 3, +1, 2}, {0, 3, -1, 0}, // along, held at the ends
+        {7, 3, -1, 1}, {-4, 3, +1, 1},                               // from outside the row: its end
+        {0, 1, +1, 0}, {0, 0, +1, -1},                               // one choice; none at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::Keyboard::neighbour(c.from, c.count, c.step), c.lands)
+            << c.from << " of " << c.count << " by " << c.step;
 }

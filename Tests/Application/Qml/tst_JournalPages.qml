@@ -3,6 +3,7 @@ import QtTest
 import Tovrin.Fixtures
 import "qrc:/journal"
 import "../Fixtures"
+import "../Fixtures/FocusWalk.js" as FocusWalk
 
 // The Today and Long memory pages over fixture histories: the range each
 // page puts the history in, the range control, the rows, the cards and the
@@ -132,5 +133,16 @@ TestCase {
         }
         chart.pointer = null
         verify(!find(page, "readout").visible)
+    }
+
+    function test_tabWalksTheTodayPageInReadingOrder() {
+        const route = createTemporaryObject(routeComponent, test)
+        const page = createTemporaryObject(todayComponent, test, { history: history("good", "day"), route: route })
+        waitForRendering(page)
+        compare(FocusWalk.walk(test, page.Window.window, false), ["Long memory", "Calibration"])
+        const memory = createTemporaryObject(memoryComponent, test, { history: history("good", "week") })
+        page.destroy()
+        waitForRendering(memory)
+        compare(FocusWalk.walk(test, memory.Window.window, false), ["Week"]) // the range, once, at its choice
     }
 }

@@ -22,6 +22,11 @@ TestCase {
     SignalSpy { id: flips; signalName: "flipped" }
     SignalSpy { id: picks; signalName: "picked" }
 
+    function cleanup() {
+        flips.clear()
+        picks.clear()
+    }
+
     function test_switchAsksForTheOtherValueOnlyWhenEnabled() {
         const toggle = createTemporaryObject(toggleComponent, test, { isOn: false })
         flips.target = toggle
@@ -59,5 +64,30 @@ TestCase {
         compare(Ember.track, Qt.color("#2E3338"))
         compare(Ember.card, Ember.screen)
         Ember.dark = false
+    }
+
+    // The ring marks the focused control after Tab, and not after a click.
+    function test_theRingShowsForTheKeysAndNotForAClick() {
+        const toggle = createTemporaryObject(toggleComponent, test, { isOn: false })
+        const ring = findChild(toggle, "focusRing")
+        mouseClick(toggle)
+        verify(toggle.activeFocus, "a click takes the focus, as on the desktop")
+        verify(!ring.visible, "no ring after a click")
+        keyClick(Qt.Key_Space)
+        verify(ring.visible, "the keys lead: the ring shows")
+        mouseClick(test, 390, 290)
+        verify(!ring.visible, "a click anywhere hides it")
+    }
+
+    function test_arrowsPickTheNeighbourAndTheFocusGoesAlong() {
+        const control = createTemporaryObject(segmentedComponent, test, { selection: 1 })
+        picks.target = control
+        keyClick(Qt.Key_Tab)
+        verify(findChild(control, "segment:1").activeFocus, "the selected segment takes the focus")
+        keyClick(Qt.Key_Left) // held at the start: nothing picked
+        compare(picks.count, 0)
+        keyClick(Qt.Key_Right)
+        compare(picks.signalArguments[0][0], 7)
+        verify(findChild(control, "segment:7").activeFocus)
     }
 }

@@ -4,6 +4,7 @@ import Tovrin.Bridge
 import Tovrin.Test
 import "qrc:/mac"
 import "../Fixtures"
+import "../Fixtures/FocusWalk.js" as FocusWalk
 
 // The This Mac page over fixture models: what its buttons do, the selection,
 // and that nothing is erased without the confirmation.
@@ -229,5 +230,15 @@ TestCase {
         clickNamed(made, "privacy")
         clickNamed(made, "writeToUs")
         compare(fixtureActions.done, ["openLink https://tovrin.app/legal/privacy", "openLink mailto:hello@tovrin.app"])
+    }
+
+    function test_tabWalksThePageInReadingOrder() {
+        const made = page()
+        openTroubleshooting(made)
+        // The lamps, the piece's repairs, the troubleshooting card and its buttons, the footer's links.
+        compare(FocusWalk.walk(test, made.Window.window, false),
+                ["Charge service, Running", "Limit verified, Verified", "Startup, On", "MagSafe light, Driven",
+                 "History, Recording", "Updates, Up to date", "Reinstall", "Run setup again", "Troubleshooting",
+                 "Copy", "Reset", "Remove", "Remove and erase data", "Website", "Privacy", "Write to us"])
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import "qrc:/kit"
 import "qrc:/panel"
 import "../Fixtures"
+import "../Fixtures/FocusWalk.js" as FocusWalk
 
 // Showing the panel re-reads and joins the live watchers; hiding leaves.
 TestCase {
@@ -101,5 +102,14 @@ TestCase {
         compare(fixtureCheckup.fixes, 2)
         compare(opened.count, 1)
         window.hide()
+    }
+
+    // The fix, the gauge, top-up and the footer's four, in reading order.
+    function test_tabWalksThePanelInReadingOrder() {
+        const window = createTemporaryObject(fixComponent, test)
+        window.show()
+        tryVerify(() => window.active || window.visible)
+        compare(FocusWalk.walk(test, window, false),
+                ["See what to do", "Charge limit", "Top-up", "Today", "Settings", "This Mac", "Quit Tovrin"])
     }
 }

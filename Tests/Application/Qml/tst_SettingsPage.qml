@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import "qrc:/settings"
 import "../Fixtures"
+import "../Fixtures/FocusWalk.js" as FocusWalk
 
 // The Settings page: each control writes its setting and pushes it once.
 TestCase {
@@ -200,5 +201,67 @@ TestCase {
         choice.selection = 9.5 // off the list: nothing shown, nothing checked
         compare(choice.currentLabel, "")
         compare(items.filter(item => item.checked).length, 0)
+    }
+
+    // Every control once, the limit card's left column before its right, each
+    // choice once at its selected segment; Shift+Tab walks back the same way.
+    function test_tabWalksEveryControlInReadingOrder() {
+        fixtureSettings.thermal = true
+        fixtureSettings.led = true
+        fixtureLoginItem.status = "requiresApproval"
+        const page = makePage()
+        const order = ["Limit charging", "Charge limit", "60%", "below 75%", "Auto discharge", "Overheating",
+                       "40 °C", "MagSafe light", "Blink speed", "When you unplug", "History", "Keep for", "Startup", "Open",
+                       "Updates", "Check"]
+        compare(FocusWalk.walk(test, page.Window.window, false), order)
+        compare(FocusWalk.walk(test, page.Window.window, true), order.slice().reverse())
+    }
+
+    function test_keysWorkTheSwitchesTheChoicesAndTheBar() {
+        const page = makePage()
+        findChild(page, "limitSwitch").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(fixtureSettings.enabled, false)
+        keyClick(Qt.Key_Space)
+        compare(fixtureSettings.enabled, true)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_PageDown)
+        compare(fixtureSettings.limit, 70)
+        keyClick(Qt.Key_Right)
+        compare(fixtureSettings.limit, 71)
+        keyClick(Qt.Key_Tab) // the profile: none selected at 71, the first segment holds the focus
+        keyClick(Qt.Key_Right)
+        compare(fixtureSettings.limit, 75)
+        keyClick(Qt.Key_Right)
+        compare(fixtureSettings.limit, 85)
+        keyClick(Qt.Key_Right) // held at the end: nothing picked, nothing pushed
+        compare(fixtureSettings.limit, 85)
+        compare(page.Window.window.activeFocusItem.Accessible.name, "85%")
+        compare(fixtureSettings.saves.length, 6)
+    }
+
+    function test_aChoiceMenuOpensPicksAndClosesByKeys() {
+        fixtureSettings.historyDays = 365
+        const page = makePage()
+        const choice = findChild(page, "retentionChoice")
+        const menu = findChild(choice, "popChoiceMenu")
+        choice.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        tryVerify(() => menu.opened, 2000)
+        compare(menu.itemAt(menu.currentIndex).text, choice.currentLabel)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !menu.visible, 2000)
+        compare(fixtureSettings.saves.length, 0)
+        verify(choice.activeFocus, "the focus is back on the choice")
+
+        keyClick(Qt.Key_Return)
+        tryVerify(() => menu.opened, 2000)
+        const from = menu.currentIndex
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => !menu.visible, 2000)
+        compare(fixtureSettings.saves.length, 1)
+        compare(fixtureSettings.historyDays, choice.options[from - 1].value)
+        verify(choice.activeFocus, "the focus is back on the choice")
     }
 }

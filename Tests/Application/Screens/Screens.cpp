@@ -62,6 +62,7 @@ const Scene scenes[] = {
     {"SettingsScene.qml", "unsupported"},
     {"SettingsScene.qml", "narrow"},
     {"SettingsScene.qml", "blink-menu"},
+    {"SettingsScene.qml", "keyboard"},
     {"JournalScene.qml", "today-empty"},
     {"JournalScene.qml", "today-good"},
     {"JournalScene.qml", "today-hot"},

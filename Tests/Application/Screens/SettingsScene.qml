@@ -1,4 +1,5 @@
 import QtQuick
+import Tovrin.Bridge
 import "qrc:/kit"
 import "qrc:/settings"
 import "../Fixtures"
@@ -30,6 +31,14 @@ Rectangle {
         if (scene.width) pageWidth = scene.width
         content.active = true // built over the fixture, so nothing animates into place
         if (scene.menu) menuChoice = find(content.item, scene.menu)
+        if (scene.focus) focused = find(content.item, scene.focus)
+    }
+    // The focus is given once the scene has its window, as Tab gives it.
+    property Item focused: null
+    readonly property bool focusReady: focused !== null && Window.window !== null
+    onFocusReadyChanged: if (focusReady) {
+        Keyboard.rings = true
+        focused.forceActiveFocus(Qt.TabFocusReason)
     }
     // A menu opens once the scene has its window.
     property Item menuChoice: null

@@ -49,6 +49,19 @@ Item {
         size: 11
         color: Ember.text3
     }
+    FocusRing {
+        anchors.margins: 2
+        shapeRadius: 4
+    }
     HoverHandler { id: hover }
-    TapHandler { onTapped: root.action() }
+    TapHandler {
+        onTapped: {
+            root.forceActiveFocus(Qt.MouseFocusReason)
+            root.action()
+        }
+    }
+    activeFocusOnTab: true
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.action() }
+    Keys.onReturnPressed: root.action()
+    Keys.onEnterPressed: root.action()
 }

@@ -73,7 +73,21 @@ Item {
                     root.animated = true
                     root.open = !root.open
                 }
-                TapHandler { onTapped: parent.toggle() }
+                // Inside the card's edge: the card clips what lies outside.
+                FocusRing {
+                    anchors.margins: 3
+                    shapeRadius: 17
+                }
+                TapHandler {
+                    onTapped: {
+                        parent.forceActiveFocus(Qt.MouseFocusReason)
+                        parent.toggle()
+                    }
+                }
+                activeFocusOnTab: true
+                Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) toggle() }
+                Keys.onReturnPressed: toggle()
+                Keys.onEnterPressed: toggle()
                 Accessible.role: Accessible.Button
                 Accessible.name: root.title
                 Accessible.onPressAction: toggle()

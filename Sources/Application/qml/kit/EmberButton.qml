@@ -2,7 +2,8 @@ import QtQuick
 import Tovrin.Bridge
 
 // The capsule button: neutral, prominent (accent fill, wins over destructive)
-// or destructive, in two sizes; Return runs the default action.
+// or destructive, in two sizes; Return runs the default action, Space the
+// focused button.
 Item {
     id: root
     property string title
@@ -57,8 +58,16 @@ Item {
             opacity: 0.5
         }
     }
+    FocusRing { shapeRadius: height / 2 }
     HoverHandler { id: hover }
-    TapHandler { onTapped: root.action() }
+    TapHandler {
+        onTapped: {
+            root.forceActiveFocus(Qt.MouseFocusReason)
+            root.action()
+        }
+    }
+    activeFocusOnTab: true
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.action() }
     Shortcut {
         enabled: root.defaultAction && root.enabled && root.visible
         sequences: ["Return", "Enter"]

@@ -2,12 +2,26 @@ import QtQuick
 import Tovrin.Bridge
 
 // A capsule of segments that picks one value. The selection is the caller's:
-// a click reports `picked` (also on the segment already selected).
+// a click reports `picked` (also on the segment already selected). The
+// keyboard meets it once, on the selected segment; an arrow picks the next one.
 Item {
     id: root
     property var options: [] // [{ value, label }]
     property var selection
     signal picked(var value)
+
+    readonly property int selectedIndex: {
+        for (let i = 0; i < options.length; ++i)
+            if (options[i].value === selection) return i
+        return -1
+    }
+    // An arrow picks the neighbour of the focused segment, and the focus goes along.
+    function step(from, by) {
+        const to = Keyboard.neighbour(from, options.length, by)
+        if (to < 0 || to === from) return
+        picked(options[to].value)
+        segmentItems.itemAt(to).forceActiveFocus(Qt.TabFocusReason)
+    }
 
     implicitWidth: segments.implicitWidth + 6
     implicitHeight: segments.implicitHeight + 6
@@ -26,10 +40,12 @@ Item {
         y: 3
         spacing: 2
         Repeater {
+            id: segmentItems
             model: root.options
             Item {
                 id: segment
                 required property var modelData
+                required property int index
                 readonly property bool selected: root.selection === modelData.value
                 objectName: "segment:" + modelData.value
                 implicitWidth: text.implicitWidth + 24
@@ -56,7 +72,21 @@ Item {
                     font: Typeface.words(13, Font.DemiBold)
                     color: segment.selected ? Ember.text : Ember.text2
                 }
-                TapHandler { onTapped: root.picked(segment.modelData.value) }
+                FocusRing { shapeRadius: height / 2 }
+                TapHandler {
+                    onTapped: {
+                        segment.forceActiveFocus(Qt.MouseFocusReason)
+                        root.picked(segment.modelData.value)
+                    }
+                }
+                // One stop for the keyboard: the selected segment (the first while none
+                // is), or the one the focus is on until it moves on.
+                activeFocusOnTab: activeFocus || index === Math.max(root.selectedIndex, 0)
+                Keys.onLeftPressed: root.step(index, -1)
+                Keys.onUpPressed: root.step(index, -1)
+                Keys.onRightPressed: root.step(index, +1)
+                Keys.onDownPressed: root.step(index, +1)
+                Keys.onSpacePressed: root.picked(segment.modelData.value)
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: segment.modelData.label
                 Accessible.checked: segment.selected

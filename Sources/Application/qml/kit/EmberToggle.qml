@@ -2,7 +2,7 @@ import QtQuick
 
 // The switch of every on/off setting: a 38 × 22 capsule, the accent gradient
 // when on, the track colour with a hairline when off, a white knob. It holds
-// no state: `isOn` is the caller's, and a tap asks for the other value.
+// no state: `isOn` is the caller's, and a tap or Space asks for the other value.
 Item {
     id: root
     property bool isOn: false
@@ -45,7 +45,15 @@ Item {
             color: "white"
         }
     }
-    TapHandler { onTapped: root.flipped(!root.isOn) }
+    FocusRing { shapeRadius: height / 2 }
+    TapHandler {
+        onTapped: {
+            root.forceActiveFocus(Qt.MouseFocusReason)
+            root.flipped(!root.isOn)
+        }
+    }
+    activeFocusOnTab: true
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.flipped(!root.isOn) }
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: isOn

@@ -83,8 +83,16 @@ Item {
             elide: Text.ElideRight
         }
     }
+    FocusRing { shapeRadius: 18 }
     HoverHandler { id: hover }
-    TapHandler { onTapped: root.action() }
+    TapHandler {
+        onTapped: {
+            root.forceActiveFocus(Qt.MouseFocusReason)
+            root.action()
+        }
+    }
+    activeFocusOnTab: true
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.action() }
     Accessible.role: Accessible.PageTab
     Accessible.name: (reading.title || "") + ", " + (reading.word || "")
     Accessible.selectable: true

@@ -12,10 +12,21 @@ Item {
     implicitHeight: Math.max(sentence.implicitHeight, linkRow.implicitHeight)
 
     component Link: PlainText {
+        id: link
         property string address
         font: root.face
         color: Ember.emberText
-        TapHandler { onTapped: root.open(parent.address) }
+        FocusRing { shapeRadius: 3 }
+        TapHandler {
+            onTapped: {
+                link.forceActiveFocus(Qt.MouseFocusReason)
+                root.open(link.address)
+            }
+        }
+        activeFocusOnTab: true
+        Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.open(link.address) }
+        Keys.onReturnPressed: root.open(link.address)
+        Keys.onEnterPressed: root.open(link.address)
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         Accessible.role: Accessible.Link
         Accessible.name: text

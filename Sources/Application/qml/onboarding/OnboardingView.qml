@@ -45,6 +45,7 @@ Item {
             Accessible.name: qsTr("Scroll the page")
             Accessible.ignored: scroller.contentHeight <= scroller.height
         }
+        FocusFollower { page: scroller }
 
         Onboarding.Screen {
             id: page

@@ -82,8 +82,16 @@ Item {
             wrapMode: Text.Wrap
         }
     }
+    FocusRing { shapeRadius: 14 }
     HoverHandler { id: hover }
-    TapHandler { onTapped: root.chosen() }
+    TapHandler {
+        onTapped: {
+            root.forceActiveFocus(Qt.MouseFocusReason)
+            root.chosen()
+        }
+    }
+    activeFocusOnTab: true
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.chosen() }
     Accessible.role: Accessible.Button
     Accessible.name: (profile.title || "") + ", " + (profile.range || "")
     Accessible.description: profile.detail || ""

@@ -117,11 +117,16 @@ Column {
                 border.width: 2
                 border.color: Ember.screen
             }
+            FocusRing {
+                control: area
+                shapeRadius: 5
+            }
         }
         MouseArea {
             anchors.fill: parent
             function follow(x) {
                 if (!gauge.enabled) return
+                area.forceActiveFocus(Qt.MouseFocusReason)
                 const limit = PanelRules.limitAt(x, width)
                 if (limit < 0) return
                 gauge.dragging = true
@@ -139,10 +144,12 @@ Column {
         Help { text: qsTr("macOS: 80 to 100%, in steps of 5") }
 
         activeFocusOnTab: true
-        Keys.onRightPressed: gauge.step(+1)
-        Keys.onUpPressed: gauge.step(+1)
-        Keys.onLeftPressed: gauge.step(-1)
-        Keys.onDownPressed: gauge.step(-1)
+        Keys.onPressed: (event) => {
+            const by = Keyboard.sliderStep(event.key)
+            if (by === 0) return
+            gauge.step(by)
+            event.accepted = true
+        }
         Accessible.role: Accessible.Slider
         Accessible.name: qsTr("Charge limit")
         Accessible.description: PanelRules.limitText(gauge.limit)

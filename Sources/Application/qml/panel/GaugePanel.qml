@@ -70,7 +70,15 @@ Rectangle {
             function run() {
                 if (panel.checkup.runFix()) panel.openSection("mac")
             }
-            TapHandler { onTapped: fix.run() }
+            FocusRing { shapeRadius: height / 2 }
+            TapHandler {
+                onTapped: {
+                    fix.forceActiveFocus(Qt.MouseFocusReason)
+                    fix.run()
+                }
+            }
+            activeFocusOnTab: true
+            Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) fix.run() }
             Accessible.role: Accessible.Button
             Accessible.name: fixTitle.text
             Accessible.onPressAction: fix.run()

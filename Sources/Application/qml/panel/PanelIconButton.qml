@@ -20,8 +20,16 @@ Item {
         size: 13
         color: root.hovering ? Ember.text2 : Ember.text3
     }
+    FocusRing { shapeRadius: 6 }
     HoverHandler { id: hover }
-    TapHandler { onTapped: root.action() }
+    TapHandler {
+        onTapped: {
+            root.forceActiveFocus(Qt.MouseFocusReason)
+            root.action()
+        }
+    }
+    activeFocusOnTab: true
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.action() }
     Help { text: root.help }
     Shortcut {
         enabled: root.enabled && root.shortcut.length > 0

@@ -6,6 +6,8 @@ import "../kit"
 // the selected one that slides to a newly selected segment (and jumps when
 // motion is to be reduced). The selection is the host's: a click reports
 // `picked`, also on the segment already selected; none selects no segment.
+// The keyboard meets it once, on the selected segment (the first while none
+// is); an arrow picks the next one, as a click on it does.
 Item {
     id: root
     property var options: [] // [{ value, label, recommended, help }]
@@ -103,7 +105,21 @@ Item {
                     }
                 }
                 Help { text: SettingsRules.segmentHelp(segment.modelData.help, segment.modelData.recommended === true) }
-                TapHandler { onTapped: root.choose(segment.modelData.value) }
+                FocusRing { shapeRadius: height / 2 }
+                TapHandler {
+                    onTapped: {
+                        segment.forceActiveFocus(Qt.MouseFocusReason)
+                        root.choose(segment.modelData.value)
+                    }
+                }
+                // One stop for the keyboard: the selected segment (the first while none
+                // is), or the one the focus is on until it moves on.
+                activeFocusOnTab: activeFocus || index === Math.max(root.selectedIndex, 0)
+                Keys.onLeftPressed: root.step(index, -1)
+                Keys.onUpPressed: root.step(index, -1)
+                Keys.onRightPressed: root.step(index, +1)
+                Keys.onDownPressed: root.step(index, +1)
+                Keys.onSpacePressed: root.choose(segment.modelData.value)
                 Accessible.role: Accessible.Button
                 Accessible.name: segment.modelData.label
                 Accessible.description: SettingsRules.segmentHelp(segment.modelData.help,
@@ -114,6 +130,14 @@ Item {
                 Accessible.onPressAction: root.choose(segment.modelData.value)
             }
         }
+    }
+
+    // An arrow picks the neighbour of the focused segment, and the focus goes along.
+    function step(from, by) {
+        const to = Keyboard.neighbour(from, options.length, by)
+        if (to < 0 || to === from) return
+        choose(options[to].value)
+        segments.itemAt(to).forceActiveFocus(Qt.TabFocusReason)
     }
 
     // The host's change lands while `slides` holds, so the pill moves with it.

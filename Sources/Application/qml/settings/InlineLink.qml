@@ -25,9 +25,18 @@ Item {
         height: 1
         color: Ember.hair
     }
+    FocusRing { shapeRadius: 3 }
     TapHandler {
-        onTapped: root.clicked()
+        onTapped: {
+            root.forceActiveFocus(Qt.MouseFocusReason)
+            root.clicked()
+        }
     }
+    // A link follows on Return as on Space.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.clicked() }
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     Accessible.role: Accessible.Link
     Accessible.name: title
     Accessible.onPressAction: root.clicked()

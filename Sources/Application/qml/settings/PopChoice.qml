@@ -3,9 +3,10 @@ import QtQuick.Controls
 import Tovrin.Bridge
 import "../kit"
 
-// A capsule with the current choice and a chevron; a click opens the menu of
-// all choices, the current one checked. The selection is the host's: a pick
-// reports `picked`, also for the value already selected.
+// A capsule with the current choice and a chevron; a click, Space or Return
+// opens the menu of all choices, the current one checked (and, from the keys,
+// highlighted: arrows move, Return picks, Escape closes). The selection is the
+// host's: a pick reports `picked`, also for the value already selected.
 Item {
     id: root
     property var options: [] // [{ value, label }]
@@ -47,15 +48,33 @@ Item {
             color: Ember.text3
         }
     }
-    function open() { menu.popup(root, 0, root.height + 4) }
+    function open() {
+        let current = -1
+        for (let i = 0; i < options.length; ++i)
+            if (options[i].value === selection) current = i
+        menu.currentIndex = current
+        menu.popup(root, 0, root.height + 4)
+    }
 
+    FocusRing { shapeRadius: height / 2 }
     HoverHandler { id: hover }
-    TapHandler { onTapped: root.open() }
+    TapHandler {
+        onTapped: {
+            root.forceActiveFocus(Qt.MouseFocusReason)
+            root.open()
+        }
+    }
+    activeFocusOnTab: true
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.open() }
+    Keys.onReturnPressed: root.open()
+    Keys.onEnterPressed: root.open()
 
     Menu {
         id: menu
         objectName: "popChoiceMenu"
         padding: 4
+        // The focus comes back to the capsule, not to the window at large.
+        onClosed: if (root.visible && root.enabled) root.forceActiveFocus(Qt.PopupFocusReason)
         background: Rectangle {
             implicitWidth: 120
             radius: 8
@@ -99,6 +118,8 @@ Item {
                     color: item.highlighted ? Ember.well : "transparent"
                 }
                 onTriggered: root.picked(modelData.value)
+                Keys.onReturnPressed: item.triggered()
+                Keys.onEnterPressed: item.triggered()
                 Accessible.name: modelData.label
                 // A screen reader picks it as a click does; the menu closes on `triggered`.
                 Accessible.onPressAction: item.triggered()

@@ -122,12 +122,17 @@ Column {
                 border.width: 2
                 border.color: Ember.screen
             }
+            FocusRing {
+                control: slider
+                shapeRadius: 6
+            }
         }
         HoverHandler { id: hover }
         MouseArea {
             anchors.fill: parent
             function follow(x) {
                 if (!bar.changeable) return
+                slider.forceActiveFocus(Qt.MouseFocusReason)
                 const limit = SettingsRules.barLimitAt(x, width)
                 if (limit < 0) return
                 bar.dragging = true
@@ -147,14 +152,17 @@ Column {
         // The slider a screen reader and the keys meet: disabled while the bar
         // takes no changes, so that it says so, though the area still follows the pointer.
         Item {
+            id: slider
             objectName: "restingBarSlider"
             anchors.fill: parent
             enabled: bar.changeable
             activeFocusOnTab: true
-            Keys.onRightPressed: bar.step(+1)
-            Keys.onUpPressed: bar.step(+1)
-            Keys.onLeftPressed: bar.step(-1)
-            Keys.onDownPressed: bar.step(-1)
+            Keys.onPressed: (event) => {
+                const by = Keyboard.sliderStep(event.key)
+                if (by === 0) return
+                bar.step(by)
+                event.accepted = true
+            }
             Accessible.role: Accessible.Slider
             Accessible.name: qsTr("Charge limit")
             Accessible.description: SettingsRules.barValue(bar.limit)

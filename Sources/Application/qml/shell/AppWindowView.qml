@@ -48,6 +48,7 @@ Rectangle {
         ScrollBar.vertical: ScrollBar {
             Accessible.name: root.route ? root.route.title : ""
         }
+        FocusFollower { page: scroller }
 
         SubPage {
             id: body
@@ -78,5 +79,10 @@ Rectangle {
     Connections {
         target: root.route
         function onSectionChanged() { scroller.contentY = 0 }
+    }
+    // Ctrl+W closes the window, as on every window of the desktop; Ctrl+Q is the application's.
+    Shortcut {
+        sequence: "Ctrl+W"
+        onActivated: root.Window.window.close()
     }
 }

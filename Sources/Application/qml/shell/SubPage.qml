@@ -34,7 +34,15 @@ Column {
                 Accessible.ignored: true
             }
         }
-        TapHandler { onTapped: root.route.back() }
+        FocusRing { shapeRadius: 4 }
+        TapHandler {
+            onTapped: {
+                back.forceActiveFocus(Qt.MouseFocusReason)
+                root.route.back()
+            }
+        }
+        activeFocusOnTab: true
+        Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.route.back() }
         Shortcut {
             enabled: root.showsBack
             sequence: "Ctrl+["

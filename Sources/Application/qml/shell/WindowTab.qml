@@ -55,7 +55,15 @@ Item {
             Accessible.name: tab.dotLabel
         }
     }
-    TapHandler { onTapped: tab.chosen() }
+    FocusRing { shapeRadius: height / 2 }
+    TapHandler {
+        onTapped: {
+            tab.forceActiveFocus(Qt.MouseFocusReason)
+            tab.chosen()
+        }
+    }
+    activeFocusOnTab: true
+    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) tab.chosen() }
     Accessible.role: Accessible.PageTab
     Accessible.name: tab.title
     Accessible.selectable: true

@@ -1,0 +1,50 @@
+#include "Logic/Kit/Keyboard.hpp"
+
+#include <Qt>
+#include <algorithm>
+
+namespace app::Keyboard {
+
+bool ringsShown(bool shown, Input input) {
+    switch (input) {
+    case Input::key:
+        return true;
+    case Input::pointer:
+        return false;
+    case Input::modifier:
+        return shown;
+    }
+    return shown;
+}
+
+int sliderStep(int key) {
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        return 1;
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        return -1;
+    case Qt::Key_PageUp:
+        return 10;
+    case Qt::Key_PageDown:
+        return -10;
+    default:
+        return 0;
+    }
+}
+
+int neighbour(int from, int count, int step) {
+    if (count <= 0) return -1;
+    return std::clamp(std::clamp(from, 0, count - 1) + step, 0, count - 1);
+}
+
+double scrolledToShow(double contentY, double viewHeight, double contentHeight, double top, double bottom) {
+    constexpr double room = 12; // the ring's 4 and some air
+    double y = contentY;
+    if (bottom + room > y + viewHeight) y = bottom + room - viewHeight;
+    if (top - room < y) y = top - room;
+    return std::clamp(y, 0.0, std::max(contentHeight - viewHeight, 0.0));
+}
+
+} // namespace app::Keyboard

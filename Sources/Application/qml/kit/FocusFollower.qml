@@ -1,0 +1,20 @@
+import QtQuick
+import Tovrin.Bridge
+
+// Keeps the control the keys move to in view: a scrolled page scrolls just far
+// enough to show the focused control, ring and all.
+Connections {
+    id: follower
+    required property Flickable page
+
+    target: page.Window.window
+    function onActiveFocusItemChanged() {
+        const item = target ? target.activeFocusItem : null
+        let inside = item
+        while (inside && inside !== page.contentItem) inside = inside.parent
+        if (!inside) return
+        const top = item.mapToItem(page.contentItem, 0, 0).y
+        page.contentY = Keyboard.scrolledToShow(page.contentY, page.height, page.contentHeight, top,
+                                                top + item.height)
+    }
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Tovrin.Bridge
+
+// The keyboard's mark on the focused control: an accent outline a little
+// outside the control's shape, following its corners. Shown only while the
+// keyboard leads (a click shows none) and drawn at once, never animated.
+Rectangle {
+    id: ring
+    objectName: "focusRing"
+    // The control the ring marks: its parent unless said otherwise.
+    property Item control: parent
+    // The corner radius of the control's own shape.
+    property real shapeRadius: 0
+    readonly property real gap: 2
+
+    anchors.fill: parent
+    anchors.margins: -(gap + border.width)
+    radius: shapeRadius > 0 ? shapeRadius + gap + border.width : 3
+    color: "transparent"
+    border.width: 2
+    border.color: Ember.ember
+    visible: control !== null && control.activeFocus && Keyboard.rings
+    Accessible.ignored: true
+}

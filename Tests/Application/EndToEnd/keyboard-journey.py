@@ -1,0 +1,147 @@
+"""Settings from the keyboard alone, under a window manager, as a person who
+uses no pointer meets it: Tab walks every control in reading order and
+Shift+Tab walks back; Space turns "Limit charging" off and on, config.json
+following; "Keep for" opens on Space, Escape closes it unchanged, Down and
+Return pick the next choice; Ctrl+W closes the window and Tovrin stays; the
+window opened again, Ctrl+Q ends Tovrin with status 0.
+
+Usage (inside desktop-session.sh --window-manager --tray light --returning
+--registered-service BUILD):
+    keyboard-journey.py TOVRIN
+"""
+
+import json
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Desktop"))
+import tovrin_atspi as a11y  # noqa: E402
+
+CONFIG = os.path.join(os.environ["TOVRIN_SYSROOT"], "Library", "Application Support", "Tovrin", "config.json")
+
+# The session's defaults: a limit of 80 (no profile selected, so the first
+# segment takes the focus), a resting range of 5, no heat pause, the light
+# blinking, history kept a year.
+ORDER = ["Today", "Settings", "This Mac",
+         "Limit charging", "Charge limit", "60%", "below 75%",
+         "Auto discharge", "Overheating", "MagSafe light", "Blink speed", "When you unplug",
+         "History", "Keep for", "Startup", "Updates", "Check"]
+
+
+def config(key):
+    try:
+        with open(CONFIG) as f:
+            return json.load(f).get(key)
+    except (OSError, ValueError):
+        return None
+
+
+def until_config(key, value):
+    a11y.until(f"config.json to hold {key} = {value!r}", lambda: config(key) == value, 10)
+
+
+def key(*names):
+    subprocess.run(["xdotool", "key", *names], check=True)
+
+
+def focused(frame):
+    return a11y.find(frame, where=lambda n: "focused" in a11y.states_of(n))
+
+
+def tab(frame, backwards=False):
+    """Presses Tab and returns the control the focus lands on."""
+    before = focused(frame)
+    key("shift+Tab" if backwards else "Tab")
+    return a11y.until("the focus to move", lambda: (lambda n: n if n is not None and n != before else None)(
+        focused(frame)), 5)
+
+
+def walk(frame, backwards=False):
+    """The names Tab meets once round the window."""
+    first = tab(frame, backwards)
+    names = [first.name]
+    for _ in range(len(ORDER) * 2):
+        node = tab(frame, backwards)
+        if node == first:
+            return names
+        names.append(node.name)
+    raise AssertionError(f"Tab never came back round: {names}")
+
+
+def settings_window(app):
+    frame = a11y.wait_for(app, role="frame", name="Settings", where=a11y.showing, timeout=20)
+    a11y.wait_for(frame, role="slider", name="Charge limit", where=a11y.showing)
+    window = a11y.until("the Settings window", lambda: subprocess.run(
+        ["xdotool", "search", "--name", "^Settings$"], capture_output=True, text=True).stdout.split(), 10)[0]
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], stderr=subprocess.DEVNULL)
+    a11y.until("the Settings window to have the keyboard", lambda: subprocess.run(
+        ["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip() == window, 10)
+    return frame
+
+
+def journey(program, process):
+    app = a11y.application("Tovrin")
+    frame = settings_window(app)
+    a11y.wait_settled(frame)
+
+    forwards = walk(frame)
+    assert forwards == ORDER, f"Tab walks {forwards}, not {ORDER}"
+    backwards = walk(frame, backwards=True)
+    assert backwards == ORDER[::-1], f"Shift+Tab walks {backwards}"
+
+    while focused(frame).name != "Limit charging":
+        tab(frame)
+    key("space")
+    until_config("enabled", False)
+    key("space")
+    until_config("enabled", True)
+
+    while focused(frame).name != "Keep for":
+        tab(frame)
+    assert config("historyDays") == 365, f"history is kept {config('historyDays')} days to begin with"
+    key("space")
+    a11y.wait_for(frame, role="menu item", name="1 year", where=a11y.showing)
+    key("Down", "Escape")
+    a11y.until("the menu to close", lambda: a11y.find(frame, role="menu item", where=a11y.showing) is None)
+    assert config("historyDays") == 365, "Escape picked a choice"
+    key("Return")
+    a11y.wait_for(frame, role="menu item", name="1 year", where=a11y.showing)
+    key("Down", "Return")
+    until_config("historyDays", 1095)
+    a11y.until("the menu to close", lambda: a11y.find(frame, role="menu item", where=a11y.showing) is None)
+
+    key("ctrl+w")
+    a11y.until("Ctrl+W to close the window", lambda: a11y.find(app, role="frame", name="Settings",
+                                                               where=a11y.showing) is None)
+    assert process.poll() is None, f"Ctrl+W ended Tovrin ({process.returncode})"
+
+    subprocess.run([program, "--settings", "settings"], check=True, timeout=20)
+    settings_window(app)
+    key("ctrl+q")
+    try:
+        status = process.wait(10)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("Ctrl+Q in the main window did not quit Tovrin") from None
+    assert status == 0, f"Tovrin quit with status {status}"
+
+
+def run(program):
+    a11y.onboarding_seen()
+    with open(os.path.join(os.environ["DESKTOP_WORK"], "app.log"), "w") as log:
+        process = subprocess.Popen([program, "--settings", "settings"], stdout=log, stderr=subprocess.STDOUT)
+        try:
+            journey(program, process)
+        except Exception:
+            if process.poll() is None:
+                print("\n".join(a11y.dump(a11y.application("Tovrin"))), file=sys.stderr)
+            raise
+        finally:
+            if process.poll() is None:
+                process.terminate()
+                process.wait(10)
+    print("passed: Settings from the keyboard alone, Ctrl+W and Ctrl+Q")
+
+
+if __name__ == "__main__":
+    run(sys.argv[1])
