@@ -11,6 +11,8 @@ Run under desktop-session.sh with /usr/bin/python3 (pyatspi is Debian's):
     assert not a11y.hidden(panel)                      # nothing unseen in the tree
     a11y.wait_settled(panel)                           # before comparing places
     a11y.scroll_until(window, "the Copy button", lambda: a11y.find(window, name="Copy", where=a11y.showing))
+    with a11y.Events("object:state-changed:focused", barrier=window) as events:
+        ...                                            # events.heard(what, match): one that came
 Every wait polls the tree every 0.1 s up to its time-out, then raises
 TimeoutError with what it waited for.
 
@@ -177,6 +179,15 @@ def hidden(root):
     return found
 
 
+def within(root, node):
+    """Whether node lies under root (or is root), by its parents."""
+    while node is not None:
+        if node == root:
+            return True
+        node = node.parent
+    return False
+
+
 def find_all(root, role=None, name=None, where=None):
     """Nodes under root (itself included) of that role and name; where, when
     given, is a further test on the node."""
@@ -253,6 +264,67 @@ def spoken(root):
         if said:
             words.append(said)
     return words
+
+
+class Events:
+    """The application's events of the given kinds, as they come over the bus:
+    a test that waits for a change hears it once instead of reading the tree
+    again and again. Use as a context manager; `heard` waits for one.
+        with a11y.Events("object:state-changed:focused") as events:
+            key("Tab")
+            node = events.heard("the focus to move", lambda e: e.detail1 == 1).source
+    """
+
+    def __init__(self, *kinds, barrier=None):
+        self.kinds = kinds
+        self.queue = []
+        self.listener = Atspi.EventListener.new(lambda event, *_: self.queue.append(event))
+        for kind in kinds:
+            self.listener.register(kind)
+        # The application learns of a new listener by a signal; a call to it
+        # afterwards is answered only once it has read that signal.
+        if barrier is not None:
+            _fresh(barrier).name
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        for kind in self.kinds:
+            self.listener.deregister(kind)
+        self.queue.clear()
+
+    def pump(self):
+        """Delivers what has come in so far."""
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def drain(self):
+        """Forgets what came before: the next event waited for comes after this."""
+        self.pump()
+        self.queue.clear()
+
+    def heard(self, what, match, timeout=10.0):
+        """The first event (since the last one heard or drained) for which
+        match(event) holds, once it has come; those before it are dropped."""
+
+        def probe():
+            self.pump()
+            while self.queue:
+                event = self.queue.pop(0)
+                if match(event):
+                    return event
+            return None
+
+        deadline = time.monotonic() + timeout
+        while True:
+            event = probe()
+            if event is not None:
+                return event
+            if time.monotonic() >= deadline:
+                raise TimeoutError(f"waited {timeout} s for {what}")
+            time.sleep(0.005)
 
 
 def _do(node, names):

@@ -45,28 +45,44 @@ def key(*names):
     subprocess.run(["xdotool", "key", *names], check=True)
 
 
-def focused(frame):
-    return a11y.find(frame, where=lambda n: "focused" in a11y.states_of(n))
+class Focus:
+    """The control that has the keyboard's focus in a window, as the
+    application announces each move on the accessibility bus: one event a
+    key, not a read of the whole tree."""
 
+    def __init__(self, frame):
+        self.frame = frame
+        self.events = a11y.Events("object:state-changed:focused", barrier=frame)
+        self.now = None
 
-def tab(frame, backwards=False):
-    """Presses Tab and returns the control the focus lands on."""
-    before = focused(frame)
-    key("shift+Tab" if backwards else "Tab")
-    return a11y.until("the focus to move", lambda: (lambda n: n if n is not None and n != before else None)(
-        focused(frame)), 5)
+    def close(self):
+        self.events.__exit__()
 
+    def tab(self, backwards=False):
+        """Presses Tab and returns the control the focus lands on."""
+        self.events.drain()
+        key("shift+Tab" if backwards else "Tab")
+        node = self.events.heard("the focus to move", lambda e: e.detail1 == 1 and e.source != self.now).source
+        # What the event names holds the focus now, and in this window.
+        assert "focused" in a11y.states_of(node), f"the focus event names {a11y.describe(node)}"
+        assert a11y.within(self.frame, node), f"the focus went out of the window to {a11y.describe(node)}"
+        self.now = node
+        return node
 
-def walk(frame, backwards=False):
-    """The names Tab meets once round the window."""
-    first = tab(frame, backwards)
-    names = [first.name]
-    for _ in range(len(ORDER) * 2):
-        node = tab(frame, backwards)
-        if node == first:
-            return names
-        names.append(node.name)
-    raise AssertionError(f"Tab never came back round: {names}")
+    def walk(self, backwards=False):
+        """The names Tab meets once round the window."""
+        first = self.tab(backwards)
+        names = [first.name]
+        for _ in range(len(ORDER) * 2):
+            node = self.tab(backwards)
+            if node == first:
+                return names
+            names.append(node.name)
+        raise AssertionError(f"Tab never came back round: {names}")
+
+    def to(self, name):
+        while self.now is None or self.now.name != name:
+            self.tab()
 
 
 def settings_window(app):
@@ -85,20 +101,20 @@ def journey(program, process):
     frame = settings_window(app)
     a11y.wait_settled(frame)
 
-    forwards = walk(frame)
+    focus = Focus(frame)
+    forwards = focus.walk()
     assert forwards == ORDER, f"Tab walks {forwards}, not {ORDER}"
-    backwards = walk(frame, backwards=True)
+    backwards = focus.walk(backwards=True)
     assert backwards == ORDER[::-1], f"Shift+Tab walks {backwards}"
 
-    while focused(frame).name != "Limit charging":
-        tab(frame)
+    focus.to("Limit charging")
     key("space")
     until_config("enabled", False)
     key("space")
     until_config("enabled", True)
 
-    while focused(frame).name != "Keep for":
-        tab(frame)
+    focus.to("Keep for")
+    focus.close()
     assert config("historyDays") == 365, f"history is kept {config('historyDays')} days to begin with"
     key("space")
     a11y.wait_for(frame, role="menu item", name="1 year", where=a11y.showing)

@@ -1,8 +1,8 @@
 """The Settings page against the real charge service on the simulated Mac:
-every control is announced by its name, nothing hidden is in the tree, the
-bar's value is the limit, and a change on the page, a value or a menu's item
-set by a screen reader included, reaches config.json and the service's
-status. Run by settings-page.sh."""
+every control is announced by its name, the "Check" link as a link that a
+screen reader presses, nothing hidden is in the tree, the bar's value is
+the limit, and a change on the page, a value or a menu's item set by a
+screen reader included, reaches config.json and the service's status. Run by settings-page.sh."""
 
 import json
 import os
@@ -56,6 +56,17 @@ expect(other is not None and "checked" not in a11y.states_of(other), "an unselec
 spoken = a11y.spoken(page)
 for words in ("Around the limit", "Comes back down to the limit on its own, even plugged in", "Never pauses for heat"):
     expect(words in spoken, f"the screen reader reads {words!r}")
+
+# "Check" is a link a screen reader finds by its role and word, and presses:
+# the check runs, the link off meanwhile. No label repeats the link's word.
+check = a11y.find(page, role="link", name="Check")
+expect(check is not None and a11y.pressable(check), "a link named 'Check' that can be pressed")
+expect(a11y.find(page, role="label", name="Check") is None, "no label 'Check' besides the link")
+if check is not None:
+    with a11y.Events("object:state-changed:enabled", barrier=page) as events:
+        a11y.click(check)
+        events.heard("the link to be off while it checks", lambda e: e.source == check and e.detail1 == 0)
+        events.heard("the check to end", lambda e: e.source == check and e.detail1 == 1)
 
 # The heat pause, then 45 °C: each pushed to the service and kept in config.json.
 a11y.click(a11y.find(page, role="check box", name="Overheating"))

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import "qrc:/journal"
 import "../Fixtures"
+import "../Fixtures/FocusWalk.js" as FocusWalk
 
 // The calibration page asks for a run only after its confirmation, stops one
 // at once, and keeps its start row disabled while nothing can run.
@@ -139,5 +140,35 @@ TestCase {
                          { dischargeSupported: false })
         verify(find(two.page, "historyCard").visible)
         verify(find(two.page, "unsupportedNote").visible)
+    }
+
+    // By keys alone: Calibrate, the confirmation's two buttons in its place
+    // (the focus goes along each way), Stop while a run goes; a blocked start
+    // row is passed over. No button of the page is the default: Return does nothing.
+    function test_theKeysStartAndStopARun() {
+        const made = make({ phase: "idle", runs: [] })
+        const window = made.page.Window.window
+        compare(FocusWalk.walk(test, window, false), ["Calibrate"])
+        keyClick(Qt.Key_Return)
+        verify(!made.page.confirming, "Return is nobody's here")
+        keyClick(Qt.Key_Space)
+        compare(window.activeFocusItem.Accessible.name, "Start the run")
+        compare(FocusWalk.walk(test, window, false), ["Not now", "Start the run"]) // and back on Not now
+        keyClick(Qt.Key_Space)
+        verify(!made.page.confirming)
+        compare(window.activeFocusItem.Accessible.name, "Calibrate")
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_Space)
+        compare(made.settings.calibrations, [true])
+        compare(window.activeFocusItem.Accessible.name, "Calibrate")
+
+        made.settings.cal = { phase: "fill", runs: [] }
+        compare(FocusWalk.walk(test, window, false), ["Stop"])
+        keyClick(Qt.Key_Space)
+        compare(made.settings.calibrations, [true, false])
+
+        made.settings.canReachService = false
+        made.settings.cal = { phase: "idle", runs: [] }
+        compare(FocusWalk.walk(test, window, false), [])
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import "qrc:/onboarding"
+import "../Fixtures/FocusWalk.js" as FocusWalk
 
 // The onboarding page draws what its model gives and sends every press back
 // to it: Return runs the primary button, never the replacement's.
@@ -24,7 +25,10 @@ TestCase {
         property bool copied: false
         property var profiles: []
         property bool profilesEnabled: false
-        property var loginItem: null
+        property QtObject loginItem: QtObject {
+            property bool enabled: false
+            function set(on) { fixtureModel.acts = fixtureModel.acts.concat(["login " + on]) }
+        }
         property string loginHelp: ""
         property var acts: []
         property int checks: 0
@@ -32,7 +36,7 @@ TestCase {
         function back() { acts = acts.concat(["back"]) }
         function act(action) { acts = acts.concat([action]) }
         function copyCommand() { acts = acts.concat(["copy"]) }
-        function apply(id) {}
+        function apply(id) { acts = acts.concat(["apply " + id]) }
     }
 
     Component {
@@ -45,6 +49,8 @@ TestCase {
     }
 
     function init() {
+        fixtureModel.screen = { title: "Welcome to Tovrin", lede: "", art: "none", rows: [] }
+        fixtureModel.profilesEnabled = false
         fixtureModel.acts = []
         fixtureModel.checks = 0
         fixtureModel.canGoBack = false
@@ -88,5 +94,82 @@ TestCase {
         verify(back.visible)
         mouseClick(back)
         compare(fixtureModel.acts, ["back"])
+    }
+
+    function profile(id, title, range) {
+        return { id: id, icon: "leaf", title: title, detail: "", range: range, recommended: false, selected: false }
+    }
+
+    // Each kind of screen the steps show, by the controls it holds: the
+    // screen's own (a Terminal line's copy button, the profile cards, the
+    // login switch) before the footer's, the way back first there; a disabled
+    // control is passed over. Tab meets each once in that order and Space works
+    // it; Shift+Tab walks back the same way.
+    function test_tabWalksEveryScreenInReadingOrderAndSpaceWorksEachControl() {
+        const terminal = { kind: "command", text: "curl -fsSL https://tovrin.app/install | sudo sh" }
+        const cases = [
+            { name: "checking", rows: [{ kind: "waiting", text: "One moment." }], buttons: [], back: false,
+              walk: [], acts: [] },
+            { name: "welcome", rows: [{ kind: "bullet", icon: "bolt.fill", text: "Pick your limit", spoken: "Pick your limit" }], back: false,
+              buttons: [button("Let’s go", "next", true, true, true), button("Not now", "close", false, false, true)],
+              walk: ["Let’s go", "Not now"], acts: ["next", "close"] },
+            { name: "the Terminal line, in review", rows: [terminal, { kind: "waiting", text: "Tovrin is watching." }],
+              back: true,
+              buttons: [button("Copy the line", "copy", true, true, true), button("Open Terminal", "terminal", false, false, true),
+                        button("Continue", "next", false, false, true), button("Later", "close", false, false, true)],
+              walk: ["Copy the command", "Back", "Copy the line", "Open Terminal", "Continue", "Later"],
+              acts: ["copy", "back", "copy", "terminal", "next", "close"] },
+            { name: "a replacement under way", rows: [{ kind: "bullet", icon: "clock.arrow.circlepath", text: "Your settings are kept", spoken: "Your settings are kept" }], back: true,
+              buttons: [button("Replacing…", "migrate", true, false, false), button("Later", "close", false, false, true)],
+              walk: ["Back", "Later"], acts: ["back", "close"] },
+            { name: "a failed install with no line to copy", back: true,
+              rows: [{ kind: "installMessage", text: "Denied." }, { kind: "command", text: "" }],
+              buttons: [button("Try again", "install", true, true, true), button("Close", "close", false, false, true)],
+              walk: ["Back", "Try again", "Close"], acts: ["back", "install", "close"] },
+            { name: "tuning", rows: [{ kind: "profiles" }, { kind: "login" }], back: true, profilesEnabled: true,
+              buttons: [button("Finish", "next", true, true, true)],
+              walk: ["Unplugged, 50–70%", "Balanced, 60–80%", "Plugged in, 70–90%", "Launch Tovrin at login", "Back",
+                     "Finish"],
+              acts: ["apply 0", "apply 1", "apply 2", "login true", "back", "next"] },
+            { name: "tuning without the service", rows: [{ kind: "profiles" }, { kind: "login" }], back: true,
+              buttons: [button("Finish", "next", true, true, true)],
+              walk: ["Launch Tovrin at login", "Back", "Finish"], acts: ["login true", "back", "next"] },
+        ]
+        fixtureModel.profiles = [profile(0, "Unplugged", "50–70%"), profile(1, "Balanced", "60–80%"),
+                                 profile(2, "Plugged in", "70–90%")]
+        for (const c of cases) {
+            fixtureModel.screen = { title: c.name, lede: "", art: "none", rows: c.rows }
+            fixtureModel.buttons = c.buttons
+            fixtureModel.canGoBack = c.back
+            fixtureModel.profilesEnabled = c.profilesEnabled === true
+            fixtureModel.acts = []
+            const view = createTemporaryObject(viewComponent, test)
+            waitForRendering(view)
+            const window = view.Window.window
+            for (const name of c.walk) {
+                keyClick(Qt.Key_Tab)
+                compare(window.activeFocusItem.Accessible.name, name, c.name)
+                keyClick(Qt.Key_Space)
+            }
+            compare(fixtureModel.acts, c.acts, c.name)
+            keyClick(Qt.Key_Tab) // round to the first control
+            compare(FocusWalk.walk(test, window, true), c.walk.slice().reverse(), c.name + ", backwards")
+            view.destroy()
+        }
+    }
+
+    // Return runs the step's default action wherever the focus is; Space works the focused control.
+    function test_returnRunsTheDefaultFromAnyControl() {
+        fixtureModel.screen = { title: "tuning", lede: "", art: "none", rows: [{ kind: "login" }] }
+        fixtureModel.buttons = [button("Finish", "next", true, true, true)]
+        fixtureModel.canGoBack = true
+        const view = createTemporaryObject(viewComponent, test)
+        waitForRendering(view)
+        keyClick(Qt.Key_Tab)
+        compare(view.Window.window.activeFocusItem.Accessible.name, "Launch Tovrin at login")
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Return)
+        compare(fixtureModel.acts, ["next", "next"])
     }
 }

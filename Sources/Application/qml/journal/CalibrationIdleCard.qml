@@ -14,6 +14,15 @@ Item {
 
     implicitHeight: visible ? card.height + 18 : 0
 
+    // The confirmation and the start row take each other's place: a focused
+    // button hands the focus to the one now in its place, or the keys would
+    // start again from the window's first control.
+    function press(button, act, next) {
+        const focused = button.activeFocus
+        act()
+        if (focused) next.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     Surface {
         id: card
         objectName: "surface"
@@ -98,16 +107,18 @@ Item {
                     topPadding: 2
                     spacing: 10
                     EmberButton {
+                        id: startRun
                         objectName: "startRun"
                         title: qsTr("Start the run")
                         showsKey: true
-                        onAction: root.started()
+                        onAction: root.press(startRun, () => root.started(), calibrate)
                     }
                     EmberButton {
+                        id: notNow
                         objectName: "notNow"
                         title: qsTr("Not now")
                         showsKey: true
-                        onAction: root.declined()
+                        onAction: root.press(notNow, () => root.declined(), calibrate)
                     }
                 }
             }
@@ -122,11 +133,12 @@ Item {
                 Row {
                     spacing: 10
                     EmberButton {
+                        id: calibrate
                         objectName: "calibrate"
                         anchors.verticalCenter: parent.verticalCenter
                         title: root.shown.startTitle || ""
                         showsKey: true
-                        onAction: root.asked()
+                        onAction: root.press(calibrate, () => root.asked(), startRun)
                     }
                     PlainText {
                         objectName: "startNote"

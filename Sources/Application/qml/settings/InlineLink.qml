@@ -17,6 +17,7 @@ Item {
         text: root.title
         font: Typeface.words(12.5, Font.Bold)
         color: root.enabled ? Ember.text : Ember.text3
+        Accessible.ignored: true // the link reads it
     }
     Rectangle {
         visible: root.enabled
