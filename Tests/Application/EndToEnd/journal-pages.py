@@ -45,6 +45,9 @@ def main():
         chart = a11y.wait_for(window, role="chart", where=lambda n: n.name.startswith("Charge chart of the day"))
         assert chart.childCount == 0, "the chart reads as one element"
         a11y.wait_for(window, role="push button", name="Calibration")
+        # A row that leads to a page reads as its button alone, not again as labels.
+        for row in ("Long memory", "Calibration"):
+            assert a11y.find(window, role="label", name=row) is None, f"a label '{row}' besides its row"
         a11y.wait_for(window, role="label", where=lambda n: bool(n.description))  # an insight card
         nothing_hidden(window)
         a11y.click(a11y.wait_for(window, role="push button", name="Long memory"))

@@ -29,6 +29,7 @@ Item {
         text: root.title
         font: Typeface.words(14.5, Font.DemiBold)
         color: Ember.text
+        Accessible.ignored: true // the row's name
     }
     PlainText {
         id: detailText
@@ -39,6 +40,7 @@ Item {
         font: Typeface.words(13.5, Font.Normal)
         color: Ember.text2
         elide: Text.ElideRight
+        Accessible.ignored: true // the row's description
     }
     Symbol {
         id: chevron
