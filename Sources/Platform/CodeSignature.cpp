@@ -250,6 +250,11 @@ std::variant<std::string, Refusal> HashCache::hash(const FileStamp& stamp, uid_t
         if (!reading_.contains(stamp)) {
             if (!ticket) ticket = turns_.ask(user);
             if (turns_.begin(*ticket, Clock::now(), until)) break;
+        } else if (ticket) {
+            // Its place in line would keep others' turns for a read it needs no more.
+            turns_.withdraw(*ticket);
+            ticket.reset();
+            changed_.notify_all();
         }
         // A slot also frees when a read passes its deadline.
         auto wake = until;

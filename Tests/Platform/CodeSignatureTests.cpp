@@ -182,6 +182,25 @@ TEST(ReadTurns, UsersTakeTurnsTwoAtATime) {
     EXPECT_TRUE(turns.reading(1000));
 }
 
+TEST(HashCache, TwoReadsAtATimeInAll) {
+    codesign::HashCache cache;
+    HeldRead first("a"), second("b");
+    std::thread one([&] { (void)cache.hash(fileA, nobody, std::ref(first), patient); });
+    std::thread two([&] { (void)cache.hash(fileB, 1000, std::ref(second), patient); });
+    first.waitUntilStarted();
+    second.waitUntilStarted();
+    const codesign::FileStamp fileC{1, 12, 4096, 1, 1};
+    int reads = 0;
+    auto count = [&]() -> Hashed { return "c" + std::to_string(++reads); };
+    EXPECT_EQ(hashIn(cache.hash(fileC, 1001, count, std::chrono::milliseconds(0))),
+              "refused: other users' programs are being read");
+    first.release();
+    one.join();
+    EXPECT_EQ(hashIn(cache.hash(fileC, 1001, count, std::chrono::milliseconds(0))), "c1");
+    second.release();
+    two.join();
+}
+
 TEST(HashCache, AFailedReadIsNotKept) {
     codesign::HashCache cache;
     int reads = 0;

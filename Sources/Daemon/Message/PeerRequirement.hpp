@@ -39,9 +39,9 @@ struct Refused {
 // no one.
 //
 // Checks read files a peer chooses (its program, at most once per version of
-// the file, one at a time per user and never above the size cap) and its /proc
-// entries: they may be slow, and run off the service's loop. Safe to call from
-// several threads.
+// the file, one at a time per user and two in all, never above the size cap)
+// and its /proc entries: they may be slow, and run off the service's loop.
+// Safe to call from several threads.
 class PeerRequirement {
   public:
     // The team is taken from the signature of the running service at the first
