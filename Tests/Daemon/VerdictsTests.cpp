@@ -73,6 +73,11 @@ TEST(Verdicts, AUserKeepsItsLastFewAndOthersKeepTheirs) {
     EXPECT_EQ(said(verdicts.ofProgram(program(1), start)), "alice's copy");
     EXPECT_EQ(said(verdicts.ofProgram(program(2, 99), start)), "nobody's copy");
     EXPECT_EQ(said(verdicts.ofProgram(program(2, 0), start)), "checked");
+    // Processes hold a handle each: fewer are kept.
+    for (pid_t pid = 400; pid < 410; ++pid)
+        verdicts.keepProcess(nobody, pid, running(), "traced");
+    EXPECT_EQ(said(verdicts.ofProcess(400)), "checked");
+    EXPECT_EQ(said(verdicts.ofProcess(409)), "traced");
     // As many users as kept, and one more: the one refused longest ago makes room.
     for (uid_t user = 2000; user < 2064; ++user)
         verdicts.keepProgram(user, program(user), "refused", start);

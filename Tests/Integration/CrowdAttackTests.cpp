@@ -114,11 +114,12 @@ TEST_F(CrowdAttack, AProgramRefusedOnceIsTurnedAwayAtTheDoor) {
 
 // Four accounts, each holding as many connections as one user may for 20 s
 // and opening another at once whenever one is closed: together more than the
-// service takes from everyone. Refused at their check, or admitted as the
-// application run by those accounts and then silent.
+// service takes from everyone. Admitted as the application run by those
+// accounts and then silent, they hold every seat; refused for their program,
+// once at a check and then at the door, they hold seats only until then.
 class Accounts : public CrowdAttack, public ::testing::WithParamInterface<Client> {};
 
-TEST_P(Accounts, FourAccountsHoldingEverySeatDoNotKeepTheApplicationOut) {
+TEST_P(Accounts, FourAccountsCrowdingTheDoorDoNotKeepTheApplicationOut) {
     const auto program = GetParam() == Client::application ? application_ : client(GetParam());
     const std::pair<std::string, std::string> accounts[] = {
         {"nobody", "nogroup"}, {"daemon", "daemon"}, {"bin", "bin"}, {"sys", "sys"}};
@@ -126,7 +127,9 @@ TEST_P(Accounts, FourAccountsHoldingEverySeatDoNotKeepTheApplicationOut) {
     for (const auto& [user, group] : accounts)
         crowds.push_back(std::make_unique<Process>("/usr/bin/setpriv",
                                                    asUser(user, group, program, {"crowd", "32", "20"})));
-    ASSERT_TRUE(service_->waitForLog("every connection is taken")) << service_->log();
+    ASSERT_TRUE(service_->waitForLog(GetParam() == Client::application ? "every connection is taken"
+                                                                       : "is not signed"))
+        << service_->log();
     // One push after the other: a seat freed now and then must not be what lets it in.
     pushWhileAttacked(crowds, 0);
 }

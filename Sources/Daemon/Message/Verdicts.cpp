@@ -28,7 +28,7 @@ void Verdicts::keepProgram(uid_t user, const codesign::ProgramId& program, const
     auto& kept = of(user);
     kept.programs.push_back(program);
     programs_[program] = {user, reason, now + programLife};
-    if (kept.programs.size() > perUser) forgetProgram(kept.programs.front());
+    if (kept.programs.size() > programsPerUser) forgetProgram(kept.programs.front());
 }
 
 void Verdicts::keepProcess(uid_t user, pid_t pid, std::shared_ptr<const platform::peer::PidFd> handle,
@@ -36,9 +36,11 @@ void Verdicts::keepProcess(uid_t user, pid_t pid, std::shared_ptr<const platform
     if (!handle || pid <= 0) return;
     forgetProcess(pid);
     auto& kept = of(user);
+    for (auto others = kept.processes; pid_t other : others)
+        if (!processes_.at(other).handle->running()) forgetProcess(other);
     kept.processes.push_back(pid);
     processes_[pid] = {user, std::move(handle), reason};
-    if (kept.processes.size() > perUser) forgetProcess(kept.processes.front());
+    if (kept.processes.size() > processesPerUser) forgetProcess(kept.processes.front());
 }
 
 const std::string* Verdicts::ofProgram(const codesign::ProgramId& program, Time now) {

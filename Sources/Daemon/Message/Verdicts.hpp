@@ -22,7 +22,8 @@ namespace Message {
 // handle says it runs. The application is never refused for another's: its
 // program is another file, its process another process.
 //
-// Bounded: each user keeps its last few of each, and the users refused last.
+// Bounded: each user keeps its last few of each, and the users refused last
+// (at most 512 programs and 256 process handles).
 class Verdicts {
   public:
     using Time = std::chrono::steady_clock::time_point;
@@ -57,7 +58,10 @@ class Verdicts {
         std::deque<pid_t> processes;
         std::uint64_t last = 0;
     };
-    static constexpr std::size_t perUser = 8;
+    // A kept process holds its handle open: fewer of them, and those of
+    // processes that have ended let go at once.
+    static constexpr std::size_t programsPerUser = 8;
+    static constexpr std::size_t processesPerUser = 4;
     static constexpr std::size_t users = 64;
 
     Kept& of(uid_t user);
