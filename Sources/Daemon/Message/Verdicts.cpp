@@ -19,7 +19,7 @@ Verdicts::Kept& Verdicts::of(uid_t user) {
     for (pid_t pid : oldest->second.processes)
         processes_.erase(pid);
     users_.erase(oldest);
-    return users_[user];
+    return kept;
 }
 
 void Verdicts::keepProgram(uid_t user, const codesign::ProgramId& program, const std::string& reason,
