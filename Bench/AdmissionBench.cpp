@@ -84,7 +84,7 @@ void admittedFirst(benchmark::State& state) {
         Message::PeerRequirement requirement(identity);
         auto admitted = requirement.admit(recorded());
         if (!std::holds_alternative<Message::AdmittedPeer>(admitted))
-            state.SkipWithError(std::get<std::string>(admitted).c_str());
+            state.SkipWithError(std::get<Message::Refused>(admitted).reason.c_str());
     }
 }
 
@@ -95,7 +95,7 @@ void admittedAgain(benchmark::State& state) {
     for (auto _ : state) {
         auto admitted = requirement.admit(recorded());
         if (!std::holds_alternative<Message::AdmittedPeer>(admitted))
-            state.SkipWithError(std::get<std::string>(admitted).c_str());
+            state.SkipWithError(std::get<Message::Refused>(admitted).reason.c_str());
     }
 }
 

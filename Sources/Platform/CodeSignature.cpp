@@ -4,6 +4,7 @@
 #include "Hex.hpp"
 #include "ReadFile.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform::codesign {
@@ -70,54 +72,57 @@ std::int64_t nanoseconds(const timespec& t) {
 
 // The file's hash, from the cache while its stamp is the one hashed. A file
 // above the cap is refused unread, one that changes while it is read is refused.
-std::variant<std::string, Refusal> programHash(int fd, const std::string& path, uid_t user, HashCache& cache,
+std::variant<std::string, Refusal> programHash(int fd, const ProgramId& program, uid_t user, HashCache& cache,
                                                std::chrono::milliseconds bound) {
-    struct stat before {};
-    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) return Refusal{path + " cannot be read"};
-    if (before.st_size > programFileCap)
-        return Refusal{path + " is larger than any program of the bundle (" + std::to_string(before.st_size) +
-                       " bytes)"};
-    const auto stamp = stampOf(before);
+    const auto& path = program.path;
+    if (program.stamp.size > programFileCap)
+        return Refusal{path + " is larger than any program of the bundle (" +
+                           std::to_string(program.stamp.size) + " bytes)",
+                       program};
+    const auto until = std::chrono::steady_clock::now() + bound;
     return cache.hash(
-        stamp, user,
+        program.stamp, user,
         [&]() -> std::variant<std::string, Refusal> {
-            auto hash = sha256OfFile(fd);
+            auto hash = sha256OfFile(fd, until);
             struct stat after {};
-            if (!hash || ::fstat(fd, &after) != 0) return Refusal{path + " cannot be read"};
-            if (stampOf(after) != stamp) return Refusal{path + " changed while it was read"};
+            if (!hash || ::fstat(fd, &after) != 0) return Refusal{path + " cannot be read in time"};
+            if (stampOf(after) != program.stamp) return Refusal{path + " changed while it was read"};
             return *hash;
         },
         bound);
 }
 
 // Checks the signature of the program behind `procLink` (/proc/<pid>/exe)
-// against the file the process really runs.
+// against the file the process really runs: opened once, and named and
+// stamped through that opening, so that what is judged is one file.
 std::variant<Verified, Refusal> verifiedSignature(const std::string& procLink, uid_t user,
                                                   const std::optional<std::string>& expectedIdentifier,
                                                   const std::optional<std::string>& expectedKey,
                                                   HashCache& cache, std::chrono::milliseconds bound) {
-    auto path = executableOf(procLink);
+    Fd file(::open(procLink.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Refusal{"its program cannot be found"};
+    auto path = executableOf("/proc/self/fd/" + std::to_string(file.get()));
     if (!path) return Refusal{"its program cannot be found"};
+    const ProgramId program{stampOf(st), *path};
     auto where = signaturePath(*path);
     auto content = where ? readSignatureFile(*where) : std::nullopt;
     auto signature = content ? parse(*content) : std::nullopt;
-    if (!signature) return Refusal{*path + " is not signed"};
+    if (!signature) return Refusal{*path + " is not signed", program};
     // The cheap checks first, so that only a signature of our own team makes us read the program.
     if (expectedIdentifier && signature->identifier != *expectedIdentifier)
-        return Refusal{*path + " is signed as " + signature->identifier};
+        return Refusal{*path + " is signed as " + signature->identifier, program};
     if (expectedKey && signature->publicKey != *expectedKey)
-        return Refusal{*path + " is signed by another team (" + signature->teamIdentifier + ")"};
-    if (!selfConsistent(*signature)) return Refusal{*path + " carries a signature that does not verify"};
-    Fd file(::open(procLink.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return Refusal{*path + " cannot be read"};
-    auto hash = programHash(file.get(), *path, user, cache, bound);
+        return Refusal{*path + " is signed by another team (" + signature->teamIdentifier + ")", program};
+    if (!selfConsistent(*signature))
+        return Refusal{*path + " carries a signature that does not verify", program};
+    auto hash = programHash(file.get(), program, user, cache, bound);
     if (auto* refusal = std::get_if<Refusal>(&hash)) return *refusal;
     if (std::get<std::string>(hash) != signature->sha256)
-        return Refusal{*path + " has changed since it was signed"};
-    struct stat st {};
-    ::fstat(file.get(), &st);
+        return Refusal{*path + " has changed since it was signed", program};
     return Verified{Identity{signature->identifier, signature->teamIdentifier, signature->publicKey}, *path,
-                    stampOf(st)};
+                    program.stamp};
 }
 
 } // namespace
@@ -169,7 +174,7 @@ std::optional<Signature> parse(std::string_view content) {
     return s;
 }
 
-std::optional<std::string> sha256OfFile(int fd) {
+std::optional<std::string> sha256OfFile(int fd, std::optional<std::chrono::steady_clock::time_point> until) {
     initialiseSodium();
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
@@ -178,6 +183,7 @@ std::optional<std::string> sha256OfFile(int fd) {
         ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
         if (n < 0) return std::nullopt;
         if (n == 0) break;
+        if (until && std::chrono::steady_clock::now() > *until) return std::nullopt;
         crypto_hash_sha256_update(&state, buffer.data(), static_cast<unsigned long long>(n));
         at += n;
     }
@@ -211,37 +217,105 @@ std::optional<FileStamp> programStamp(pid_t pid) {
     return stampOf(st);
 }
 
+std::optional<ProgramId> runningProgram(pid_t pid) {
+    if (pid <= 0) return std::nullopt;
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    auto path = executableOf(link);
+    struct statx st {};
+    // Whatever the file system would say now, the kernel's copy of the
+    // attributes: a stamp changed through this kernel is in it.
+    if (!path || ::statx(AT_FDCWD, link.c_str(), AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &st) != 0)
+        return std::nullopt;
+    auto nanos = [](const statx_timestamp& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    return ProgramId{{static_cast<dev_t>(makedev(st.stx_dev_major, st.stx_dev_minor)),
+                      static_cast<ino_t>(st.stx_ino), static_cast<off_t>(st.stx_size), nanos(st.stx_mtime),
+                      nanos(st.stx_ctime)},
+                     *path};
+}
+
 std::variant<std::string, Refusal> HashCache::hash(const FileStamp& stamp, uid_t user, const Read& read,
                                                    std::chrono::milliseconds bound) {
-    const auto until = std::chrono::steady_clock::now() + bound;
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + bound;
     std::unique_lock lock(mutex_);
+    std::optional<ReadTurns::Ticket> ticket;
     for (;;) {
-        if (auto it = hashes_.find(stamp); it != hashes_.end()) return it->second;
-        // The same file being read: its hash is ours too. Another file of the
-        // same user being read: this one waits its turn.
-        if (!reading_.contains(stamp) && !readers_.contains(user)) break;
-        if (changed_.wait_until(lock, until) == std::cv_status::timeout)
-            return Refusal{"another program of user " + std::to_string(user) + " is being read"};
+        if (auto it = hashes_.find(stamp); it != hashes_.end()) {
+            if (ticket) turns_.withdraw(*ticket);
+            keep(user, stamp);
+            return it->second;
+        }
+        // The same file being read: its hash is ours too. Otherwise this
+        // user's turn to read, which may have to wait.
+        if (!reading_.contains(stamp)) {
+            if (!ticket) ticket = turns_.ask(user);
+            if (turns_.begin(*ticket, Clock::now(), until)) break;
+        } else if (ticket) {
+            // Its place in line would keep others' turns for a read it needs no more.
+            turns_.withdraw(*ticket);
+            ticket.reset();
+            changed_.notify_all();
+        }
+        // A slot also frees when a read passes its deadline.
+        auto wake = until;
+        if (auto next = turns_.nextDeadline(Clock::now())) wake = std::min(wake, *next);
+        changed_.wait_until(lock, wake);
+        if (Clock::now() >= until) {
+            if (ticket) turns_.withdraw(*ticket);
+            const bool own = turns_.reading(user);
+            changed_.notify_all(); // its place in line may have been what others waited for
+            return Refusal{own ? "another program of user " + std::to_string(user) + " is being read"
+                               : "other users' programs are being read"};
+        }
     }
     reading_.insert(stamp);
-    readers_.insert(user);
     lock.unlock();
     auto outcome = read();
     lock.lock();
     reading_.erase(stamp);
-    readers_.erase(user);
-    if (auto* hash = std::get_if<std::string>(&outcome)) {
-        if (hashes_.size() >= capacity) hashes_.clear(); // programs come and go rarely; start over
-        hashes_[stamp] = *hash;
+    turns_.end(*ticket);
+    if (std::holds_alternative<std::string>(outcome)) {
+        hashes_[stamp] = std::get<std::string>(outcome);
+        keep(user, stamp);
     }
     changed_.notify_all();
     return outcome;
 }
 
+void HashCache::keep(uid_t user, const FileStamp& stamp) {
+    auto release = [this](const FileStamp& s) {
+        if (--keepers_[s] > 0) return;
+        keepers_.erase(s);
+        hashes_.erase(s);
+    };
+    lastKept_[user] = ++keeps_;
+    auto& kept = keptBy_[user];
+    if (auto it = std::find(kept.begin(), kept.end(), stamp); it != kept.end()) {
+        kept.erase(it);
+        kept.push_back(stamp);
+        return;
+    }
+    kept.push_back(stamp);
+    ++keepers_[stamp];
+    if (kept.size() > keptPerUser) {
+        release(kept.front());
+        kept.pop_front();
+    }
+    if (keptBy_.size() <= keptUsers) return;
+    // The user that kept nothing for longest lets go of its hashes.
+    auto oldest = std::min_element(lastKept_.begin(), lastKept_.end(), [](const auto& a, const auto& b) {
+                      return a.second < b.second;
+                  })->first;
+    for (const auto& s : keptBy_[oldest])
+        release(s);
+    keptBy_.erase(oldest);
+    lastKept_.erase(oldest);
+}
+
 std::optional<Identity> ownIdentity() {
     HashCache once;
     auto checked = verifiedSignature("/proc/self/exe", ::getuid(), std::nullopt, std::nullopt, once,
-                                     std::chrono::milliseconds::zero());
+                                     std::chrono::minutes(1));
     auto* verified = std::get_if<Verified>(&checked);
     if (!verified) return std::nullopt;
     return verified->identity;

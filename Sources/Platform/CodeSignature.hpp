@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ReadTurns.hpp"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -59,8 +63,10 @@ std::string serialise(const Signature& signature);
 // Nothing when the text is not a signature of this form.
 std::optional<Signature> parse(std::string_view text);
 
-// Lowercase hex SHA-256 of what `fd` reads from its start; nothing on a read error.
-std::optional<std::string> sha256OfFile(int fd);
+// Lowercase hex SHA-256 of what `fd` reads from its start; nothing on a read
+// error, or when it has not finished by `until`.
+std::optional<std::string> sha256OfFile(int fd,
+                                        std::optional<std::chrono::steady_clock::time_point> until = {});
 
 // The signature stands by itself: its team is its key's, and the key signed
 // its identifier, team and hash. Says nothing of which file it belongs to.
@@ -69,11 +75,6 @@ bool selfConsistent(const Signature& signature);
 // The identity of the running program, checked against its own file; nothing
 // when it is unsigned or its signature does not verify.
 std::optional<Identity> ownIdentity();
-
-// Why a process does not satisfy a requirement, in words for the log.
-struct Refusal {
-    std::string reason;
-};
 
 // A program larger than this is no program of the bundle (the application is
 // about 1.3 MB): it is refused without being read.
@@ -94,28 +95,59 @@ FileStamp stampOf(const struct stat& st);
 // The stamp of the file process `pid` runs; nothing when it cannot be seen.
 std::optional<FileStamp> programStamp(pid_t pid);
 
+// A program as a check judges it: the file, and the name its signature is
+// found by.
+struct ProgramId {
+    FileStamp stamp;
+    std::string path;
+    friend auto operator<=>(const ProgramId&, const ProgramId&) = default;
+};
+// The program process `pid` runs, from what the kernel keeps of it: its name
+// and the attributes it holds of the file, never asking the file's file system
+// (which another user may have made one that never answers). Nothing when the
+// process has ended.
+std::optional<ProgramId> runningProgram(pid_t pid);
+
+// Why a process does not satisfy a requirement, in words for the log; and the
+// program, when the refusal is of that file and holds as long as it is
+// unchanged (not signed, or not by this team, or not this content).
+struct Refusal {
+    std::string reason;
+    std::optional<ProgramId> program = std::nullopt;
+};
+
 // The hashes of program files already read, by stamp, so that a program that
 // connects again is not hashed again while its file is unchanged; and the
-// reads under way, so that what any one user makes the service read costs one
-// core at most. Safe to use from several threads.
+// reads under way. Reading takes two cores at most, one read per user at a
+// time, users taking turns (ReadTurns.hpp); each user keeps the hashes of the
+// last few programs it ran, so that no other user's reads push the
+// application's out. Safe to use from several threads.
 class HashCache {
   public:
     using Read = std::function<std::variant<std::string, Refusal>()>;
 
     // The hash of the file `stamp` names: known already, or that of a read of
-    // the same file under way, waited for; otherwise `read` runs once no other
-    // read of `user`'s is under way. A refusal when that would take longer
-    // than `bound`.
+    // the same file under way, waited for; otherwise `read` runs at `user`'s
+    // turn. A refusal when that would take longer than `bound`; `read` itself
+    // is told to end by then.
     std::variant<std::string, Refusal> hash(const FileStamp& stamp, uid_t user, const Read& read,
                                             std::chrono::milliseconds bound);
 
   private:
-    static constexpr std::size_t capacity = 64;
+    void keep(uid_t user, const FileStamp& stamp);
+
+    // Four programs a user is plenty: the application, and one being updated.
+    static constexpr std::size_t keptPerUser = 4;
+    static constexpr std::size_t keptUsers = 256;
     std::mutex mutex_;
     std::condition_variable changed_;
+    ReadTurns turns_{2};
     std::map<FileStamp, std::string> hashes_;
+    std::map<FileStamp, std::size_t> keepers_;
+    std::map<uid_t, std::deque<FileStamp>> keptBy_; // most recent last
+    std::map<uid_t, std::uint64_t> lastKept_;
+    std::uint64_t keeps_ = 0;
     std::set<FileStamp> reading_;
-    std::set<uid_t> readers_;
 };
 
 // A process whose program verified: who signed it, and which file it is.

@@ -167,12 +167,12 @@ std::optional<pid_t> tracer(pid_t pid) {
     return text ? tracerIn(*text) : std::nullopt;
 }
 
-std::optional<std::string> foreignCode(pid_t pid, FileId program) {
+std::optional<Unsafe> foreignCode(pid_t pid, FileId program) {
     auto environ = procFile(pid, "environ");
-    if (!environ) return "its environment cannot be read";
-    if (auto variable = loaderVariableIn(*environ)) return variable;
+    if (!environ) return Unsafe{"its environment cannot be read", false};
+    if (auto variable = loaderVariableIn(*environ)) return Unsafe{*variable};
     auto maps = procFile(pid, "maps");
-    if (!maps) return "its mappings cannot be read";
+    if (!maps) return Unsafe{"its mappings cannot be read", false};
     // Each file as it is mapped, through the kernel's own link to it: its
     // name may have been given since to another file.
     const std::string files = "/proc/" + std::to_string(pid) + "/map_files/";
@@ -181,7 +181,9 @@ std::optional<std::string> foreignCode(pid_t pid, FileId program) {
         struct stat st {};
         if (::stat((files + mapping.range).c_str(), &st) == 0)
             file = MappedFile{{st.st_dev, st.st_ino}, st.st_uid, st.st_mode};
-        if (auto reason = untrustedMapping(mapping, file, program)) return reason;
+        // A library unmapped since maps was read cannot be examined: that says
+        // nothing lasting of the process.
+        if (auto reason = untrustedMapping(mapping, file, program)) return Unsafe{*reason, file.has_value()};
     }
     return std::nullopt;
 }
@@ -212,13 +214,13 @@ std::shared_ptr<const PidFd> peerHandle(int socket, pid_t pid) {
     return std::make_shared<const PidFd>(fd);
 }
 
-std::optional<std::string> foreignNamespace(pid_t pid) {
+std::optional<Unsafe> foreignNamespace(pid_t pid) {
     const std::string ns = "/proc/" + std::to_string(pid) + "/ns/";
     for (const char* kind : {"pid", "user"}) {
         auto theirs = fileId(ns + kind);
-        if (!theirs) return "its namespaces cannot be read";
+        if (!theirs) return Unsafe{"its namespaces cannot be read", false};
         if (theirs != fileId(std::string("/proc/self/ns/") + kind))
-            return std::string("it runs in a ") + kind + " namespace other than the service's";
+            return Unsafe{std::string("it runs in a ") + kind + " namespace other than the service's"};
     }
     return std::nullopt;
 }

@@ -47,9 +47,18 @@ struct Recorded {
     std::shared_ptr<const PidFd> handle; // may be empty
 };
 
+// Why a process may not be served. Lasting: what was found stays true of the
+// process for its life (namespaces of its own, code it has loaded, how it was
+// started); otherwise it could only not be read at that moment.
+struct Unsafe {
+    std::string reason;
+    bool lasting = true;
+    friend bool operator==(const Unsafe&, const Unsafe&) = default;
+};
+
 // Why the process does not share this process's pid and user namespaces:
 // inside its own, a process may claim to be another.
-std::optional<std::string> foreignNamespace(pid_t pid);
+std::optional<Unsafe> foreignNamespace(pid_t pid);
 
 // One file, whatever its name.
 struct FileId {
@@ -76,7 +85,7 @@ struct MappedFile {
 // Why code other than `program` (the signed file) and the system's own
 // libraries runs or may run in the process; nothing when none does. Reads its
 // environment and its executable mappings, and the files behind them.
-std::optional<std::string> foreignCode(pid_t pid, FileId program);
+std::optional<Unsafe> foreignCode(pid_t pid, FileId program);
 
 // The readers and the rule behind them, given the text of /proc/<pid>/stat,
 // status, environ (NUL-separated) and maps.

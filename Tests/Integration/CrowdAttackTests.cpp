@@ -96,13 +96,30 @@ TEST_P(Churn, TheTickKeepsTimeAndTheApplicationIsServed) {
 INSTANTIATE_TEST_SUITE_P(Processes, Churn, ::testing::Values(1, 8),
                          [](const auto& info) { return std::to_string(info.param) + "Processes"; });
 
+// One account running a plain program that keeps 32 connections open for
+// 20 s and opens another as soon as the service closes one: the first is
+// refused after a check of its program, the others at the door for the
+// refusal kept, each costing the service about what it costs the attacker
+// (Bench/door-cost).
+TEST_F(CrowdAttack, AProgramRefusedOnceIsTurnedAwayAtTheDoor) {
+    auto plain = tovrin::test::systemRoot() / "reconnect";
+    fs::copy_file(TOVRIN_MESSAGE_CLIENT, plain);
+    std::vector<std::unique_ptr<Process>> crowd;
+    crowd.push_back(std::make_unique<Process>("/usr/bin/setpriv", asNobody(plain, {"crowd", "32", "20"})));
+    pushWhileAttacked(crowd, 12); // a push a heartbeat, each ending an episode of refusals
+    EXPECT_NE(service_->log().find(plain.string() + " is not signed"), std::string::npos) << service_->log();
+    EXPECT_NE(service_->log().find(") again: " + plain.string() + " is not signed"), std::string::npos)
+        << service_->log();
+}
+
 // Four accounts, each holding as many connections as one user may for 20 s
 // and opening another at once whenever one is closed: together more than the
-// service takes from everyone. Refused at their check, or admitted as the
-// application run by those accounts and then silent.
+// service takes from everyone. Admitted as the application run by those
+// accounts and then silent, they hold every seat; refused for their program,
+// once at a check and then at the door, they hold seats only until then.
 class Accounts : public CrowdAttack, public ::testing::WithParamInterface<Client> {};
 
-TEST_P(Accounts, FourAccountsHoldingEverySeatDoNotKeepTheApplicationOut) {
+TEST_P(Accounts, FourAccountsCrowdingTheDoorDoNotKeepTheApplicationOut) {
     const auto program = GetParam() == Client::application ? application_ : client(GetParam());
     const std::pair<std::string, std::string> accounts[] = {
         {"nobody", "nogroup"}, {"daemon", "daemon"}, {"bin", "bin"}, {"sys", "sys"}};
@@ -110,7 +127,9 @@ TEST_P(Accounts, FourAccountsHoldingEverySeatDoNotKeepTheApplicationOut) {
     for (const auto& [user, group] : accounts)
         crowds.push_back(std::make_unique<Process>("/usr/bin/setpriv",
                                                    asUser(user, group, program, {"crowd", "32", "20"})));
-    ASSERT_TRUE(service_->waitForLog("every connection is taken")) << service_->log();
+    ASSERT_TRUE(service_->waitForLog(GetParam() == Client::application ? "every connection is taken"
+                                                                       : "is not signed"))
+        << service_->log();
     // One push after the other: a seat freed now and then must not be what lets it in.
     pushWhileAttacked(crowds, 0);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -141,6 +142,63 @@ TEST(HashCache, AUserHasOneReadAtATime) {
     held.release();
     reader.join();
     EXPECT_EQ(hashIn(cache.hash(fileB, nobody, count, std::chrono::milliseconds(0))), "b1");
+}
+
+// Who reads next, two at a time: "nobody" asks for many, two others for one
+// each; each of theirs comes before nobody's second.
+TEST(ReadTurns, UsersTakeTurnsTwoAtATime) {
+    codesign::ReadTurns turns(2);
+    using Time = codesign::ReadTurns::Time;
+    const Time now{};
+    const auto later = now + std::chrono::seconds(3);
+    std::vector<codesign::ReadTurns::Ticket> many;
+    for (int i = 0; i < 4; ++i)
+        many.push_back(turns.ask(nobody));
+    const auto alice = turns.ask(1000), bob = turns.ask(1001);
+    struct Step {
+        const char* what;
+        codesign::ReadTurns::Ticket ticket;
+        bool begins;
+    } steps[] = {
+        {"nobody's second waits for its first", many[1], false},
+        {"nobody's first", many[0], true},
+        {"nobody's second, while its first reads", many[1], false},
+        {"bob, behind alice with one slot left", bob, false},
+        {"alice", alice, true},
+        {"bob, both slots taken", bob, false},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(turns.begin(s.ticket, now, later), s.begins) << s.what;
+    // Nobody's first returns: bob's turn comes before nobody's second.
+    turns.end(many[0]);
+    EXPECT_FALSE(turns.begin(many[1], now, later));
+    EXPECT_TRUE(turns.begin(bob, now, later));
+    // Alice's read never returns: past its deadline its slot is free, alice's turn is not.
+    EXPECT_EQ(turns.nextDeadline(now), later);
+    EXPECT_FALSE(turns.begin(many[1], now, later));
+    EXPECT_TRUE(turns.begin(many[1], later, later + std::chrono::seconds(3)));
+    const auto alicesNext = turns.ask(1000);
+    EXPECT_FALSE(turns.begin(alicesNext, later + std::chrono::seconds(4), later + std::chrono::seconds(7)));
+    EXPECT_TRUE(turns.reading(1000));
+}
+
+TEST(HashCache, TwoReadsAtATimeInAll) {
+    codesign::HashCache cache;
+    HeldRead first("a"), second("b");
+    std::thread one([&] { (void)cache.hash(fileA, nobody, std::ref(first), patient); });
+    std::thread two([&] { (void)cache.hash(fileB, 1000, std::ref(second), patient); });
+    first.waitUntilStarted();
+    second.waitUntilStarted();
+    const codesign::FileStamp fileC{1, 12, 4096, 1, 1};
+    int reads = 0;
+    auto count = [&]() -> Hashed { return "c" + std::to_string(++reads); };
+    EXPECT_EQ(hashIn(cache.hash(fileC, 1001, count, std::chrono::milliseconds(0))),
+              "refused: other users' programs are being read");
+    first.release();
+    one.join();
+    EXPECT_EQ(hashIn(cache.hash(fileC, 1001, count, std::chrono::milliseconds(0))), "c1");
+    second.release();
+    two.join();
 }
 
 TEST(HashCache, AFailedReadIsNotKept) {

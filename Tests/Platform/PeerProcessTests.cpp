@@ -120,7 +120,8 @@ TEST(PeerProcess, TheRunningProcessIsReadThroughItsOwnMappings) {
     EXPECT_EQ(peer::foreignCode(::getpid(), {st.st_dev, st.st_ino}), std::nullopt);
     auto foreign = peer::foreignCode(::getpid(), {st.st_dev, st.st_ino + 1});
     ASSERT_TRUE(foreign);
-    EXPECT_NE(foreign->find("it runs code from /"), std::string::npos) << *foreign;
+    EXPECT_NE(foreign->reason.find("it runs code from /"), std::string::npos) << foreign->reason;
+    EXPECT_TRUE(foreign->lasting);
 }
 
 // A child that enters new namespaces (and, for a pid namespace, forks into it),
@@ -186,7 +187,7 @@ TEST(PeerProcess, APeerInNamespacesOfItsOwnIsFound) {
         InNamespaces child(c.flags);
         const pid_t pid = child.pid();
         ASSERT_GT(pid, 0) << c.found;
-        EXPECT_EQ(peer::foreignNamespace(pid), c.found);
+        EXPECT_EQ(peer::foreignNamespace(pid), peer::Unsafe{c.found});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Listener.hpp"
 
+#include "CheckCounts.hpp"
 #include "Daemon/Files/LogFile.hpp"
 #include "Daemon/Startup/UvHandle.hpp"
 #include "ListeningSocket.hpp"
@@ -8,9 +9,11 @@
 #include "Seats.hpp"
 #include "ServiceMethods.hpp"
 #include "Shared/XPC/WireCodec.hpp"
+#include "Verdicts.hpp"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -22,6 +25,7 @@
 
 namespace wire = TovrinServiceProtocol::wire;
 using TovrinServiceProtocol::Method;
+using Clock = std::chrono::steady_clock;
 
 namespace Message {
 
@@ -72,7 +76,10 @@ struct Listener {
     std::uint64_t lastId = 0;
     std::map<std::uint64_t, std::unique_ptr<Connection>> open;
     std::map<uid_t, std::size_t> perUser;
-    std::map<uid_t, std::size_t> checksPerUser;
+    CheckCounts checks{maxChecksPerUser, maxCheckThreads};
+    // Wakes the queue when checks pass their deadline and make room in all.
+    UvHandle<uv_timer_t> lapse;
+    Verdicts verdicts;
 };
 
 Listener& listener() {
@@ -86,23 +93,12 @@ Connection* find(std::uint64_t id) {
     return it == l.open.end() ? nullptr : it->second.get();
 }
 
-bool checking(const Connection& c) {
-    return c.stage == Stage::admitting || c.stage == Stage::checking;
-}
-
 void count(std::map<uid_t, std::size_t>& counts, uid_t uid, bool add) {
     if (add) {
         ++counts[uid];
     } else if (--counts[uid] == 0) {
         counts.erase(uid);
     }
-}
-
-void enter(Connection& c, Stage stage) {
-    auto& l = listener();
-    if (checking(c)) count(l.checksPerUser, c.uid, false);
-    c.stage = stage;
-    if (checking(c)) count(l.checksPerUser, c.uid, true);
 }
 
 void startChecks();
@@ -112,14 +108,25 @@ void finish(std::uint64_t id) {
     auto it = l.open.find(id);
     if (it == l.open.end()) return;
     auto& c = *it->second;
-    if (checking(c)) count(l.checksPerUser, c.uid, false);
     count(l.perUser, c.uid, false);
     c.poll.close();
     c.timer.close();
     ::close(c.fd);
-    const bool freesACheck = checking(c);
     l.open.erase(it);
-    if (freesACheck) startChecks();
+}
+
+// Said once an episode, and formatted only then.
+void refused(pid_t pid, const std::string& reason, const char* how = "") {
+    auto& flag = listener().episodes.refused;
+    if (!flag) warnOnce(flag, "refused a client (pid " + std::to_string(pid) + ")" + how + ": " + reason);
+}
+
+// What a refusal judged for good is kept, so that the same program or process
+// is turned away at the door next time.
+void keep(const Connection& c, const Refused& refusal) {
+    auto& l = listener();
+    if (refusal.program) l.verdicts.keepProgram(c.uid, *refusal.program, refusal.reason, Clock::now());
+    if (refusal.process) l.verdicts.keepProcess(c.uid, c.pid, c.handle, refusal.reason);
 }
 
 void expired(uv_timer_t* timer) {
@@ -174,13 +181,19 @@ void serve(std::uint64_t id, const nlohmann::json& body) {
 }
 
 // Runs `check` off the loop, then `then` on it with the outcome, unless the
-// connection has been closed meanwhile (its deadline passed).
+// connection has been closed meanwhile (its deadline passed). The check counts
+// until its thread returns, whatever becomes of the connection.
 template <typename Outcome>
-void offTheLoop(Connection& c, std::function<Outcome()> check, void (*then)(Connection&, const Outcome&)) {
+void offTheLoop(Connection& c, Stage stage, std::function<Outcome()> check,
+                void (*then)(Connection&, const Outcome&)) {
+    auto& l = listener();
     const auto id = c.id;
+    c.stage = stage;
     arm(c, checkDeadlineMs);
-    bool started = listener().offLoop->run([id, check = std::move(check), then]() -> OffLoop::Then {
-        return [id, outcome = check(), then] {
+    const auto counted = l.checks.start(c.uid, Clock::now() + std::chrono::milliseconds(checkDeadlineMs));
+    bool started = l.offLoop->run([id, counted, check = std::move(check), then]() -> OffLoop::Then {
+        return [id, counted, outcome = check(), then] {
+            listener().checks.returned(counted);
             if (auto* connection = find(id)) {
                 uv_timer_stop(connection->timer.get());
                 then(*connection, outcome);
@@ -188,17 +201,21 @@ void offTheLoop(Connection& c, std::function<Outcome()> check, void (*then)(Conn
             startChecks(); // its thread is free again
         };
     });
-    if (!started) finish(id);
+    if (started) return;
+    l.checks.returned(counted);
+    finish(id);
 }
 
-void rechecked(Connection& c, const std::pair<std::optional<std::string>, nlohmann::json>& outcome) {
-    if (outcome.first) {
-        warnOnce(listener().episodes.refused,
-                 "refused a request (pid " + std::to_string(c.pid) + "): " + *outcome.first);
+void rechecked(Connection& c, const std::pair<std::optional<Refused>, nlohmann::json>& outcome) {
+    if (const auto& refusal = outcome.first) {
+        keep(c, *refusal);
+        if (!listener().episodes.refused)
+            warnOnce(listener().episodes.refused,
+                     "refused a request (pid " + std::to_string(c.pid) + "): " + refusal->reason);
         finish(c.id);
         return;
     }
-    enter(c, Stage::serving);
+    c.stage = Stage::serving;
     serve(c.id, outcome.second);
 }
 
@@ -255,11 +272,10 @@ void readable(uv_poll_t* handle, int status, int) {
         if (auto* frame = std::get_if<wire::Frame>(&decoded)) {
             uv_poll_stop(c->poll.get());
             uv_timer_stop(c->timer.get());
-            enter(*c, Stage::checking);
             // The request counts only while its sender is still the process admitted.
             const auto peer = c->peer;
-            offTheLoop<std::pair<std::optional<std::string>, nlohmann::json>>(
-                *c,
+            offTheLoop<std::pair<std::optional<Refused>, nlohmann::json>>(
+                *c, Stage::checking,
                 [peer, body = std::move(frame->object)] {
                     return std::make_pair(PeerRequirement::stillAdmitted(peer), body);
                 },
@@ -271,9 +287,10 @@ void readable(uv_poll_t* handle, int status, int) {
 
 // The peer speaks only once told it may: bytes already waiting were written
 // before the check's end, perhaps by a program the process ran before an exec.
-void admitted(Connection& c, const std::variant<AdmittedPeer, std::string>& outcome) {
-    if (auto* refusal = std::get_if<std::string>(&outcome)) {
-        warnOnce(listener().episodes.refused, *refusal);
+void admitted(Connection& c, const std::variant<AdmittedPeer, Refused>& outcome) {
+    if (auto* refusal = std::get_if<Refused>(&outcome)) {
+        keep(c, *refusal);
+        refused(c.pid, refusal->reason);
         finish(c.id);
         return;
     }
@@ -290,7 +307,7 @@ void admitted(Connection& c, const std::variant<AdmittedPeer, std::string>& outc
         return;
     }
     c.peer = std::get<AdmittedPeer>(outcome);
-    enter(c, Stage::waiting);
+    c.stage = Stage::waiting;
     uv_poll_start(c.poll.get(), UV_READABLE, readable);
     arm(c, readTimeoutMs);
 }
@@ -309,23 +326,32 @@ bool hungUp(int fd) {
 }
 
 // Starts the checks of queued connections, oldest first, while the bounds
-// allow: a user with many checks under way waits, others go ahead.
+// allow: a user with many checks under way waits, others go ahead. When the
+// bound in all is what holds them, they are looked at again as soon as a check
+// passes its deadline.
 void startChecks() {
     auto& l = listener();
-    for (auto it = l.open.begin(); it != l.open.end() && l.offLoop->running() < maxCheckThreads;) {
+    auto it = l.open.begin();
+    for (; it != l.open.end() && l.checks.roomInAll(Clock::now());) {
         auto& c = *it->second;
         ++it; // `c` may be finished below
-        if (c.stage != Stage::queued || countOf(l.checksPerUser, c.uid) >= maxChecksPerUser) continue;
+        if (c.stage != Stage::queued || !l.checks.mayStart(c.uid, Clock::now())) continue;
         if (hungUp(c.fd)) {
             finish(c.id);
             continue;
         }
-        enter(c, Stage::admitting);
         const auto id = c.id;
         const platform::peer::Recorded peer{c.pid, c.uid, c.handle};
-        offTheLoop<std::variant<AdmittedPeer, std::string>>(
-            c, [requirement = l.requirement, peer] { return requirement->admit(peer); }, admitted);
+        offTheLoop<std::variant<AdmittedPeer, Refused>>(
+            c, Stage::admitting, [requirement = l.requirement, peer] { return requirement->admit(peer); },
+            admitted);
         it = l.open.upper_bound(id); // a check that could not start finished it, and others may have gone
+    }
+    if (it == l.open.end()) return;
+    if (auto lapse = l.checks.nextLapse(Clock::now())) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*lapse - Clock::now()).count();
+        uv_timer_start(
+            l.lapse.get(), [](uv_timer_t*) { startChecks(); }, static_cast<uint64_t>(wait), 0);
     }
 }
 
@@ -356,31 +382,44 @@ std::size_t mostHeld() {
     return most;
 }
 
-// Whether a connection of `uid` gets a seat, making room for it when the
-// rule says so. The refusals are said once an episode and formatted only
-// then: a connection turned away costs no allocation.
-bool seated(uid_t uid) {
+// Whether a connection of `uid` may have a seat; nothing when it may not,
+// and the refusal said. Said once an episode and formatted only then: a
+// connection turned away costs no allocation.
+std::optional<Seat> seatOf(uid_t uid) {
     auto& l = listener();
     const bool full = l.open.size() >= maxOpenConnections;
-    const std::size_t most = full ? mostHeld() : 0;
-    switch (seatFor(l.open.size(), countOf(l.perUser, uid), most)) {
-    case Seat::take:
-        return true;
-    case Seat::displace:
-        if (makeRoom(uid, most)) return true;
-        break;
-    case Seat::userFull:
-        if (!l.episodes.crowded)
-            warnOnce(l.episodes.crowded,
-                     "too many connections from user " + std::to_string(uid) + "; a new one was closed");
-        return false;
-    case Seat::allTaken:
-        break;
-    }
+    const auto seat = seatFor(l.open.size(), countOf(l.perUser, uid), full ? mostHeld() : 0);
+    if (seat == Seat::take || seat == Seat::displace) return seat;
+    if (!l.episodes.crowded)
+        warnOnce(l.episodes.crowded,
+                 seat == Seat::userFull
+                     ? "too many connections from user " + std::to_string(uid) + "; a new one was closed"
+                     : "every connection is taken; a new one of user " + std::to_string(uid) + " was closed");
+    return std::nullopt;
+}
+
+// Whether the connection gets its seat, making room for it when the rule says so.
+bool seated(uid_t uid, Seat seat) {
+    if (seat == Seat::take) return true;
+    if (makeRoom(uid, mostHeld())) return true;
+    auto& l = listener();
     if (!l.episodes.crowded)
         warnOnce(l.episodes.crowded,
                  "every connection is taken; a new one of user " + std::to_string(uid) + " was closed");
     return false;
+}
+
+// A peer refused before for what it is now, by what the kernel keeps of it:
+// the process, while it runs; the program it runs, by file and name. No
+// check, no thread, nothing read from its files.
+bool refusedBefore(pid_t pid) {
+    auto& l = listener();
+    const std::string* kept = l.verdicts.ofProcess(pid);
+    if (!kept)
+        if (auto program = platform::codesign::runningProgram(pid))
+            kept = l.verdicts.ofProgram(*program, Clock::now());
+    if (kept) refused(pid, *kept, " again");
+    return kept;
 }
 
 void admit(int fd) {
@@ -388,7 +427,12 @@ void admit(int fd) {
     ucred peer{};
     socklen_t length = sizeof peer;
     // Most of a churn has hung up by now: one system call turns it away.
-    if (hungUp(fd) || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || !seated(peer.uid)) {
+    if (hungUp(fd) || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
+        ::close(fd);
+        return;
+    }
+    auto seat = seatOf(peer.uid);
+    if (!seat || refusedBefore(peer.pid) || !seated(peer.uid, *seat)) {
         ::close(fd);
         return;
     }
@@ -436,6 +480,9 @@ void startXPCListener(uv_loop_t* loop) {
     auto& l = Message::listener();
     l.loop = loop;
     l.offLoop = std::make_unique<Message::OffLoop>(loop);
+    if (uv_timer_init(loop, l.lapse.get()) != 0) return;
+    l.lapse.markInitialised();
+    uv_unref(reinterpret_cast<uv_handle_t*>(l.lapse.get()));
     auto socket = Message::openListeningSocket(TovrinServiceProtocol::socketPath());
     if (auto* problem = std::get_if<std::string>(&socket)) {
         log("\u26A0\uFE0F message service: not listening, " + *problem);

@@ -14,7 +14,7 @@ namespace Message {
 // Bounds that leave room for the application whoever else connects: the
 // connections held (Seats.hpp, with the rule for a newcomer when all are
 // taken), and the checks under way per user and in all (those beyond wait
-// their turn).
+// their turn; Seats.hpp says how long a check counts).
 inline constexpr std::size_t maxChecksPerUser = 4;
 inline constexpr std::size_t maxCheckThreads = 16;
 // Real time: a peer that says nothing is let go; a check that takes longer

@@ -28,25 +28,18 @@ OffLoop::~OffLoop() {
 
 bool OffLoop::run(std::function<Then()> work) {
     if (!shared_->async) return false;
-    ++shared_->running;
     try {
         std::thread([shared = shared_, work = std::move(work)] {
             Then then = work();
             std::lock_guard lock(shared->mutex);
-            --shared->running;
             if (!shared->async) return;
             shared->done.push_back(std::move(then));
             uv_async_send(shared->async);
         }).detach();
     } catch (const std::system_error&) {
-        --shared_->running;
         return false;
     }
     return true;
-}
-
-std::size_t OffLoop::running() const {
-    return shared_->running;
 }
 
 void OffLoop::deliver(uv_async_t* async) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -26,15 +25,12 @@ class OffLoop {
 
     // False when no thread could be started; `work` then never runs.
     bool run(std::function<Then()> work);
-    // Threads started and not yet finished.
-    std::size_t running() const;
 
   private:
     struct Shared {
         std::mutex mutex;
         std::deque<Then> done;
         uv_async_t* async = nullptr; // none once the owner is gone
-        std::atomic<std::size_t> running{0};
     };
     static void deliver(uv_async_t* async);
 

@@ -9,23 +9,29 @@ namespace Message {
 
 namespace {
 
-std::string refusal(pid_t pid, const std::string& reason) {
-    return "refused a client (pid " + std::to_string(pid) + "): " + reason;
+Refused ofTheMoment(std::string reason) {
+    return {std::move(reason), std::nullopt, false};
 }
 
-std::optional<std::string> traced(pid_t pid) {
+Refused of(peer::Unsafe unsafe) {
+    return {std::move(unsafe.reason), std::nullopt, unsafe.lasting};
+}
+
+std::optional<Refused> traced(pid_t pid) {
     auto tracer = peer::tracer(pid);
-    if (!tracer) return "its process has ended";
-    if (*tracer != 0) return "it is traced by process " + std::to_string(*tracer);
+    if (!tracer) return ofTheMoment("its process has ended");
+    if (*tracer != 0)
+        return Refused{"it is traced by process " + std::to_string(*tracer), std::nullopt, true};
     return std::nullopt;
 }
 
 // Why what the process is now may not be served: its namespaces, a tracer,
 // code other than its program's. Read after the program is known.
-std::optional<std::string> unsafeNow(pid_t pid, const codesign::FileStamp& program) {
-    if (auto reason = peer::foreignNamespace(pid)) return reason;
-    if (auto reason = traced(pid)) return reason;
-    return peer::foreignCode(pid, {program.device, program.inode});
+std::optional<Refused> unsafeNow(pid_t pid, const codesign::FileStamp& program) {
+    if (auto unsafe = peer::foreignNamespace(pid)) return of(*unsafe);
+    if (auto refused = traced(pid)) return refused;
+    if (auto unsafe = peer::foreignCode(pid, {program.device, program.inode})) return of(*unsafe);
+    return std::nullopt;
 }
 
 } // namespace
@@ -58,37 +64,39 @@ const std::optional<codesign::Identity>& PeerRequirement::team() {
 // the connect and the check is not seen. Root can change any process unseen.
 // The Mac's signature checks of the running code, page by page, have no equal
 // here.
-std::variant<AdmittedPeer, std::string> PeerRequirement::admit(const peer::Recorded& recorded) {
+std::variant<AdmittedPeer, Refused> PeerRequirement::admit(const peer::Recorded& recorded) {
     const pid_t pid = recorded.pid;
     if (!team())
-        return std::string("this service carries no team signature, so it cannot check its clients; "
+        return ofTheMoment("this service carries no team signature, so it cannot check its clients; "
                            "refusing them");
     const auto started = peer::startTime(pid);
-    if (!started) return refusal(pid, "its process has ended");
+    if (!started) return ofTheMoment("its process has ended");
     // Inside namespaces of its own a process may name another as the sender:
     // known before anything of its program is read.
-    if (auto reason = peer::foreignNamespace(pid)) return refusal(pid, *reason);
-    if (auto reason = traced(pid)) return refusal(pid, *reason);
+    if (auto unsafe = peer::foreignNamespace(pid)) return of(*unsafe);
+    if (auto refused = traced(pid)) return *refused;
     auto checked = codesign::checkProcess(pid, recorded.uid, codesign::applicationIdentifier, *team(),
                                           hashes_, std::chrono::milliseconds(checkDeadlineMs));
-    if (auto* refused = std::get_if<codesign::Refusal>(&checked)) return refusal(pid, refused->reason);
+    if (auto* refused = std::get_if<codesign::Refusal>(&checked))
+        return Refused{refused->reason, refused->program, false};
     const auto& verified = std::get<codesign::Verified>(checked);
     // Still the same process, running the file checked and nothing else, when
     // the check ends: an exec during it shows as another file, a new process as
     // another start or an ended handle.
     AdmittedPeer admitted{pid, *started, verified.program, recorded.handle};
-    if (auto reason = stillAdmitted(admitted)) return refusal(pid, *reason);
+    if (auto refused = stillAdmitted(admitted)) return *refused;
     return admitted;
 }
 
-std::optional<std::string> PeerRequirement::stillAdmitted(const AdmittedPeer& admitted) {
-    if (peer::startTime(admitted.pid) != admitted.startTime) return "its process has ended";
-    if (codesign::programStamp(admitted.pid) != admitted.program) return "it runs another program now";
-    if (auto reason = unsafeNow(admitted.pid, admitted.program)) return reason;
+std::optional<Refused> PeerRequirement::stillAdmitted(const AdmittedPeer& admitted) {
+    if (peer::startTime(admitted.pid) != admitted.startTime) return ofTheMoment("its process has ended");
+    if (codesign::programStamp(admitted.pid) != admitted.program)
+        return ofTheMoment("it runs another program now");
+    auto refused = unsafeNow(admitted.pid, admitted.program);
     // Last: while the process the kernel recorded still runs, every read above
     // under its pid was of it.
-    if (admitted.handle && !admitted.handle->running()) return "its process has ended";
-    return std::nullopt;
+    if (admitted.handle && !admitted.handle->running()) return ofTheMoment("its process has ended");
+    return refused;
 }
 
 } // namespace Message

@@ -32,4 +32,12 @@ constexpr Seat seatFor(std::size_t open, std::size_t ofUser, std::size_t most) {
     return ofUser + 1 < most ? Seat::displace : Seat::allTaken;
 }
 
+// The checks behind the seats (Listener.hpp's bounds, CheckCounts.hpp): a
+// user's checks count against the user until their threads return, a check
+// stuck past its deadline included, even once its connection is closed; in all,
+// checks count only until their deadline. Reads that never return (a file on a
+// mount that never answers) thus hold at most one user's few threads each,
+// never every thread: everyone else's checks, the application's among them,
+// still start.
+
 } // namespace Message
