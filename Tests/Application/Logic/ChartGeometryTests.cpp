@@ -167,13 +167,19 @@ TEST(ChartGeometry, TheSummarySpanCountsCalendarDaysAtAnyHour) {
         double now;
     };
     const Case cases[] = {
+        {"Mar 14 00:00", 1773442800},
         {"Mar 14 00:30", 1773444600},
         {"Mar 14 09:00", 1773475200},
         {"Mar 14 11:59", 1773485940},
         {"Mar 14 12:01", 1773486060},
         {"Mar 14 23:59", 1773529140},
+        {"Mar 29 00:00, a 23-hour day begins", 1774738800},
         {"Mar 29 09:00, a 23-hour day", 1774767600},
+        {"Mar 30 00:00, after a 23-hour day", 1774821600},
+        {"Oct 25 00:00, a 25-hour day begins", 1792879200},
         {"Oct 25 09:00, a 25-hour day", 1792915200},
+        {"Oct 26 00:00, after a 25-hour day", 1792969200},
+        {"Apr 10 00:00, summer time began in the month", 1775772000},
         {"Apr 10 09:00, summer time began in the month", 1775804400},
         {"Apr 10 21:00, summer time began in the month", 1775847600},
     };
