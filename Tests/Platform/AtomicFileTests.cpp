@@ -1,4 +1,4 @@
-#include "MacSimFixture.hpp"
+#include "OwnProcess.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -29,23 +28,20 @@ TEST(AtomicFile, ReplacesContentKeepsModeAndLeavesNoTemporary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
-// A process's umask is the one it started with (a service launched under
-// 077), which the writer reads once: the write runs in a process of its own,
-// this test run again under that umask.
+// The writer reads the umask once, as the process started with it (a service
+// launched under 077).
 TEST(AtomicFile, NewFilesAreReadableByAllWhateverTheUmask) {
-    fs::path dir = platform::systemPath("/atomic-umask");
-    if (std::getenv("TOVRIN_TEST_UNDER_UMASK")) {
-        fs::create_directories(dir);
-        ASSERT_TRUE(platform::writeFileAtomically(dir / "status.json", "{}"));
-        EXPECT_EQ(fs::status(dir / "status.json").permissions(), fs::perms(0644));
-        return;
-    }
     const mode_t before = ::umask(077);
-    const auto run = tovrin::test::runProgram(
-        "/proc/self/exe", {"--gtest_filter=AtomicFile.NewFilesAreReadableByAllWhateverTheUmask"}, 30s,
-        {"TOVRIN_TEST_UNDER_UMASK=1"});
+    const bool ran = tovrin::test::ranInOwnProcess();
     ::umask(before);
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    if (ran) return;
+    fs::path dir = platform::systemPath("/atomic-umask");
+    fs::create_directories(dir);
+    ::umask(077);
+    bool written = platform::writeFileAtomically(dir / "status.json", "{}");
+    ::umask(before);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(fs::status(dir / "status.json").permissions(), fs::perms(0644));
 }
 
 TEST(AtomicFile, TheSameBytesAreNotWrittenAgainUnlessTheFileChangedMeanwhile) {
