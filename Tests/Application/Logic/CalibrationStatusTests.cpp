@@ -137,8 +137,7 @@ TEST(CalibrationStatus, CapacityTrendAcrossRuns) {
         {3, 4975, "Measured over 3 months, you've lost 25 mAh: 100% down to 100%."},
     };
     for (const auto& c : cases) {
-        const auto status =
-            withRuns(json::array({run(0, 5000, 5000), run(c.months * month, 5000, c.lastAfter)}));
+        const auto status = withRuns(json::array({run(0, 5000, 5000), run(c.months * month, 5000, c.lastAfter)}));
         EXPECT_EQ(status.trend(), c.text ? std::optional<QString>(*c.text) : std::nullopt) << c.months;
     }
     EXPECT_FALSE(withRuns(json::array({run(0, 5000, 5000)})).trend());

@@ -33,10 +33,9 @@ TEST(StatusMirror, FreshnessStaleStateAndWhatAStaleFileStillShows) {
         const char* state;
     };
     const Case cases[] = {
-        {statusNow, "hold"},       {statusNow - 60, "hold"},
-        {statusNow - 61, "stale"}, {statusNow + 30, "hold"},
-        {statusNow + 60, "hold"},  {statusNow + 61, "stale"}, // a clock set forward must not keep it alive
-        {nullptr, "stale"},        {"1800000000", "stale"},
+        {statusNow, "hold"},      {statusNow - 60, "hold"},      {statusNow - 61, "stale"}, {statusNow + 30, "hold"},
+        {statusNow + 60, "hold"}, {statusNow + 61, "stale"}, // a clock set forward must not keep it alive
+        {nullptr, "stale"}, {"1800000000", "stale"},
     };
     for (const auto& c : cases) {
         const auto m = app::mirrorStatus(status({{"ts", c.ts}}), statusNow, true);
@@ -94,8 +93,7 @@ TEST(StatusMirror, ReadingsByTheirTypes) {
 }
 
 TEST(StatusMirror, TheCalibrationObjectAndTheUsersHold) {
-    EXPECT_EQ(app::mirrorStatus(status({{"cal", {{"phase", "fill"}}}}), statusNow, true).cal["phase"],
-              "fill");
+    EXPECT_EQ(app::mirrorStatus(status({{"cal", {{"phase", "fill"}}}}), statusNow, true).cal["phase"], "fill");
     EXPECT_EQ(app::mirrorStatus(status({{"cal", "fill"}}), statusNow, true).cal, Json::object());
 
     // Start pressed: the service still publishes idle for a while.
