@@ -4,6 +4,7 @@
 #include "Daemon/Light/MagSafeLight.hpp"
 #include "Daemon/Startup/ServiceLoop.hpp"
 #include "Daemon/Tick/Globals.hpp"
+#include "OwnProcess.hpp"
 #include "Shared/SMC/SMC.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ using tovrin::test::Json;
 using tovrin::test::MacSim;
 using namespace constants;
 
+// The service's globals are one service's, as in its own process: each test runs in
+// a process of its own when the program runs whole.
 struct LightPass : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(mac.running()) << mac.error();
@@ -43,6 +46,7 @@ struct LightPass : ::testing::Test {
 };
 
 TEST_F(LightPass, EachSteadyModeIsWrittenOnceAndThenOnlyRead) {
+    if (tovrin::test::ranInOwnProcess()) return;
     struct Step {
         LedMode mode;
         const char* shown;
@@ -62,6 +66,7 @@ TEST_F(LightPass, EachSteadyModeIsWrittenOnceAndThenOnlyRead) {
 }
 
 TEST_F(LightPass, MacOSTakingTheLightBackIsSaidOnceAndRewrittenEachTime) {
+    if (tovrin::test::ranInOwnProcess()) return;
     setLED(LED_GREEN);
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(writeKey("ACLC", {LED_ORANGE})); // macOS's own colour
@@ -79,6 +84,7 @@ TEST_F(LightPass, MacOSTakingTheLightBackIsSaidOnceAndRewrittenEachTime) {
 }
 
 TEST_F(LightPass, WithoutTheKeyNothingIsReadWrittenOrTimed) {
+    if (tovrin::test::ranInOwnProcess()) return;
     gLedSupported = false;
     for (auto mode : {LedMode::green, LedMode::orange, LedMode::system, LedMode::blink}) {
         gMode = mode;
@@ -90,6 +96,7 @@ TEST_F(LightPass, WithoutTheKeyNothingIsReadWrittenOrTimed) {
 }
 
 TEST_F(LightPass, TheBlinkTimerLivesExactlyWhileBlinking) {
+    if (tovrin::test::ranInOwnProcess()) return;
     gMode = LedMode::blink;
     showLightMode(LedMode::blink);
     ASSERT_TRUE(gBlinkTimer);
@@ -111,6 +118,7 @@ TEST_F(LightPass, TheBlinkTimerLivesExactlyWhileBlinking) {
 }
 
 TEST_F(LightPass, APassiveServiceHandsTheLightBackAndNeverBlinksAgain) {
+    if (tovrin::test::ranInOwnProcess()) return;
     for (bool* passive : {&gDormant, &gReleased}) {
         gMode = LedMode::blink;
         showLightMode(LedMode::blink);
@@ -140,6 +148,7 @@ TEST_F(LightPass, APassiveServiceHandsTheLightBackAndNeverBlinksAgain) {
 }
 
 TEST_F(LightPass, OnTheNativeLimitTheHandedBackLightIsLeftAlone) {
+    if (tovrin::test::ranInOwnProcess()) return;
     gGate->mechanism = ChargeGate::Mechanism::nativeLimit;
     ASSERT_TRUE(writeKey("ACLC", {LED_GREEN}));
     const auto before = lightWrites().size();

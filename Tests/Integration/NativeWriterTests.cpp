@@ -6,6 +6,7 @@
 #include "Daemon/Native/NativeLimit.hpp"
 #include "Daemon/Native/PowerUI.hpp"
 #include "Daemon/Tick/Globals.hpp"
+#include "OwnProcess.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@ std::string describe(const Json& call) {
     return text;
 }
 
+// The service's globals are one service's, as in its own process: each test runs in
+// a process of its own when the program runs whole.
 struct NativeWriter : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(mac.running()) << mac.error();
@@ -56,6 +59,7 @@ struct NativeWriter : ::testing::Test {
 };
 
 TEST_F(NativeWriter, StepsOfTheClientGoThroughItAloneAndTheRestThroughThePreferences) {
+    if (tovrin::test::ranInOwnProcess()) return;
     struct Row {
         const char* name;
         int before; // macOS's limit, 100 = off
@@ -113,6 +117,7 @@ TEST_F(NativeWriter, StepsOfTheClientGoThroughItAloneAndTheRestThroughThePrefere
 }
 
 TEST_F(NativeWriter, AFailedWriteSaysSoAndIsStillAnnounced) {
+    if (tovrin::test::ranInOwnProcess()) return;
     macOSLimit(100);
     ASSERT_TRUE(mac.set("native-sync-fails", 1));
     bool took = true;
@@ -128,6 +133,7 @@ TEST_F(NativeWriter, AFailedWriteSaysSoAndIsStillAnnounced) {
 }
 
 TEST_F(NativeWriter, TheBatteryMenusChargeToFullIsReadAndAWriteEndsIt) {
+    if (tovrin::test::ranInOwnProcess()) return;
     EXPECT_EQ(NativeLimit::tempDisabledUntil(), std::nullopt);
     ASSERT_TRUE(mac.set("charge-to-full-until", 3600));
     const double expected = mac.status()["time"].get<double>() + 3600;
@@ -141,6 +147,7 @@ TEST_F(NativeWriter, TheBatteryMenusChargeToFullIsReadAndAWriteEndsIt) {
 }
 
 TEST_F(NativeWriter, HandBackGivesTheUsersLimitOrOff) {
+    if (tovrin::test::ranInOwnProcess()) return;
     struct Row {
         const char* name;
         ChargeGate::Mechanism mechanism;

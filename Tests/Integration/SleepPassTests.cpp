@@ -4,6 +4,7 @@
 #include "Daemon/Sleep/SleepPlan.hpp"
 #include "Daemon/Sleep/SleepWake.hpp"
 #include "Daemon/Tick/Globals.hpp"
+#include "OwnProcess.hpp"
 #include "Platform/ScheduledWake.hpp"
 #include "Platform/SystemPower.hpp"
 #include "Shared/Battery/SmartBattery.hpp"
@@ -19,6 +20,8 @@ using namespace std::chrono_literals;
 using tovrin::test::Json;
 using tovrin::test::MacSim;
 
+// The service's globals are one service's, as in its own process: each test runs in
+// a process of its own when the program runs whole.
 struct SleepPass : ::testing::Test {
     void start(const std::vector<std::string>& args, const Json& config) {
         mac = std::make_unique<MacSim>("single-key", 1, args);
@@ -44,6 +47,7 @@ struct SleepPass : ::testing::Test {
 };
 
 TEST_F(SleepPass, InsideTheBandTheGateClosesForTheNight) {
+    if (tovrin::test::ranInOwnProcess()) return;
     start({"--percent", "78"}, {{"limit", 80}, {"hysteresis", 5}});
     prepareForSleep();
     EXPECT_EQ(gState, ChargeState::hold);
@@ -60,6 +64,7 @@ TEST_F(SleepPass, InsideTheBandTheGateClosesForTheNight) {
 }
 
 TEST_F(SleepPass, AForcedDischargeBecomesAHoldForTheNight) {
+    if (tovrin::test::ranInOwnProcess()) return;
     start({"--percent", "90"}, {{"limit", 80}, {"discharge", true}});
     applyState(ChargeState::discharge);
     ASSERT_EQ(mac->key("CHIE"), "08");
@@ -81,6 +86,7 @@ int estimate() {
 }
 
 TEST_F(SleepPass, BelowTheFloorOneWakeIsScheduledForTheEstimate) {
+    if (tovrin::test::ranInOwnProcess()) return;
     start({"--percent", "60"}, {{"limit", 80}, {"hysteresis", 5}});
     ASSERT_TRUE(mac->waitFor([](const Json& s) { return s["battery"].value("currentMA", 0) > 2000; }));
 
@@ -107,6 +113,7 @@ TEST_F(SleepPass, BelowTheFloorOneWakeIsScheduledForTheEstimate) {
 }
 
 TEST_F(SleepPass, NothingIsWrittenOrScheduledWhenTheNightIsLeftAlone) {
+    if (tovrin::test::ranInOwnProcess()) return;
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -134,6 +141,7 @@ TEST_F(SleepPass, NothingIsWrittenOrScheduledWhenTheNightIsLeftAlone) {
 }
 
 TEST_F(SleepPass, ADormantServiceOrTheNativeLimitPlansNothing) {
+    if (tovrin::test::ranInOwnProcess()) return;
     start({"--percent", "78"}, {{"limit", 80}});
     gDormant = true;
     prepareForSleep();
@@ -145,6 +153,7 @@ TEST_F(SleepPass, ADormantServiceOrTheNativeLimitPlansNothing) {
 }
 
 TEST_F(SleepPass, TheWakeCancelsTheScheduledWakeEndsTheQuietWindowAndTicks) {
+    if (tovrin::test::ranInOwnProcess()) return;
     start({"--percent", "60"}, {{"limit", 80}, {"hysteresis", 5}});
     using namespace platform::power;
     systemPowerCallback(kIOMessageSystemWillSleep, 1, std::nullopt);
@@ -162,6 +171,7 @@ TEST_F(SleepPass, TheWakeCancelsTheScheduledWakeEndsTheQuietWindowAndTicks) {
 }
 
 TEST_F(SleepPass, AWakeThatCannotBeScheduledIsSaidAndNotRemembered) {
+    if (tovrin::test::ranInOwnProcess()) return;
     start({"--percent", "60"}, {{"limit", 80}, {"hysteresis", 5}});
     // Another client has taken every slot the Mac has for scheduled wakes.
     const auto later = platform::clock::now() + 24h;

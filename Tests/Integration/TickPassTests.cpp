@@ -3,6 +3,7 @@
 #include "ChargeService.hpp"
 #include "Daemon/Tick/Globals.hpp"
 #include "Daemon/Tick/Tick.hpp"
+#include "OwnProcess.hpp"
 #include "Shared/SMC/SMC.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 using tovrin::test::Json;
 
+// The service's globals are one service's, as in its own process: each test runs in
+// a process of its own when the program runs whole.
 struct TickPass : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(mac.running()) << mac.error();
@@ -34,6 +37,7 @@ struct TickPass : ::testing::Test {
 };
 
 TEST_F(TickPass, ASleepJustAnnouncedWaitsThenAStaleOneIsDropped) {
+    if (tovrin::test::ranInOwnProcess()) return;
     gSleepPendingSince = platform::clock::now() - 10s;
     evaluate();
     EXPECT_FALSE(published());
@@ -49,6 +53,7 @@ TEST_F(TickPass, ASleepJustAnnouncedWaitsThenAStaleOneIsDropped) {
 }
 
 TEST_F(TickPass, PassiveServiceTouchesNothing) {
+    if (tovrin::test::ranInOwnProcess()) return;
     for (bool* passive : {&gDormant, &gReleased}) {
         *passive = true;
         evaluate();

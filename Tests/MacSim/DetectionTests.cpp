@@ -1,8 +1,9 @@
 // The charge service's own detection, run against every profile of the
-// simulated Mac. Each profile is its own test (and process), because the
-// macOS rule is decided once per process.
+// simulated Mac. Each profile is its own test in a process of its own, because
+// the macOS rule is decided once per process.
 #include "Daemon/Gate/SMCGate.hpp"
 #include "MacSimFixture.hpp"
+#include "OwnProcess.hpp"
 #include "Shared/SMC/SMC.hpp"
 #include "Shared/SMC/SMCKeys.hpp"
 
@@ -25,6 +26,7 @@ void PrintTo(const Expected& e, std::ostream* out) {
 class Detection : public ::testing::TestWithParam<Expected> {};
 
 TEST_P(Detection, TheServiceFindsWhatTheProfileOffers) {
+    if (tovrin::test::ranInOwnProcess()) return;
     tovrin::test::MacSim mac(GetParam().profile);
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_EQ(smc::SMCOpen(gConn), platform::kIOReturnSuccess);

@@ -1,3 +1,4 @@
+#include "OwnProcess.hpp"
 #include "Platform/AtomicFile.hpp"
 #include "Platform/ReadFile.hpp"
 #include "Platform/SysRoot.hpp"
@@ -27,11 +28,16 @@ TEST(AtomicFile, ReplacesContentKeepsModeAndLeavesNoTemporary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// The writer reads the umask once, as the process started with it (a service
+// launched under 077).
 TEST(AtomicFile, NewFilesAreReadableByAllWhateverTheUmask) {
+    const mode_t before = ::umask(077);
+    const bool ran = tovrin::test::ranInOwnProcess();
+    ::umask(before);
+    if (ran) return;
     fs::path dir = platform::systemPath("/atomic-umask");
-    fs::remove_all(dir);
     fs::create_directories(dir);
-    mode_t before = ::umask(077);
+    ::umask(077);
     bool written = platform::writeFileAtomically(dir / "status.json", "{}");
     ::umask(before);
     ASSERT_TRUE(written);

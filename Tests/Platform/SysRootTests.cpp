@@ -1,5 +1,6 @@
 #include "Platform/MacSimClient.hpp"
 #include "Platform/SysRoot.hpp"
+#include "SystemRoot.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 namespace {
 
 TEST(SysRoot, MapsSystemPathsUnderTheRoot) {
-    std::filesystem::path root = std::getenv("TOVRIN_SYSROOT");
+    const auto& root = tovrin::test::systemRoot();
     EXPECT_EQ(platform::sysroot(), root);
     EXPECT_EQ(platform::systemPath("/Library/Logs/Tovrin"), root / "Library/Logs/Tovrin");
     EXPECT_EQ(platform::systemPath("//var/run/x.sock"), root / "var/run/x.sock");

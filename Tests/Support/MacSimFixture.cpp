@@ -23,11 +23,6 @@ namespace {
 
 std::atomic<int> outputCounter{0};
 
-void removeRoot() {
-    std::error_code ec;
-    fs::remove_all(systemRoot(), ec);
-}
-
 int pidfdOpen(int pid) {
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }
@@ -85,20 +80,6 @@ std::string readAll(const fs::path& path) {
 std::optional<platform::macsim::Connection> connection;
 
 } // namespace
-
-const fs::path& systemRoot() {
-    static const fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "tovrin-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        ::setenv("TOVRIN_SYSROOT", pattern.c_str(), 1);
-        fs::create_directories(fs::path(pattern) / "var/run");
-        return fs::path(pattern);
-    }();
-    // Registered once the path exists, so that it runs before the path is destroyed.
-    static const bool removedAtExit = std::atexit(removeRoot) == 0;
-    (void)removedAtExit;
-    return root;
-}
 
 fs::path binary(const char* environmentName) {
     const char* value = std::getenv(environmentName);

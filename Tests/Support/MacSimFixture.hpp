@@ -9,12 +9,7 @@
 //   EXPECT_EQ(r.exitCode, 0) << r.err;
 //   EXPECT_TRUE(mac.waitFor([](const auto& s) { return s["keys"]["CH0B"] == "02"; }));
 //
-// The first use of `systemRoot()` (every MacSim does it) creates a fresh
-// directory under /tmp, exports it as TOVRIN_SYSROOT and removes it when the
-// process exits; call it (or start a MacSim) before any platform call, since
-// the platform layer reads TOVRIN_SYSROOT once. ctest runs each gtest case in
-// its own process, so each case gets its own root; MacSims started one after
-// the other in one process share it, so a restarted one keeps the saved keys.
+// Everything runs in the test's own system root (SystemRoot.hpp).
 //
 // A process registered for sleep and wake (a subscription to "system") is
 // stopped while the simulated Mac sleeps, unless it is the one that asked for
@@ -23,6 +18,8 @@
 //
 // Binaries come from the environment that CMake gives the test
 // (`tovrin_macsim_test` in Tests/CMakeLists.txt sets TOVRIN_MACSIM).
+
+#include "SystemRoot.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -36,8 +33,6 @@ namespace tovrin::test {
 
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
-
-const std::filesystem::path& systemRoot();
 
 // The path in the named environment variable ("TOVRIN_MACSIM",
 // "TOVRIN_DAEMON", ...); empty when unset.

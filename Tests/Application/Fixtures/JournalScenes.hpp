@@ -19,8 +19,8 @@ class JournalScenes : public QObject {
     static void registerType(); // as the QML singleton Tovrin.Fixtures/JournalScenes
 
     // The zone whose afternoon the scenes are set in. A program that shows
-    // them sets it as TZ before anything reads the zone, so that its dates and
-    // hours are the same on any machine.
+    // them holds it (LocalZone) while it runs, so that its dates and hours are
+    // the same on any machine.
     static constexpr const char* zone = "Europe/Paris";
 
     // Sets the Mac's clock, which the pages read for today's date, to the

@@ -1,4 +1,5 @@
 #include "Fixture/HistoryFixture.hpp"
+#include "LocalZone.hpp"
 #include "Logic/Chart/AxisTicks.hpp"
 #include "Logic/History/HistoryStore.hpp"
 #include "Logic/Journal/JournalWords.hpp"
@@ -34,6 +35,7 @@ QStringList labels(const std::vector<AxisTick>& ticks) {
 } // namespace
 
 TEST(AxisTicks, AnOrdinaryDayEveryThreeHours) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     // The empty series of a model that has loaded nothing yet: today's ticks.
     const ChartSeries empty{{}, ordinary, ordinary};
     const auto ticks = axisTicks(HistoryRange::day, empty, ordinary);
@@ -44,6 +46,7 @@ TEST(AxisTicks, AnOrdinaryDayEveryThreeHours) {
 }
 
 TEST(AxisTicks, ADayWithAChangeOfClocksUsesItsRealHours) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     const auto spring = rangeSpan(HistoryRange::day, shortDay);
     EXPECT_EQ(secondsBetween(spring.from, spring.to), 23 * 3600);
     EXPECT_EQ(spring.buckets, 1440);
@@ -62,6 +65,7 @@ TEST(AxisTicks, ADayWithAChangeOfClocksUsesItsRealHours) {
 }
 
 TEST(AxisTicks, WeekAndMonthLabelsAreSpreadEvenly) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     const auto week = axisTicks(HistoryRange::week, ChartSeries{}, ordinary);
     EXPECT_EQ(labels(week), (QStringList{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
     EXPECT_DOUBLE_EQ(week[1].position, 1.0 / 6);
@@ -72,6 +76,7 @@ TEST(AxisTicks, WeekAndMonthLabelsAreSpreadEvenly) {
 }
 
 TEST(AxisTicks, RangeSpans) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     const auto week = rangeSpan(HistoryRange::week, ordinary);
     EXPECT_EQ(week.to, ordinary);
     EXPECT_EQ(week.buckets, 240);
@@ -86,6 +91,7 @@ TEST(AxisTicks, RangeSpans) {
 }
 
 TEST(AxisTicks, ReadoutTimesAndDayTitles) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     EXPECT_EQ(QString(timeText(ordinary, 90'000)).replace(QChar(0x202F), ' '), "3:05 PM");
     EXPECT_EQ(QString(timeText(ordinary, 90'001)).replace(QChar(0x202F), ' '), "Sat 3:05 PM");
     EXPECT_EQ(QString(timeText(ordinary, 691'200)).replace(QChar(0x202F), ' '), "Sat 3:05 PM");
@@ -95,6 +101,7 @@ TEST(AxisTicks, ReadoutTimesAndDayTitles) {
 }
 
 TEST(AxisTicks, ADayOfDenseHistoryFillsEveryMinute) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     test::writeHistory(dir.path(), shortDay, 1, test::Cadence::densest);
     const auto span = rangeSpan(HistoryRange::day, shortDay);

@@ -1,3 +1,4 @@
+#include "LocalZone.hpp"
 #include "Logic/Calibration/CalibrationPage.hpp"
 #include "Logic/Calibration/CalibrationWords.hpp"
 
@@ -29,6 +30,7 @@ QString day() {
 } // namespace
 
 TEST(CalibrationWords, TheHeadlineFollowsTheLastRun) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     EXPECT_EQ(words::headline(status({{"runs", json::array()}})),
               "Nobody has checked what this battery holds.");
     const auto measured =
@@ -40,6 +42,7 @@ TEST(CalibrationWords, TheHeadlineFollowsTheLastRun) {
 }
 
 TEST(CalibrationWords, TheDetailParagraph) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     const auto none = status({{"runs", json::array()}});
     EXPECT_TRUE(words::detail(none, std::nullopt).startsWith("So far, the health figure"));
     EXPECT_TRUE(words::detail(none, 312).startsWith("312 cycles in, and the health figure"));
@@ -59,6 +62,7 @@ TEST(CalibrationWords, TheDetailParagraph) {
 }
 
 TEST(CalibrationWords, TheProgressLineByPhase) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     struct Case {
         const char* phase;
         std::optional<QString> line; // at 57 % with a drain target of 10 and a limit of 80
@@ -73,6 +77,7 @@ TEST(CalibrationWords, TheProgressLineByPhase) {
 }
 
 TEST(CalibrationWords, FiguresArePlainDigits) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     EXPECT_EQ(words::capacity(5123), "5123 mAh");
     EXPECT_EQ(words::capacity(-12), "-12 mAh");
     EXPECT_EQ(words::capacity(0), "0 mAh");
@@ -81,6 +86,7 @@ TEST(CalibrationWords, FiguresArePlainDigits) {
 }
 
 TEST(CalibrationPage, StepsBeforeTheCurrentOneAreDone) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     using enum app::CalibrationPage::StepMark;
     struct Case {
         Phase phase;
@@ -101,6 +107,7 @@ TEST(CalibrationPage, StepsBeforeTheCurrentOneAreDone) {
 }
 
 TEST(CalibrationPage, TheStartRowIsBlockedWithTheMacOSNoteFirst) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     struct Case {
         bool reachable, locked;
         bool blocked;
@@ -119,6 +126,7 @@ TEST(CalibrationPage, TheStartRowIsBlockedWithTheMacOSNoteFirst) {
 }
 
 TEST(CalibrationPage, TheSoakBarAndItsMinutes) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     struct Case {
         double banked, seconds;
         double fraction;
@@ -144,6 +152,7 @@ TEST(CalibrationPage, TheSoakBarAndItsMinutes) {
 }
 
 TEST(CalibrationPage, MeasurementRowsShowWhatTheRunMeasured) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     const auto rowsOf = [](json run) { return page::measurementRows(status({{"runs", {run}}}).runs.back()); };
     EXPECT_EQ(rowsOf({{"at", march14},
                       {"beforeRaw", 5120},
@@ -165,6 +174,7 @@ TEST(CalibrationPage, MeasurementRowsShowWhatTheRunMeasured) {
 }
 
 TEST(CalibrationPage, HistoryRowsNewestFirst) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     const auto cal = status({{"runs",
                               {{{"at", 1765000000}, {"afterRaw", 4900}, {"design", 5000}},
                                {{"at", 1770000000}},

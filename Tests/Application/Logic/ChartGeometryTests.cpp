@@ -1,3 +1,4 @@
+#include "LocalZone.hpp"
 #include "Logic/Chart/ChartGeometry.hpp"
 #include "Logic/Chart/HistoryRange.hpp"
 
@@ -8,7 +9,7 @@ namespace geometry = app::ChartGeometry;
 
 namespace {
 
-// 2026-03-14 from midnight to midnight in Paris, the zone these tests run in.
+// 2026-03-14 from midnight to midnight in Paris, the zone the tests of dates set.
 const Instant start = instantFromSeconds(1773442800);
 const Instant dayLater = instantFromSeconds(1773442800 + 86'400);
 
@@ -127,6 +128,7 @@ TEST(ChartGeometry, TheReadoutBoxStaysInsideThePlotAwayFromItsPoint) {
 }
 
 TEST(ChartGeometry, TheReadoutNamesTheNearestBucket) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     const auto series = day({bucket(0.25, 80.5, false, 33.46), bucket(0.5, 61.2)});
     const auto first = geometry::readout(series, 0.25 * 800, 800, 210);
     ASSERT_TRUE(first);
@@ -147,27 +149,37 @@ TEST(ChartGeometry, TheReadoutNamesTheNearestBucket) {
 }
 
 TEST(ChartGeometry, TheSummaryGivesTheSpanTheChargeRangeAndTimeAtFull) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     EXPECT_EQ(geometry::summary(day({bucket(0.2, 42.4), bucket(0.6, 80)}), 95),
               "Charge chart of the day: between 42% and 80%, 1h 35 at 100%");
-    EXPECT_EQ(geometry::summary(ChartSeries{{}, start, instantFromSeconds(1773442800 + 7 * 86'400)}, 0),
-              "Charge chart of the last 7 days: not enough readings yet");
+    // From the start of Mar 14 to Mar 20 at 15:00.
+    EXPECT_EQ(
+        geometry::summary(ChartSeries{{}, start, instantFromSeconds(1773442800 + 6 * 86'400 + 15 * 3600)}, 0),
+        "Charge chart of the last 7 days: not enough readings yet");
 }
 
 // The span is told in calendar days, as the range's chart covers them: the
 // same at any hour of the day, and across a change of clocks.
 TEST(ChartGeometry, TheSummarySpanCountsCalendarDaysAtAnyHour) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     struct Case {
         const char* moment; // in Paris
         double now;
     };
     const Case cases[] = {
+        {"Mar 14 00:00", 1773442800},
         {"Mar 14 00:30", 1773444600},
         {"Mar 14 09:00", 1773475200},
         {"Mar 14 11:59", 1773485940},
         {"Mar 14 12:01", 1773486060},
         {"Mar 14 23:59", 1773529140},
+        {"Mar 29 00:00, a 23-hour day begins", 1774738800},
         {"Mar 29 09:00, a 23-hour day", 1774767600},
+        {"Mar 30 00:00, after a 23-hour day", 1774821600},
+        {"Oct 25 00:00, a 25-hour day begins", 1792879200},
         {"Oct 25 09:00, a 25-hour day", 1792915200},
+        {"Oct 26 00:00, after a 25-hour day", 1792969200},
+        {"Apr 10 00:00, summer time began in the month", 1775772000},
         {"Apr 10 09:00, summer time began in the month", 1775804400},
         {"Apr 10 21:00, summer time began in the month", 1775847600},
     };

@@ -1,3 +1,4 @@
+#include "LocalZone.hpp"
 #include "Logic/Format/Fmt.hpp"
 #include "Logic/Time/LocalCalendar.hpp"
 
@@ -11,6 +12,7 @@ const Instant afternoon = instantFromSeconds(1773497100);
 } // namespace
 
 TEST(DateFormat, SkeletonsAreLocalizedForTheInterfaceLanguage) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     struct Case {
         const char* skeleton;
         const char* text;
@@ -32,6 +34,7 @@ TEST(DateFormat, SkeletonsAreLocalizedForTheInterfaceLanguage) {
 }
 
 TEST(LocalCalendar, DaysFollowLocalMidnightAcrossSummerTime) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     // 2026-03-29: clocks go from 02:00 to 03:00; 2026-10-25: from 03:00 back to 02:00.
     const auto march = instantFromSeconds(1774778400);   // 2026-03-29 12:00 CEST
     const auto october = instantFromSeconds(1792926000); // 2026-10-25 12:00 CET
@@ -53,6 +56,7 @@ TEST(LocalCalendar, DaysFollowLocalMidnightAcrossSummerTime) {
 }
 
 TEST(LocalCalendar, ASpanCountsTheDaysItReachesInto) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     const auto midnight = *calendar::startOfDay(afternoon); // 2026-03-14 00:00
     const auto nextMidnight = *calendar::addDays(midnight, 1);
     struct Case {

@@ -1,4 +1,5 @@
 #include "Fixture/HistoryFixture.hpp"
+#include "LocalZone.hpp"
 #include "Logic/History/DayFileCache.hpp"
 #include "Logic/History/HistoryStore.hpp"
 
@@ -36,6 +37,7 @@ void stamp(const fs::path& path, long seconds) {
 
 // Whatever happens to the file between loads, the cache reads what the plain reader reads.
 TEST(DayFileCache, ReadsWhatThePlainReaderReadsAsTheDayGoesOn) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     const auto file = dir.path() / "2026-03-14.jsonl";
     DayFileCache cache;
@@ -97,6 +99,7 @@ TEST(DayFileCache, ReadsWhatThePlainReaderReadsAsTheDayGoesOn) {
 }
 
 TEST(DayFileCache, KeepsAMonthOfDays) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     test::writeHistory(dir.path(), middayOf14, 40, test::Cadence::sparsest);
     const Instant from = instantFromSeconds(secondsSince1970(middayOf14) - 39 * 86'400);

@@ -1,4 +1,5 @@
 #include "Fixture/HistoryFixture.hpp"
+#include "LocalZone.hpp"
 #include "Logic/History/HistoryLoads.hpp"
 #include "Logic/History/HistoryStore.hpp"
 #include "Logic/Time/LocalCalendar.hpp"
@@ -26,6 +27,7 @@ void writeLines(const fs::path& dir, const std::vector<double>& times) {
 } // namespace
 
 TEST(HistoryLoads, TheJournalIsReadyOnceTheLast24HoursSpan23Hours) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     const double t = secondsSince1970(now);
     struct Case {
         std::vector<double> times;
@@ -51,6 +53,7 @@ TEST(HistoryLoads, TheJournalIsReadyOnceTheLast24HoursSpan23Hours) {
 }
 
 TEST(HistoryLoads, TodayAndEachRangeReadTheirOwnDays) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     test::writeHistory(dir.path(), now, 40, test::Cadence::sparsest);
     const auto today = HistoryLoads::today(now, 38, dir.path());
@@ -70,6 +73,7 @@ TEST(HistoryLoads, TodayAndEachRangeReadTheirOwnDays) {
 }
 
 TEST(HistoryLoads, WithoutAHistoryEverythingIsEmpty) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     const auto today = HistoryLoads::today(now, 40, dir.path() / "absent");
     EXPECT_TRUE(today.report.samples.empty());

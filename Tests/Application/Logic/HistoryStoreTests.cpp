@@ -1,9 +1,10 @@
 #include "Fixture/HistoryFixture.hpp"
+#include "LocalZone.hpp"
 #include "Logic/History/HistoryLine.hpp"
 #include "Logic/History/HistoryStore.hpp"
 #include "Logic/Time/LocalCalendar.hpp"
+#include "SystemRoot.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -35,12 +36,12 @@ std::vector<int> percents(const std::vector<HistorySample>& samples) {
 } // namespace
 
 TEST(HistoryStore, TheDirectoryLivesUnderTheSystemRoot) {
-    test::TemporaryDirectory root;
-    ::setenv("TOVRIN_SYSROOT", root.path().c_str(), 1);
-    EXPECT_EQ(HistoryStore::directory(), root.path() / "Library/Application Support/Tovrin/history");
+    EXPECT_EQ(HistoryStore::directory(),
+              tovrin::test::systemRoot() / "Library/Application Support/Tovrin/history");
 }
 
 TEST(HistoryStore, ADayKeepsTheLinesThatParseInFileOrder) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     const double t = secondsSince1970(noon);
     write(dir.path() / "2026-03-14.jsonl", line(t + 60, 81) + "\n\n" + "not json\n" + "[1,2]\n" +
@@ -53,6 +54,7 @@ TEST(HistoryStore, ADayKeepsTheLinesThatParseInFileOrder) {
 // The service's own lines are read with their ends found as they go, any
 // other line is cut at its '\n' first: both give what each line gives alone.
 TEST(HistoryStore, ATextReadsAsItsLinesReadOneByOne) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     const std::string a = R"({"ct":315,"g":true,"p":80,"s":"hold","t":1773497100,"wt":-52})";
     const std::string b = R"({"g":false,"p":7,"s":"allow","t":1773497160})";
     const std::string other = R"({ "t": 1773497220, "p": 79 })";
@@ -83,6 +85,7 @@ TEST(HistoryStore, ATextReadsAsItsLinesReadOneByOne) {
 }
 
 TEST(HistoryStore, WhatIsNotAReadableTextFileYieldsNothing) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     const double t = secondsSince1970(noon);
     EXPECT_TRUE(HistoryStore::samplesOfDay(noon, dir.path() / "missing").empty());
@@ -118,6 +121,7 @@ TEST(HistoryStore, WhatIsNotAReadableTextFileYieldsNothing) {
 }
 
 TEST(HistoryStore, ASpanKeepsTheSamplesBetweenItsEnds) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     const double t = secondsSince1970(noon);
     write(dir.path() / "2026-03-14.jsonl", line(t - 3600, 70) + line(t, 71) + line(t + 3600, 72));
@@ -132,6 +136,7 @@ TEST(HistoryStore, ASpanKeepsTheSamplesBetweenItsEnds) {
 }
 
 TEST(HistoryStore, ASpanAcrossSummerTimeVisitsEveryDayOnce) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     // 2026-03-28 to 03-30 (23 h on the 29th) and 2026-10-24 to 10-26 (25 h on the 25th).
     for (const auto& [first, count] : {std::pair{1774692000.0, 3}, std::pair{1792839600.0, 3}}) {
@@ -148,6 +153,7 @@ TEST(HistoryStore, ASpanAcrossSummerTimeVisitsEveryDayOnce) {
 }
 
 TEST(HistoryStore, TheSummaryCountsEveryDayFile) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     EXPECT_EQ(HistoryStore::summary(dir.path() / "missing"), (HistoryStore::Summary{0, 0}));
     write(dir.path() / "2026-03-14.jsonl", "");
@@ -159,6 +165,7 @@ TEST(HistoryStore, TheSummaryCountsEveryDayFile) {
 }
 
 TEST(HistoryStore, AGeneratedMonthReadsBackWhole) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     test::TemporaryDirectory dir;
     const auto lines = test::writeHistory(dir.path(), noon, 30, test::Cadence::sparsest);
     const auto from = *calendar::startOfDay(*calendar::addDays(noon, -29));

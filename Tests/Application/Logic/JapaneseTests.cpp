@@ -1,3 +1,4 @@
+#include "LocalZone.hpp"
 #include "Logic/Format/Fmt.hpp"
 #include "Logic/Format/Spelled.hpp"
 
@@ -6,6 +7,7 @@
 namespace Fmt = app::Fmt;
 
 TEST(JapaneseInterface, SentencesEndWithTheIdeographicFullStopAndJoinWithoutSpaces) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     EXPECT_TRUE(Fmt::japanese());
     EXPECT_EQ(Fmt::fullStop(), QString(QChar(0x3002)));
     EXPECT_EQ(Fmt::joinSentences({"A。", "B。"}), "A。B。");
@@ -13,6 +15,7 @@ TEST(JapaneseInterface, SentencesEndWithTheIdeographicFullStopAndJoinWithoutSpac
 }
 
 TEST(JapaneseInterface, NumberWordsFollowTheInterfaceLanguage) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     EXPECT_EQ(app::Spelled::count(3), "三");
     EXPECT_EQ(app::Spelled::count(13), "13");
 }
@@ -48,6 +51,7 @@ const app::Instant now = app::instantFromSeconds(1773497100);
 } // namespace
 
 TEST(JapaneseInterface, TheNarrativeEndsAndJoinsSentencesTheJapaneseWay) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     Catalog catalog;
     ASSERT_TRUE(catalog.loaded());
     using app::test::at;
@@ -67,6 +71,7 @@ TEST(JapaneseInterface, TheNarrativeEndsAndJoinsSentencesTheJapaneseWay) {
 }
 
 TEST(JapaneseInterface, TheSummaryLineJoinsItsSentencesWithoutASpace) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     Catalog catalog;
     ASSERT_TRUE(catalog.loaded());
     using app::test::at;
@@ -77,6 +82,7 @@ TEST(JapaneseInterface, TheSummaryLineJoinsItsSentencesWithoutASpace) {
 }
 
 TEST(JapaneseInterface, PageHeadlinesAndTheCalibrationParagraphEndTheJapaneseWay) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
     Catalog catalog;
     ASSERT_TRUE(catalog.loaded());
     EXPECT_EQ(app::JournalPages::headline("A"), "A。");

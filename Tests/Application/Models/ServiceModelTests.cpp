@@ -7,6 +7,7 @@
 #include "Models/AppBundle.hpp"
 #include "Models/ChargeSettings.hpp"
 #include "Models/Diagnostics.hpp"
+#include "OwnProcess.hpp"
 #include "QtLoop.hpp"
 #include "Shared/Build/Version.hpp"
 #include "Shared/XPC/TovrinServiceProtocol.hpp"
@@ -455,7 +456,9 @@ TEST(ServiceModel, AnotherCopysServiceIsTakenOverOnlyFromTheApplicationsFolder) 
     EXPECT_EQ(jobs(mac).at(0)["bundle"], (tovrin::test::systemRoot() / "Applications/Tovrin.app").string());
 }
 
+// The application decides once per process whether the Mac uses its own limit.
 TEST(ServiceModel, OnMacOSsOwnLimitTheServiceHandsItBackBeforeItIsRemoved) {
+    if (tovrin::test::ranInOwnProcess()) return;
     MacSim mac("native-limit", 60);
     ASSERT_TRUE(mac.running()) << mac.error();
     QtLoop loop;

@@ -4,6 +4,7 @@
 #include "App/KitTypeface.hpp"
 #include "App/UiSetup.hpp"
 #include "JournalScenes.hpp"
+#include "LocalZone.hpp"
 #include "Models/ChargeSettings.hpp"
 
 #include <QQmlEngine>
@@ -29,7 +30,7 @@ class Setup : public QObject {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TZ", JournalScenes::zone);
+    const tovrin::test::LocalZone zone(JournalScenes::zone);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // A real model reads the Mac's files: an empty system root of its own.
     QTemporaryDir root;

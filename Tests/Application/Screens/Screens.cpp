@@ -7,6 +7,7 @@
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
 #include "JournalScenes.hpp"
+#include "LocalZone.hpp"
 #include "OnboardingScenes.hpp"
 
 #include <QDir>
@@ -129,7 +130,7 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TZ", JournalScenes::zone);
+    const tovrin::test::LocalZone zone(JournalScenes::zone);
     qputenv("QT_SCALE_FACTOR", "2");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);

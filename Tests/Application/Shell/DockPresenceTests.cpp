@@ -1,4 +1,5 @@
 #include "App/DockPresence.hpp"
+#include "OwnProcess.hpp"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@ TEST(DockPolicy, OnlyAVisibleWindowAtTheNormalLevelWantsTheIcon) {
 }
 
 TEST(DockPresence, TheIconStaysWhileAnOrdinaryWindowIsOnScreen) {
+    if (tovrin::test::ranInOwnProcess()) return;
     int argc = 1;
     char name[] = "shell-tests";
     char* argv[] = {name, nullptr};

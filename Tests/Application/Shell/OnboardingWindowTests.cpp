@@ -8,6 +8,7 @@
 #include "Models/AppBundle.hpp"
 #include "Models/ChargeSettings.hpp"
 #include "Models/UserDefaults.hpp"
+#include "OwnProcess.hpp"
 
 #include <QElapsedTimer>
 #include <QFuture>
@@ -61,6 +62,7 @@ app::OnboardingModel::Effects quiet(int& seen) {
 } // namespace
 
 TEST(OnboardingWindow, KeptWhileOnScreenBuiltAgainOnceClosedAndThePromptsHeldBackAfterAClose) {
+    if (tovrin::test::ranInOwnProcess()) return;
     Desk desk;
     QGuiApplication application(desk.argc, desk.argv);
     KitAppearance appearance;
@@ -138,6 +140,7 @@ TEST(OnboardingWindow, KeptWhileOnScreenBuiltAgainOnceClosedAndThePromptsHeldBac
 }
 
 TEST(OnboardingWindow, TheReplacementPromptOpensEvenOnAFirstRun) {
+    if (tovrin::test::ranInOwnProcess()) return;
     Desk desk;
     QGuiApplication application(desk.argc, desk.argv);
     KitAppearance appearance;

@@ -3,6 +3,7 @@
 #include "App/PanelWindows.hpp"
 #include "App/SharedEngine.hpp"
 #include "App/UiSetup.hpp"
+#include "OwnProcess.hpp"
 #include "SettleDeletions.hpp"
 
 #include <QGuiApplication>
@@ -67,6 +68,7 @@ struct PanelSetting {
 } // namespace
 
 TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
+    if (tovrin::test::ranInOwnProcess()) return;
     PanelSetting setting;
     SharedEngine engines;
     PanelWindows panels(engines, setting.appearance, setting.models());
@@ -100,6 +102,7 @@ TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
 // as the fix button comes and goes: the footer is never cut off, and the
 // window can be neither resized nor minimised.
 TEST(PanelWindows, TheReviewWindowIsThePanelAtEachOfItsHeights) {
+    if (tovrin::test::ranInOwnProcess()) return;
     PanelSetting setting;
     SharedEngine engines;
     PanelWindows panels(engines, setting.appearance, setting.models());

@@ -9,6 +9,7 @@
 #include "Logic/Onboarding/StepMachine.hpp"
 #include "Models/ChargeSettings.hpp"
 #include "Models/HistoryModel.hpp"
+#include "OwnProcess.hpp"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -75,6 +76,7 @@ struct Wiring {
 // Each change of the service's approval or migration need reaches onboarding
 // once, and only the matching one.
 TEST(StartUpWiring, ServiceChangesKeepOnboardingsPromptsInStep) {
+    if (tovrin::test::ranInOwnProcess()) return;
     Wiring wiring;
     auto& settings = wiring.settings;
     auto& onboarding = wiring.onboarding;
@@ -91,6 +93,7 @@ TEST(StartUpWiring, ServiceChangesKeepOnboardingsPromptsInStep) {
 // This Mac's "Run setup again" is the whole onboarding: neither review nor
 // one of the two prompts.
 TEST(StartUpWiring, RunSetupAgainOpensTheFullOnboarding) {
+    if (tovrin::test::ranInOwnProcess()) return;
     Wiring wiring;
     auto& onboarding = wiring.onboarding;
     emit wiring.windows.runSetupAgain();

@@ -5,8 +5,9 @@
 #include "App/UiSetup.hpp"
 #include "App/UpdateWindow.hpp"
 #include "App/WindowModels.hpp"
-#include "SettleDeletions.hpp"
 #include "Models/UserDefaults.hpp"
+#include "OwnProcess.hpp"
+#include "SettleDeletions.hpp"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -90,6 +91,7 @@ struct Shell {
 } // namespace
 
 TEST(WindowController, ShowRefreshesTheModelsAndCountsTheWindowOnceAmongTheLiveWatchers) {
+    if (tovrin::test::ranInOwnProcess()) return;
     Shell shell;
     auto& windows = *shell.windows;
     EXPECT_EQ(windows.window(), nullptr) << "built on first use";
@@ -130,6 +132,7 @@ TEST(WindowController, ShowRefreshesTheModelsAndCountsTheWindowOnceAmongTheLiveW
 }
 
 TEST(WindowController, EachSectionShowsItsPageAndTheSectionOutlivesTheWindow) {
+    if (tovrin::test::ranInOwnProcess()) return;
     Shell shell;
     auto& windows = *shell.windows;
     windows.show(AppSection::mac);
@@ -161,6 +164,7 @@ TEST(WindowController, EachSectionShowsItsPageAndTheSectionOutlivesTheWindow) {
 }
 
 TEST(WindowController, TheEngineStaysWhileAnotherWindowStillDrawsOnIt) {
+    if (tovrin::test::ranInOwnProcess()) return;
     Shell shell;
     UpdateWindow update(*shell.engines, *shell.appearance, QStringLiteral("0.9.9"));
     update.show({"1.4.0", "1.4", false, QUrl("https://example.org")});
@@ -188,6 +192,7 @@ TEST(WindowController, TheEngineStaysWhileAnotherWindowStillDrawsOnIt) {
 }
 
 TEST(WindowController, OpeningClosesFloatingWindowsAndLeavesOrdinaryOnesOpen) {
+    if (tovrin::test::ranInOwnProcess()) return;
     Shell shell;
     QWindow dropDown;
     dropDown.setFlags(Qt::Popup | Qt::FramelessWindowHint);
@@ -204,6 +209,7 @@ TEST(WindowController, OpeningClosesFloatingWindowsAndLeavesOrdinaryOnesOpen) {
 }
 
 TEST(WindowController, TheFrameIsKeptAcrossStartsAndComesBackOntoAScreen) {
+    if (tovrin::test::ranInOwnProcess()) return;
     Shell shell;
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     app::userDefaults()->setValue("TovrinMainWindow", "50000 50000 900 640");

@@ -22,6 +22,14 @@ double y(double fraction, double height) {
     return inset + (1 - fraction) * (height - 2 * inset);
 }
 
+// The calendar days a summary speaks of. The day's chart ends at the next
+// midnight; a longer range ends at the present moment, which at midnight is the
+// first moment of a new day: a week then reaches into seven days, not six.
+int spokenDays(const ChartSeries& series) {
+    const int days = calendar::daysSpanned(series.start, series.end).value_or(1);
+    return days > 1 && calendar::startOfDay(series.end) == series.end ? days + 1 : days;
+}
+
 } // namespace
 
 double percentY(double percent, double height) {
@@ -127,7 +135,7 @@ BoxPlace readoutBox(Point marker, double width, double height, double boxWidth) 
 }
 
 QString summary(const ChartSeries& series, std::int64_t atFullMinutes) {
-    const int days = calendar::daysSpanned(series.start, series.end).value_or(1);
+    const int days = spokenDays(series);
     const QString span = days > 1 ? QCoreApplication::translate("Chart", "the last %1 days").arg(days)
                                   : QCoreApplication::translate("Chart", "the day");
     if (!drawsLines(series))

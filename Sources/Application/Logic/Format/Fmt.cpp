@@ -1,6 +1,7 @@
 #include "Logic/Format/Fmt.hpp"
 
 #include "Logic/Format/Catalog.hpp"
+#include "Logic/Time/DefaultZone.hpp"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -86,6 +87,7 @@ QString formatted(Instant moment, Template kind, const char* text) {
         if (U_FAILURE(status)) return {};
         format = std::move(made);
     }
+    followDefaultZone(*format);
     return formatWith(*format, moment);
 }
 

@@ -1,5 +1,7 @@
 #include "Logic/Time/LocalCalendar.hpp"
 
+#include "Logic/Time/DefaultZone.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -29,6 +31,7 @@ icu::Calendar* calendarAt(Instant moment) {
         return made;
     }();
     if (!cal) return nullptr;
+    followDefaultZone(*cal);
     UErrorCode status = U_ZERO_ERROR;
     cal->setTime(seconds * 1000.0, status); // clears every field set before
     if (U_FAILURE(status)) return nullptr;
