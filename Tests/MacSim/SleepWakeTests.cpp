@@ -8,10 +8,13 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,44 +279,85 @@ std::optional<int> processWithPid(int pid) {
     return std::nullopt;
 }
 
-TEST(MacSimSleep, TheSleepNeverStopsALaterProcessWithASubscribersPid) {
-    MacSim mac("single-key", fastSpeed);
-    ASSERT_TRUE(mac.running()) << mac.error();
-    // A subscriber leaves its connection to a child that says nothing, and ends.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    int subscriber = ::fork();
-    if (subscriber == 0) {
-        auto port = platform::power::SystemPowerPort::registerForSystemPower();
-        if (!port) ::_exit(1);
-        if (::fork() == 0) {
-            const int self = ::getpid();
-            if (::write(ready[1], &self, sizeof self) != sizeof self) ::_exit(1);
-            ::pause();
+// Runs `body` as the first process of a pid namespace of its own, with a /proc
+// of that namespace: no other process there takes pids, so a pid asked for is
+// the one given. Its word on failure, or nothing. Ending it ends every process
+// it left in the namespace.
+std::optional<std::string> inOwnPidNamespace(const std::function<std::string()>& body) {
+    int said[2];
+    if (::pipe(said) != 0) return "no pipe";
+    int between = ::fork();
+    if (between == 0) {
+        ::close(said[0]);
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) ::_exit(2);
+        int first = ::fork();
+        if (first == 0) {
+            std::string word;
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+                word = "cannot mount the namespace's /proc";
+            else
+                word = body();
+            if (!word.empty() && ::write(said[1], word.data(), word.size()) < 0) ::_exit(1);
+            ::_exit(word.empty() ? 0 : 1);
         }
-        ::_exit(0);
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
     }
-    ::close(ready[1]);
-    int heir = 0;
-    ASSERT_EQ(::read(ready[0], &heir, sizeof heir), static_cast<ssize_t>(sizeof heir));
-    ::close(ready[0]);
-    ASSERT_EQ(::waitpid(subscriber, nullptr, 0), subscriber);
-    struct Reap {
-        int pid;
-        ~Reap() { ::kill(pid, SIGKILL); }
-    } reapHeir{heir};
+    ::close(said[1]);
+    std::string word;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        word.append(buffer, static_cast<std::size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ::waitpid(between, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return "cannot make a pid namespace";
+    return word.empty() ? "ended with status " + std::to_string(status) : word;
+}
 
-    auto stranger = processWithPid(subscriber);
-    if (!stranger) GTEST_SKIP() << "another process took pid " << subscriber << " first";
-    Json reply = mac.sleep();
-    ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
-    std::ifstream in("/proc/" + std::to_string(*stranger) + "/stat");
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line[line.rfind(')') + 2], 'S') << line;
-    ASSERT_TRUE(mac.wake());
-    ::kill(*stranger, SIGKILL);
-    ::waitpid(*stranger, nullptr, 0);
+TEST(MacSimSleep, TheSleepNeverStopsALaterProcessWithASubscribersPid) {
+    // In a namespace of its own, so that no other process of the machine takes
+    // the subscriber's pid before the stranger does.
+    auto failure = inOwnPidNamespace([]() -> std::string {
+        MacSim mac("single-key", fastSpeed);
+        if (!mac.running()) return "macsim: " + mac.error();
+        // A subscriber leaves its connection to a child that says nothing, and ends.
+        int ready[2];
+        if (::pipe(ready) != 0) return "no pipe";
+        int subscriber = ::fork();
+        if (subscriber == 0) {
+            auto port = platform::power::SystemPowerPort::registerForSystemPower();
+            if (!port) ::_exit(1);
+            if (::fork() == 0) {
+                const int self = ::getpid();
+                if (::write(ready[1], &self, sizeof self) != sizeof self) ::_exit(1);
+                ::pause();
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        int heir = 0;
+        const bool heard = ::read(ready[0], &heir, sizeof heir) == static_cast<ssize_t>(sizeof heir);
+        ::close(ready[0]);
+        if (!heard || ::waitpid(subscriber, nullptr, 0) != subscriber)
+            return "the subscriber did not register";
+
+        auto stranger = processWithPid(subscriber);
+        if (!stranger) return "another process took pid " + std::to_string(subscriber) + " first";
+        Json reply = mac.sleep();
+        if (!reply.value("ok", false)) return "sleep: " + reply.dump();
+        std::ifstream in("/proc/" + std::to_string(*stranger) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        const auto end = line.rfind(')');
+        const char state = end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '?';
+        if (!mac.wake()) return "no wake";
+        return state == 'S' ? "" : "the stranger's state: " + line;
+    });
+    EXPECT_FALSE(failure) << *failure;
 }
 
 } // namespace
