@@ -1,5 +1,7 @@
 #include "ReadTurns.hpp"
 
+#include "Deadlines.hpp"
+
 #include <algorithm>
 
 namespace platform::codesign {
@@ -18,8 +20,7 @@ bool ReadTurns::begin(Ticket ticket, Time now, Time deadline) {
     if (it == waiting_.end()) return false;
     const uid_t user = it->second;
     if (reading(user) || lines_[user].front() != ticket) return false;
-    const auto live = static_cast<std::size_t>(
-        std::count_if(reads_.begin(), reads_.end(), [&](const auto& r) { return r.second.deadline > now; }));
+    const auto live = withinDeadline(reads_, now);
     if (live >= slots_) return false;
     // Its user must be among the first in line of those free to read, one a free slot.
     std::size_t ahead = 0;
@@ -61,10 +62,7 @@ bool ReadTurns::reading(uid_t user) const {
 }
 
 std::optional<ReadTurns::Time> ReadTurns::nextDeadline(Time now) const {
-    std::optional<Time> next;
-    for (const auto& [ticket, read] : reads_)
-        if (read.deadline > now && (!next || read.deadline < *next)) next = read.deadline;
-    return next;
+    return platform::nextDeadline(reads_, now);
 }
 
 } // namespace platform::codesign

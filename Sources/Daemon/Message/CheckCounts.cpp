@@ -1,13 +1,13 @@
 #include "CheckCounts.hpp"
 
+#include "Platform/Deadlines.hpp"
+
 #include <algorithm>
 
 namespace Message {
 
 bool CheckCounts::roomInAll(Time now) const {
-    const auto live =
-        std::count_if(checks_.begin(), checks_.end(), [&](const auto& c) { return c.second.deadline > now; });
-    return static_cast<std::size_t>(live) < inAll_;
+    return platform::withinDeadline(checks_, now) < inAll_;
 }
 
 bool CheckCounts::mayStart(uid_t user, Time now) const {
@@ -26,10 +26,7 @@ void CheckCounts::returned(Id check) {
 }
 
 std::optional<CheckCounts::Time> CheckCounts::nextLapse(Time now) const {
-    std::optional<Time> next;
-    for (const auto& [id, check] : checks_)
-        if (check.deadline > now && (!next || check.deadline < *next)) next = check.deadline;
-    return next;
+    return platform::nextDeadline(checks_, now);
 }
 
 } // namespace Message

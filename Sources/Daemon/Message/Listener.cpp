@@ -382,30 +382,32 @@ std::size_t mostHeld() {
     return most;
 }
 
-// Whether a connection of `uid` may have a seat; nothing when it may not,
-// and the refusal said. Said once an episode and formatted only then: a
-// connection turned away costs no allocation.
+// A newcomer of `uid` closed for want of a seat. Said once an episode and
+// formatted only then: a connection turned away costs no allocation.
+void crowded(uid_t uid, Seat seat) {
+    auto& flag = listener().episodes.crowded;
+    if (flag) return;
+    warnOnce(flag,
+             seat == Seat::userFull
+                 ? "too many connections from user " + std::to_string(uid) + "; a new one was closed"
+                 : "every connection is taken; a new one of user " + std::to_string(uid) + " was closed");
+}
+
+// Whether a connection of `uid` may have a seat; nothing when it may not, and
+// the refusal said.
 std::optional<Seat> seatOf(uid_t uid) {
     auto& l = listener();
     const bool full = l.open.size() >= maxOpenConnections;
     const auto seat = seatFor(l.open.size(), countOf(l.perUser, uid), full ? mostHeld() : 0);
     if (seat == Seat::take || seat == Seat::displace) return seat;
-    if (!l.episodes.crowded)
-        warnOnce(l.episodes.crowded,
-                 seat == Seat::userFull
-                     ? "too many connections from user " + std::to_string(uid) + "; a new one was closed"
-                     : "every connection is taken; a new one of user " + std::to_string(uid) + " was closed");
+    crowded(uid, seat);
     return std::nullopt;
 }
 
 // Whether the connection gets its seat, making room for it when the rule says so.
 bool seated(uid_t uid, Seat seat) {
-    if (seat == Seat::take) return true;
-    if (makeRoom(uid, mostHeld())) return true;
-    auto& l = listener();
-    if (!l.episodes.crowded)
-        warnOnce(l.episodes.crowded,
-                 "every connection is taken; a new one of user " + std::to_string(uid) + " was closed");
+    if (seat == Seat::take || makeRoom(uid, mostHeld())) return true;
+    crowded(uid, Seat::allTaken);
     return false;
 }
 
