@@ -19,6 +19,7 @@
 #include "App/SymbolImages.hpp"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQmlEngine>
 
 namespace ui {
@@ -28,6 +29,13 @@ namespace {
 template <typename T> void singleton(const char* name) {
     qmlRegisterSingletonType<T>("Tovrin.Bridge", 1, 0, name,
                                 [](QQmlEngine*, QJSEngine*) -> QObject* { return new T; });
+}
+
+// The application's watch; made again for an application made after the first had ended.
+KitKeyboard* keyboardWatch() {
+    static QPointer<KitKeyboard> keyboard;
+    if (!keyboard) keyboard = new KitKeyboard(QCoreApplication::instance());
+    return keyboard;
 }
 
 } // namespace
@@ -50,10 +58,13 @@ void registerTypes(KitAppearance& appearance) {
             return motion;
         });
     // One watch of the keyboard and the pointer for the process: a ring shown
-    // in one window is shown in the next one the keys move to.
+    // in one window is shown in the next one the keys move to. Made now, not
+    // when a ring first asks: a ring asks only once its control has the focus,
+    // and the key that gave it the focus must already count.
+    keyboardWatch();
     qmlRegisterSingletonType<KitKeyboard>(
         "Tovrin.Bridge", 1, 0, "Keyboard", [](QQmlEngine*, QJSEngine*) -> QObject* {
-            static KitKeyboard* const keyboard = new KitKeyboard(QCoreApplication::instance());
+            KitKeyboard* keyboard = keyboardWatch();
             QJSEngine::setObjectOwnership(keyboard, QJSEngine::CppOwnership);
             return keyboard;
         });

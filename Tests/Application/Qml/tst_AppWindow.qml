@@ -120,4 +120,27 @@ TestCase {
         shownRoute.section = "settings"
         compare(scroller.contentY, 0)
     }
+
+    // A page longer than the window: every control Tab reaches is scrolled into view.
+    function test_theKeysScrollThePageToTheFocusedControl() {
+        const window = open()
+        window.height = 300
+        shownRoute.section = "settings"
+        const scroller = find(window.view, "pageScroller")
+        tryVerify(() => scroller.contentHeight > scroller.height)
+        let below = false
+        for (let i = 0; i < 30; ++i) {
+            keyClick(Qt.Key_Tab)
+            const item = window.activeFocusItem
+            verify(item !== null, "Tab " + i + " leaves the focus somewhere")
+            let inside = item
+            while (inside && inside !== scroller.contentItem) inside = inside.parent
+            if (!inside) continue // the tabs above the page
+            const top = item.mapToItem(scroller.contentItem, 0, 0).y
+            below = below || top > scroller.height
+            verify(top >= scroller.contentY && top + item.height <= scroller.contentY + scroller.height,
+                   "Tab " + i + ": " + item + " at " + top + " shows in " + scroller.contentY + "+" + scroller.height)
+        }
+        verify(below, "the walk reached a control below the first screen")
+    }
 }

@@ -7,6 +7,7 @@
 #include "SettleDeletions.hpp"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -144,4 +145,18 @@ TEST(PanelWindows, TheReviewWindowIsThePanelAtEachOfItsHeights) {
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     view->close();
     settleDeletions();
+}
+
+// The first key in a window just opened shows the focus ring: the watch of the
+// keys runs from the kit's set-up, not from the first ring that asks for it.
+TEST(PanelWindows, TheFirstKeyOfTheSessionShowsTheRings) {
+    if (tovrin::test::ranInOwnProcess()) return;
+    PanelSetting setting;
+    QWindow window;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &tab);
+    QQmlEngine engine;
+    const int keyboard = qmlTypeId("Tovrin.Bridge", 1, 0, "Keyboard");
+    const QVariant rings = engine.singletonInstance<QObject*>(keyboard)->property("rings");
+    EXPECT_TRUE(rings.toBool());
 }

@@ -3,18 +3,23 @@ import Tovrin.Bridge
 
 // Keeps the control the keys move to in view: a scrolled page scrolls just far
 // enough to show the focused control, ring and all.
-Connections {
+QtObject {
     id: follower
     required property Flickable page
 
-    target: page.Window.window
-    function onActiveFocusItemChanged() {
-        const item = target ? target.activeFocusItem : null
-        let inside = item
-        while (inside && inside !== page.contentItem) inside = inside.parent
-        if (!inside) return
-        const top = item.mapToItem(page.contentItem, 0, 0).y
-        page.contentY = Keyboard.scrolledToShow(page.contentY, page.height, page.contentHeight, top,
-                                                top + item.height)
+    // Held in a property rather than being the root: a Connections at the root
+    // runs its handlers in the using file's context, where `page` is another item.
+    property Connections watch: Connections {
+        target: follower.page.Window.window
+        function onActiveFocusItemChanged() {
+            const page = follower.page
+            const item = target ? target.activeFocusItem : null
+            let inside = item
+            while (inside && inside !== page.contentItem) inside = inside.parent
+            if (!inside) return
+            const top = item.mapToItem(page.contentItem, 0, 0).y
+            page.contentY = Keyboard.scrolledToShow(page.contentY, page.height, page.contentHeight, top,
+                                                    top + item.height)
+        }
     }
 }
