@@ -143,4 +143,18 @@ TestCase {
         }
         verify(below, "the walk reached a control below the first screen")
     }
+
+    // A page opened from the keyboard keeps the keys: they go on from its way back.
+    function test_aPageOpenedByKeysGivesTheFocusToTheWayBack() {
+        const window = open()
+        const scroller = find(window.view, "pageScroller")
+        const row = find(window.view, "memoryRow")
+        verify(row !== null)
+        keyClick(Qt.Key_Tab) // the keys lead
+        row.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(shownRoute.section, "memory")
+        tryVerify(() => window.activeFocusItem && window.activeFocusItem.objectName === "backButton",
+                  1000, "the way back has the focus")
+    }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tovrin.Bridge
 import "../kit"
 
 // The main window's content: the tab strip centred in a header row (the
@@ -78,7 +79,19 @@ Rectangle {
 
     Connections {
         target: root.route
-        function onSectionChanged() { scroller.contentY = 0 }
+        function onSectionChanged() {
+            scroller.contentY = 0
+            Qt.callLater(root.keepTheKeys)
+        }
+    }
+    // The control the keys opened a page with went with the page it was on:
+    // they go on from the new page's way back rather than from nowhere.
+    function keepTheKeys() {
+        const window = root.Window.window
+        if (!window || !Keyboard.rings) return
+        const focused = window.activeFocusItem
+        // Left with the page's loader or the window itself, no control of its own.
+        if (!focused || !focused.activeFocusOnTab) body.focusBack()
     }
     // Ctrl+W closes the window, as on every window of the desktop; Ctrl+Q is the application's.
     Shortcut {

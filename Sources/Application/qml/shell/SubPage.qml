@@ -8,6 +8,10 @@ Column {
     id: root
     property var route: null
     readonly property bool showsBack: route ? route.subPage : false
+    // Gives the keys the way back, when there is one.
+    function focusBack() {
+        if (showsBack) back.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     spacing: 12
 
