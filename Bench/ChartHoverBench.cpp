@@ -5,8 +5,8 @@
 // as much again; the window only repaints the readout's old and new places.
 //
 //   QT_QPA_PLATFORM=offscreen build/Bench/bench_chart_hover
-#include "App/KitAppearance.hpp"
-#include "App/UiSetup.hpp"
+#include "App/Engine/UiSetup.hpp"
+#include "App/Kit/KitAppearance.hpp"
 #include "Logic/Chart/ChartSeries.hpp"
 
 #include <QEventLoop>

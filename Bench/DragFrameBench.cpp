@@ -1,8 +1,8 @@
 // The frame a drag redraws: a pointer move over the Settings page's resting
 // bar or the panel's gauge, then the software renderer's sync and render of
 // the frame it dirtied. Nothing may be pushed until the release.
-#include "App/KitAppearance.hpp"
-#include "App/UiSetup.hpp"
+#include "App/Engine/UiSetup.hpp"
+#include "App/Kit/KitAppearance.hpp"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -2,9 +2,9 @@
 // display, with the helpers every engine of the application gets, so that a
 // desktop test reads and drives the controls over the accessibility bus:
 //   tovrin_kit_host qrc:/desktop/NAME.qml
-#include "App/KitAppearance.hpp"
-#include "App/KitTypeface.hpp"
-#include "App/UiSetup.hpp"
+#include "App/Engine/UiSetup.hpp"
+#include "App/Kit/KitAppearance.hpp"
+#include "App/Kit/KitTypeface.hpp"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

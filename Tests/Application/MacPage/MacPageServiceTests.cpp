@@ -2,8 +2,8 @@
 // Mac: "Remove and erase data" asks first; Cancel leaves everything as it was,
 // "Erase everything" leaves a Mac that charges as macOS would and no trace of
 // the service.
-#include "App/KitAppearance.hpp"
-#include "App/UiSetup.hpp"
+#include "App/Engine/UiSetup.hpp"
+#include "App/Kit/KitAppearance.hpp"
 #include "Integration/ChargeService.hpp"
 #include "Models/AppBundle.hpp"
 #include "Models/ChargeSettings.hpp"

@@ -1,8 +1,8 @@
 // The kit's and the panel's behaviour, offscreen: Qt Quick Test over the QML
 // in this directory, with the helpers every engine of the application gets.
-#include "App/KitAppearance.hpp"
-#include "App/KitTypeface.hpp"
-#include "App/UiSetup.hpp"
+#include "App/Engine/UiSetup.hpp"
+#include "App/Kit/KitAppearance.hpp"
+#include "App/Kit/KitTypeface.hpp"
 #include "JournalScenes.hpp"
 #include "LocalZone.hpp"
 #include "Models/ChargeSettings.hpp"

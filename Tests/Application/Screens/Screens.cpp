@@ -1,11 +1,11 @@
 // Renders the kit, the panel and the arrival panel from fixture models, light and dark, into
 // PNG files for review: screens <output directory>. Offscreen, software
 // renderer, two device pixels per point.
-#include "App/KitAppearance.hpp"
-#include "App/KitFlame.hpp"
-#include "App/KitTypeface.hpp"
-#include "App/UiSetup.hpp"
-#include "App/UpdateWindow.hpp"
+#include "App/Engine/UiSetup.hpp"
+#include "App/Kit/KitAppearance.hpp"
+#include "App/Kit/KitFlame.hpp"
+#include "App/Kit/KitTypeface.hpp"
+#include "App/Windows/UpdateWindow.hpp"
 #include "JournalScenes.hpp"
 #include "LocalZone.hpp"
 #include "OnboardingScenes.hpp"

@@ -1,5 +1,5 @@
 // When the charge-arrival panel shows and goes, on a clock the test moves.
-#include "App/ChargeArrivalController.hpp"
+#include "App/Arrival/ChargeArrivalController.hpp"
 #include "MacSimFixture.hpp"
 #include "Models/BatteryMonitor.hpp"
 

@@ -1,4 +1,4 @@
-#include "App/DockPresence.hpp"
+#include "App/Desktop/DockPresence.hpp"
 #include "OwnProcess.hpp"
 
 #include <QGuiApplication>

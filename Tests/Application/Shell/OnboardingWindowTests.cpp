@@ -1,9 +1,9 @@
 // The onboarding window, drawn offscreen, over the settings model and the
 // simulated Mac's launch service: built again when shown while closed, kept
 // while on screen, and the two prompts opened or held back.
-#include "App/KitAppearance.hpp"
-#include "App/OnboardingWindowController.hpp"
-#include "App/UiSetup.hpp"
+#include "App/Engine/UiSetup.hpp"
+#include "App/Kit/KitAppearance.hpp"
+#include "App/Windows/OnboardingWindowController.hpp"
 #include "MacSimFixture.hpp"
 #include "Models/AppBundle.hpp"
 #include "Models/ChargeSettings.hpp"

@@ -1,8 +1,8 @@
 // The panel's windows are built when they open and released when they close.
-#include "App/KitAppearance.hpp"
-#include "App/PanelWindows.hpp"
-#include "App/SharedEngine.hpp"
-#include "App/UiSetup.hpp"
+#include "App/Engine/SharedEngine.hpp"
+#include "App/Engine/UiSetup.hpp"
+#include "App/Kit/KitAppearance.hpp"
+#include "App/Windows/PanelWindows.hpp"
 #include "OwnProcess.hpp"
 #include "SettleDeletions.hpp"
 

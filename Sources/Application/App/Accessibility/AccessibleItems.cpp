@@ -1,0 +1,185 @@
+#include "App/Accessibility/AccessibleItems.hpp"
+
+#include "App/Accessibility/AccessibleActions.hpp"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <cmath>
+#include <private/qaccessiblequickitem_p.h>
+#include <private/qaccessiblequickview_p.h>
+#include <private/qquickitem_p.h>
+
+namespace ui {
+
+namespace {
+
+// The items a screen reader finds under an item: those that speak for
+// themselves, and what lies under the silent ones. An item that is not
+// visible (hidden, or drawn at no opacity, which Qt calls invisible too) is
+// not there, nor anything under it: a hidden button is no button.
+void collectShown(QQuickItem* item, QList<QQuickItem*>& found) {
+    for (QQuickItem* child : item->childItems()) {
+        if (!child->isVisible() || qFuzzyIsNull(child->opacity())) continue;
+        if (QQuickItemPrivate::get(child)->isAccessible)
+            found.append(child);
+        else
+            collectShown(child, found);
+    }
+}
+
+QList<QQuickItem*> shownChildren(QQuickItem* item) {
+    QList<QQuickItem*> found;
+    if (item) collectShown(item, found);
+    return found;
+}
+
+QAccessibleInterface* childOf(QQuickItem* parent, int index) {
+    const auto children = shownChildren(parent);
+    if (index < 0 || index >= children.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(children.at(index));
+}
+
+int indexIn(QQuickItem* parent, const QAccessibleInterface* child) {
+    return child ? shownChildren(parent).indexOf(qobject_cast<QQuickItem*>(child->object())) : -1;
+}
+
+// The topmost shown node at a point of the screen, the deepest one first.
+QAccessibleInterface* shownAt(QQuickItem* parent, int x, int y) {
+    const auto children = shownChildren(parent);
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        QAccessibleInterface* child = QAccessible::queryAccessibleInterface(*it);
+        if (!child) continue;
+        if (QAccessibleInterface* deeper = child->childAt(x, y)) return deeper;
+        if (child->rect().contains(x, y)) return child;
+    }
+    return nullptr;
+}
+
+// Relays a QML property's change signal; QAccessibleQuickItem is no QObject.
+class ValueWatch : public QObject {
+    Q_OBJECT
+  public:
+    explicit ValueWatch(QQuickItem* item) : QObject(item), item_(item) {}
+
+  public slots:
+    void changed() {
+        QAccessibleValueChangeEvent event(item_, item_->property("value"));
+        QAccessible::updateAccessibility(&event);
+    }
+
+  private:
+    QQuickItem* item_;
+};
+
+// A slider, the one role whose value a reader reads here, takes its Value
+// interface from its item: `value`, `from`, `to` and `stepSize`, and a value
+// set by a reader goes to the item's accessibleSetValue(value), which takes
+// it as the item's own steps do.
+class AccessibleItem : public QAccessibleQuickItem {
+  public:
+    explicit AccessibleItem(QQuickItem* item) : QAccessibleQuickItem(item) {
+        // A reader keeps the states it was told; tell it when this one changes.
+        QObject::connect(item, &QQuickItem::enabledChanged, item, [item] {
+            QAccessible::State changed;
+            changed.disabled = true;
+            QAccessibleStateChangeEvent event(item, changed);
+            QAccessible::updateAccessibility(&event);
+        });
+        const QMetaObject* meta = item->metaObject();
+        const int value = meta->indexOfProperty("value");
+        if (value >= 0 && meta->property(value).hasNotifySignal() && !item->findChild<ValueWatch*>()) {
+            auto* watch = new ValueWatch(item);
+            QObject::connect(item, meta->property(value).notifySignal(), watch,
+                             watch->metaObject()->method(watch->metaObject()->indexOfSlot("changed()")));
+        }
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleQuickItem::state();
+        if (!item()->isEnabled()) {
+            state.disabled = true;
+            state.focusable = false;
+        }
+        return state;
+    }
+
+    QAccessibleInterface* child(int index) const override { return childOf(item(), index); }
+    int childCount() const override { return int(shownChildren(item()).size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexIn(item(), child); }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (item()->clip() && !rect().contains(x, y)) return nullptr;
+        return shownAt(item(), x, y);
+    }
+
+    // Qt lists a role's actions and then each handler's again: once each.
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleQuickItem::actionNames();
+        names.removeDuplicates();
+        return names;
+    }
+
+    void doAction(const QString& name) override {
+        if (item()->isEnabled()) QAccessibleQuickItem::doAction(name);
+    }
+
+    QVariant currentValue() const override { return item()->property("value"); }
+    QVariant minimumValue() const override { return item()->property("from"); }
+    QVariant maximumValue() const override { return item()->property("to"); }
+    QVariant minimumStepSize() const override { return item()->property("stepSize"); }
+
+    void setCurrentValue(const QVariant& value) override {
+        bool number = false;
+        const double wanted = value.toDouble(&number);
+        if (!number || !std::isfinite(wanted) || !item()->isEnabled()) return;
+        QMetaObject::invokeMethod(item(), "accessibleSetValue", Q_ARG(QVariant, wanted));
+    }
+};
+
+// A window reads its content by the same rule, and is named even untitled
+// (the dropped panel): after the application.
+class AccessibleWindow : public QAccessibleQuickWindow {
+  public:
+    explicit AccessibleWindow(QQuickWindow* window) : QAccessibleQuickWindow(window) {}
+
+    QString text(QAccessible::Text kind) const override {
+        QString text = QAccessibleQuickWindow::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty()) text = QGuiApplication::applicationDisplayName();
+        return text;
+    }
+
+    QAccessibleInterface* child(int index) const override { return childOf(content(), index); }
+    int childCount() const override { return int(shownChildren(content()).size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexIn(content(), child); }
+    QAccessibleInterface* childAt(int x, int y) const override { return shownAt(content(), x, y); }
+
+  private:
+    QQuickItem* content() const { return static_cast<QQuickWindow*>(object())->contentItem(); }
+};
+
+QAccessibleInterface* accessibleItem(const QString& className, QObject* object) {
+    if (className == QLatin1String("QQuickWindow")) {
+        auto* window = qobject_cast<QQuickWindow*>(object);
+        return window ? new AccessibleWindow(window) : nullptr;
+    }
+    if (className != QLatin1String("QQuickItem")) return nullptr;
+    auto* item = qobject_cast<QQuickItem*>(object);
+    // Qt Quick's own rule: only items that use the Accessible attached properties.
+    if (!item || !QQuickItemPrivate::get(item)->isAccessible) return nullptr;
+    return new AccessibleItem(item);
+}
+
+} // namespace
+
+void installAccessibleItems() {
+    // Asked before Qt Quick's own, which its library installed as it loaded:
+    // the factory installed last is asked first.
+    QAccessible::installFactory(accessibleItem);
+    installAccessibleActions();
+}
+
+} // namespace ui
+
+#include "AccessibleItems.moc"

@@ -1,0 +1,66 @@
+#include "App/Windows/UpdateWindow.hpp"
+
+#include "App/Engine/SharedEngine.hpp"
+#include "App/Kit/KitAppearance.hpp"
+#include "Logic/Update/UpdatePrompt.hpp"
+
+#include <QDesktopServices>
+#include <QQuickItem>
+#include <QQuickView>
+#include <cstdio>
+
+UpdateWindow::UpdateWindow(SharedEngine& engines, const KitAppearance& appearance, QString runningVersion)
+    : engines_(engines), appearance_(appearance), runningVersion_(std::move(runningVersion)) {}
+
+UpdateWindow::~UpdateWindow() {
+    // A window still open hides as it is deleted: not a close to handle.
+    if (view_) view_->disconnect(this);
+}
+
+QVariantMap UpdateWindow::words(const app::UpdateItem& item, const QString& runningVersion) {
+    const auto prompt = app::updatePrompt(item, runningVersion);
+    return {{"title", prompt.title},
+            {"body", prompt.body},
+            {"note", prompt.note},
+            {"downloadTitle", prompt.download},
+            {"laterTitle", prompt.later}};
+}
+
+void UpdateWindow::show(const app::UpdateItem& item) {
+    link_ = item.link;
+    const auto words = UpdateWindow::words(item, runningVersion_);
+    if (view_) {
+        for (auto it = words.begin(); it != words.end(); ++it)
+            view_->rootObject()->setProperty(it.key().toUtf8().constData(), it.value());
+    } else {
+        view_ = engines_.view();
+        view_->setInitialProperties(words);
+        view_->setSource(QUrl(QStringLiteral("qrc:/update/UpdateWindow.qml")));
+        if (view_->status() != QQuickView::Ready) {
+            for (const auto& error : view_->errors())
+                std::fprintf(stderr, "Tovrin: %s\n", qPrintable(error.toString()));
+            view_.reset();
+            return;
+        }
+        view_->setTitle(QStringLiteral("Tovrin"));
+        view_->setResizeMode(QQuickView::SizeViewToRootObject);
+        QQuickView* raw = view_.get();
+        connect(raw->rootObject(), SIGNAL(later()), raw, SLOT(close()));
+        connect(raw->rootObject(), SIGNAL(download()), this, SLOT(openLink()));
+        const auto paint = [this, raw] { raw->setColor(appearance_.screenColour()); };
+        paint();
+        connect(&appearance_, &KitAppearance::darkChanged, raw, paint);
+        connect(raw, &QWindow::visibleChanged, this, [this, raw](bool visible) {
+            if (!visible && view_.get() == raw) view_.release()->deleteLater();
+        });
+    }
+    view_->show();
+    view_->raise();
+    view_->requestActivate();
+}
+
+void UpdateWindow::openLink() {
+    // The feed offers web links only (readAppcast); the browser does the rest.
+    QDesktopServices::openUrl(link_);
+    if (view_) view_->close();
+}
