@@ -15,7 +15,7 @@ Column {
 
     spacing: 12
 
-    Item {
+    Pressable {
         id: back
         objectName: "backButton"
         visible: root.showsBack
@@ -38,15 +38,8 @@ Column {
                 Accessible.ignored: true
             }
         }
-        FocusRing { shapeRadius: 4 }
-        TapHandler {
-            onTapped: {
-                back.forceActiveFocus(Qt.MouseFocusReason)
-                root.route.back()
-            }
-        }
-        activeFocusOnTab: true
-        Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.route.back() }
+        ring.shapeRadius: 4
+        onActivated: root.route.back()
         Shortcut {
             enabled: root.showsBack
             sequence: "Ctrl+["
@@ -54,6 +47,5 @@ Column {
         }
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Today")
-        Accessible.onPressAction: root.route.back()
     }
 }
