@@ -77,13 +77,13 @@ try:
                 return False
         return probe
 
-    # The gauge reads the limit on its scale, 0 to 100 by 1, and takes a value
-    # as a step: config.json follows.
+    # The gauge reads the limit on its scale, 20 to 100 by 1, as the Settings
+    # bar does, and takes a value as a step, rounded: config.json follows.
     gauge = a11y.find(panel, role="slider", name="Charge limit")
     limit = int(gauge.description.rstrip("%"))
-    if a11y.value_range(gauge) != (limit, 0, 100, 1):
-        faults.append(f"the gauge's value reads {a11y.value_range(gauge)}, not ({limit}, 0, 100, 1)")
-    a11y.set_value(gauge, 70)
+    if a11y.value_range(gauge) != (limit, 20, 100, 1):
+        faults.append(f"the gauge's value reads {a11y.value_range(gauge)}, not ({limit}, 20, 100, 1)")
+    a11y.set_value(gauge, 69.6)
     try:
         a11y.until("config.json to hold the limit 70", config_holds("limit", 70))
         a11y.until("the gauge to read 70", lambda: (lambda g: a11y.value_of(g) == 70 and g.description == "70%")(

@@ -45,7 +45,7 @@ for name in ("Limit charging", "Auto discharge", "Overheating", "MagSafe light",
 for name in ("Blink speed", "Keep for"):
     expect(a11y.find(page, name=name) is not None, f"a choice named {name!r}")
 slider = a11y.find(page, role="slider", name="Charge limit")
-expect(slider.description == "80 %", f"the bar reads '80 %', not {slider.description!r}")
+expect(slider.description == "80%", f"the bar reads '80%', not {slider.description!r}")
 expect(a11y.value_range(slider) == (80, 20, 100, 1), f"the bar's value is {a11y.value_range(slider)}")
 for node in a11y.hidden(page):
     failures.append(f"in the tree though not shown: {node}")
@@ -86,7 +86,7 @@ names = [action.getName(i).lower() for i in range(action.nActions)]
 action.doAction(names.index("increase"))
 until_file("config.json", "limit", 81, 10)
 until_file("status.json", "limit", 81, 10)
-a11y.until("the bar to read '81 %'", lambda: a11y.find(page, role="slider", name="Charge limit").description == "81 %")
+a11y.until("the bar to read '81%'", lambda: a11y.find(page, role="slider", name="Charge limit").description == "81%")
 
 # A value set on the bar is taken as a step: config.json, and the bar reads it.
 a11y.set_value(slider, 75)

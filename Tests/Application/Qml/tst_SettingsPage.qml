@@ -67,7 +67,7 @@ TestCase {
         mousePress(area, 5 + inner * 0.5, 16)
         compare(fixtureSettings.limit, 60)
         compare(figure.text, "60")
-        compare(findChild(area, "restingBarSlider").Accessible.description, "60 %")
+        compare(findChild(area, "restingBarSlider").Accessible.description, "60%")
         mouseMove(area, 5 + inner * 0.38125, 16)
         compare(fixtureSettings.limit, 51) // 50.5 rounds away from zero
         mouseMove(area, -40, 16)
@@ -239,6 +239,17 @@ TestCase {
         compare(fixtureSettings.limit, 85)
         compare(page.Window.window.activeFocusItem.Accessible.name, "85%")
         compare(fixtureSettings.saves.length, 6)
+    }
+
+    // Home and End take the bar to either end of its range, each a push.
+    function test_homeAndEndTakeTheBarToItsEnds() {
+        const page = makePage()
+        findChild(page, "restingBarSlider").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Home)
+        compare(fixtureSettings.limit, 20)
+        keyClick(Qt.Key_End)
+        compare(fixtureSettings.limit, 100)
+        compare(fixtureSettings.saves.map(s => s.limit), [20, 100])
     }
 
     // Space held down presses once: each press is a save, and each save a push to the service.

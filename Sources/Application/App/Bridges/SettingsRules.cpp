@@ -1,6 +1,7 @@
 #include "App/Bridges/SettingsRules.hpp"
 
 #include "App/Bridges/QmlValues.hpp"
+#include "Logic/Format/Fmt.hpp"
 #include "Logic/Panel/GaugeGeometry.hpp"
 #include "Logic/Settings/CardWords.hpp"
 #include "Logic/Settings/Choices.hpp"
@@ -51,7 +52,7 @@ int SettingsRules::barStepped(double limit, int step) {
 }
 
 QString SettingsRules::barValue(double limit) {
-    return QString::number(app::RestingBar::wholeLimit(limit)) + QStringLiteral(" %");
+    return app::Fmt::percent(app::RestingBar::wholeLimit(limit));
 }
 
 QVariantList SettingsRules::profileOptions() {

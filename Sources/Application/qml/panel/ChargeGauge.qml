@@ -157,7 +157,7 @@ Column {
         Accessible.onDecreaseAction: gauge.step(-1)
         // What a screen reader's Value reads: the limit on the drawn scale.
         readonly property real value: gauge.limit
-        readonly property int from: 0
+        readonly property int from: 20
         readonly property int to: 100
         readonly property int stepSize: 1
         function accessibleSetValue(value) { gauge.setTo(value) }
