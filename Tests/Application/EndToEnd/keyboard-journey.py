@@ -5,9 +5,13 @@ following; "Keep for" opens on Space, Escape closes it unchanged, Down and
 Return pick the next choice; Ctrl+W closes the window and Tovrin stays; the
 window opened again, Ctrl+Q ends Tovrin with status 0.
 
+"return": the onboarding (--onboarding) by keys, where Return presses the
+focused button (Back goes back, "Not now" closes) and runs the default button
+only from elsewhere.
+
 Usage (inside desktop-session.sh --window-manager --tray light --returning
 --registered-service BUILD):
-    keyboard-journey.py TOVRIN
+    keyboard-journey.py TOVRIN [settings|return]
 """
 
 import json
@@ -85,14 +89,19 @@ class Focus:
             self.tab()
 
 
+def activate(title):
+    """Gives the window titled so the keyboard, as a click on it would."""
+    window = a11y.until(f"the {title} window", lambda: subprocess.run(
+        ["xdotool", "search", "--name", f"^{title}$"], capture_output=True, text=True).stdout.split(), 10)[0]
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], stderr=subprocess.DEVNULL)
+    a11y.until(f"the {title} window to have the keyboard", lambda: subprocess.run(
+        ["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip() == window, 10)
+
+
 def settings_window(app):
     frame = a11y.wait_for(app, role="frame", name="Settings", where=a11y.showing, timeout=20)
     a11y.wait_for(frame, role="slider", name="Charge limit", where=a11y.showing)
-    window = a11y.until("the Settings window", lambda: subprocess.run(
-        ["xdotool", "search", "--name", "^Settings$"], capture_output=True, text=True).stdout.split(), 10)[0]
-    subprocess.run(["xdotool", "windowactivate", "--sync", window], stderr=subprocess.DEVNULL)
-    a11y.until("the Settings window to have the keyboard", lambda: subprocess.run(
-        ["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip() == window, 10)
+    activate("Settings")
     return frame
 
 
@@ -142,12 +151,46 @@ def journey(program, process):
     assert status == 0, f"Tovrin quit with status {status}"
 
 
-def run(program):
+def heading(frame, title):
+    return a11y.wait_for(frame, role="heading", name=title, where=a11y.showing, timeout=20)
+
+
+def onboarding_return(program, process):
+    """Return on a focused button presses it; the step's default runs only
+    when the focus is elsewhere. Each press shows in the step it leads to."""
+    app = a11y.application("Tovrin")
+    title = "Welcome to Tovrin"
+    frame = a11y.wait_for(app, role="frame", name=title, where=a11y.showing, timeout=20)
+    heading(frame, title)
+    activate(title)
+    focus = Focus(frame)
+    focus.to("Let’s go")
+    key("Return")
+    a11y.wait_for(frame, role="push button", name="Back", where=a11y.showing)
+    welcome = a11y.find(frame, role="heading", name=title, where=a11y.showing)
+    assert welcome is None, "Return on the focused default button did not go on"
+    focus.to("Back")
+    key("Return")
+    heading(frame, title)
+    assert a11y.find(frame, role="push button", name="Back", where=a11y.showing) is None, "Return went forward"
+    focus.to("Not now")
+    key("Return")
+    focus.close()
+    a11y.until("Return on Not now to close the window",
+               lambda: a11y.find(app, role="frame", name=title, where=a11y.showing) is None)
+    assert process.poll() is None, f"Not now ended Tovrin ({process.returncode})"
+
+
+def run(program, scenario):
     a11y.onboarding_seen()
+    arguments = ["--settings", "settings"] if scenario == "settings" else ["--onboarding"]
     with open(os.path.join(os.environ["DESKTOP_WORK"], "app.log"), "w") as log:
-        process = subprocess.Popen([program, "--settings", "settings"], stdout=log, stderr=subprocess.STDOUT)
+        process = subprocess.Popen([program, *arguments], stdout=log, stderr=subprocess.STDOUT)
         try:
-            journey(program, process)
+            if scenario == "settings":
+                journey(program, process)
+            else:
+                onboarding_return(program, process)
         except Exception:
             if process.poll() is None:
                 print("\n".join(a11y.dump(a11y.application("Tovrin"))), file=sys.stderr)
@@ -156,8 +199,9 @@ def run(program):
             if process.poll() is None:
                 process.terminate()
                 process.wait(10)
-    print("passed: Settings from the keyboard alone, Ctrl+W and Ctrl+Q")
+    print({"settings": "passed: Settings from the keyboard alone, Ctrl+W and Ctrl+Q",
+           "return": "passed: Return presses the focused button, the default only from elsewhere"}[scenario])
 
 
 if __name__ == "__main__":
-    run(sys.argv[1])
+    run(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "settings")
