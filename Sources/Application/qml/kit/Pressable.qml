@@ -5,8 +5,8 @@ import QtQuick
 // presses; Space presses once however long it is held (each press may be a
 // save, and a save a push to the service); a screen reader's press presses.
 // Return and Enter press a focused button before the window's default button
-// sees them, as the desktop's toolkits do; a choice (a switch, a segment, a
-// card) leaves them to the default button with `returnPresses` off.
+// sees them, as the desktop's toolkits do; a switch or a segment, a setting
+// the default button confirms, leaves them to it with `returnPresses` off.
 Item {
     id: control
     // Every press, whichever way it came.

@@ -83,8 +83,6 @@ Pressable {
         }
     }
     ring.shapeRadius: 14
-    // A choice: Return stays the step's.
-    returnPresses: false
     HoverHandler { id: hover }
     onActivated: root.chosen()
     Accessible.role: Accessible.Button
