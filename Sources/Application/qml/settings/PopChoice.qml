@@ -72,6 +72,8 @@ Item {
     Menu {
         id: menu
         objectName: "popChoiceMenu"
+        // Named as its capsule, so that a screen reader says which choice it opens on.
+        title: root.Accessible.name
         padding: 4
         // The focus comes back to the capsule, not to the window at large.
         onClosed: if (root.visible && root.enabled) root.forceActiveFocus(Qt.PopupFocusReason)
@@ -120,6 +122,8 @@ Item {
                 onTriggered: root.picked(modelData.value)
                 Keys.onReturnPressed: item.triggered()
                 Keys.onEnterPressed: item.triggered()
+                // One of a set, of which one is chosen: a reader says which, and where in the set.
+                Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData.label
                 // A screen reader picks it as a click does; the menu closes on `triggered`.
                 Accessible.onPressAction: item.triggered()
