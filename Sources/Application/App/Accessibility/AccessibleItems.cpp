@@ -90,7 +90,9 @@ class AccessibleItem : public QAccessibleQuickItem {
         });
         const QMetaObject* meta = item->metaObject();
         const int value = meta->indexOfProperty("value");
-        if (value >= 0 && meta->property(value).hasNotifySignal() && !item->findChild<ValueWatch*>()) {
+        // Its own watch only: a slider inside this one keeps another.
+        if (value >= 0 && meta->property(value).hasNotifySignal() &&
+            !item->findChild<ValueWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
             auto* watch = new ValueWatch(item);
             QObject::connect(item, meta->property(value).notifySignal(), watch,
                              watch->metaObject()->method(watch->metaObject()->indexOfSlot("changed()")));
