@@ -10,6 +10,7 @@
 #include <cmath>
 #include <private/qaccessiblequickitem_p.h>
 #include <private/qaccessiblequickview_p.h>
+#include <private/qquickaccessibleattached_p.h>
 #include <private/qquickitem_p.h>
 
 namespace ui {
@@ -97,6 +98,14 @@ class AccessibleItem : public QAccessibleQuickItem {
             QObject::connect(item, meta->property(value).notifySignal(), watch,
                              watch->metaObject()->method(watch->metaObject()->indexOfSlot("changed()")));
         }
+    }
+
+    // The role its QML gives, over a Qt Quick control's own: a menu's item may be a choice of a set.
+    QAccessible::Role role() const override {
+        if (auto* attached = qobject_cast<QQuickAccessibleAttached*>(
+                qmlAttachedPropertiesObject<QQuickAccessibleAttached>(item(), false)))
+            if (attached->role() != QAccessible::NoRole) return attached->role();
+        return QAccessibleQuickItem::role();
     }
 
     QAccessible::State state() const override {
