@@ -98,9 +98,15 @@ TestCase {
         verify(toggle.activeFocus)
         mouseMove(test, 390, 290) // the pointer leaves the card
         verify(!tipOf(switchCard).visible, "a click shows no help once the pointer has gone")
+        mouseMove(toggle)
+        verify(!tipOf(switchCard).visible, "the pointer's help waits for the pointer to rest")
+        tryCompare(tipOf(switchCard), "opened", true)
+        mouseMove(test, 390, 290)
+        tryCompare(tipOf(switchCard), "visible", false)
 
         keyClick(Qt.Key_Tab)
         verify(findChild(cards, "segment:1").activeFocus, "the focus moved into the choices")
+        verify(tipOf(choiceCard).visible, "shown at once, not after the pointer's wait")
         tryCompare(tipOf(choiceCard), "opened", true)
         compare(tipOf(choiceCard).text, "When a top-up stops.")
         verify(!tipOf(switchCard).visible, "only the focused control's help")

@@ -20,8 +20,19 @@ Item {
         return false
     }
 
+    // The pointer's rest is waited for; a key's focus is meant, and shown at once.
+    property bool rested: false
+
     anchors.fill: parent
-    HoverHandler { id: hover }
+    HoverHandler {
+        id: hover
+        onHoveredChanged: root.rested = false
+    }
+    Timer {
+        interval: 700
+        running: hover.hovered && !root.rested
+        onTriggered: root.rested = true
+    }
     Binding {
         when: root.control !== null
         target: root.control ? root.control.Accessible : null
@@ -31,9 +42,7 @@ Item {
     ToolTip {
         id: tip
         objectName: "helpTip"
-        visible: root.text.length > 0 && (hover.hovered || root.keyed)
-        // The pointer's rest is waited for; a key's focus is meant.
-        delay: root.keyed ? 0 : 700
+        visible: root.text.length > 0 && (root.rested || root.keyed)
         text: root.text
         width: Math.min(implicitWidth, 300)
         padding: 8
