@@ -83,7 +83,8 @@ Item {
         }
         // The focus comes back to the capsule, not to the window at large.
         onClosed: if (root.visible && root.enabled) root.forceActiveFocus(Qt.PopupFocusReason)
-        // Named as its capsule, so that a screen reader says which choice it opens on.
+        // The menu a reader meets is the popup's own item, its content's parent: named
+        // as the capsule, so that a screen reader says which choice it opens on.
         Binding {
             target: menu.contentItem.parent.Accessible
             property: "name"
