@@ -1,7 +1,6 @@
 #include "App/Bridges/SettingsRules.hpp"
 
 #include "App/Bridges/QmlValues.hpp"
-#include "Logic/Format/Fmt.hpp"
 #include "Logic/Panel/GaugeGeometry.hpp"
 #include "Logic/Settings/CardWords.hpp"
 #include "Logic/Settings/Choices.hpp"
@@ -49,10 +48,6 @@ int SettingsRules::barLimitAt(double x, double width) {
 
 int SettingsRules::barStepped(double limit, int step) {
     return app::Gauge::stepped(limit, step);
-}
-
-QString SettingsRules::barValue(double limit) {
-    return app::Fmt::percent(app::RestingBar::wholeLimit(limit));
 }
 
 QVariantList SettingsRules::profileOptions() {

@@ -141,13 +141,15 @@ Column {
             onReleased: end()
             onCanceled: end()
         }
-        Help { text: qsTr("macOS: 80 to 100%, in steps of 5") }
+        Help {
+            text: qsTr("macOS: 80 to 100%, in steps of 5")
+            control: parent
+        }
 
         value: gauge.limit
         onStepAsked: (by) => gauge.step(by)
         onValueAsked: (value) => gauge.setTo(value)
         Accessible.name: qsTr("Charge limit")
-        Accessible.description: PanelRules.limitText(gauge.limit)
     }
     // The scale: 0 at the leading edge, 100 at the trailing one, the others
     // with equal gaps between them.

@@ -23,7 +23,10 @@ Pressable {
     ring.shapeRadius: 6
     HoverHandler { id: hover }
     onActivated: root.action()
-    Help { text: root.help }
+    Help {
+        text: root.help
+        control: root
+    }
     Shortcut {
         enabled: root.enabled && root.shortcut.length > 0
         sequence: "Ctrl+" + root.shortcut

@@ -107,10 +107,11 @@ Item {
                         color: segment.selected ? Ember.text : Ember.text2
                     }
                 }
-                Help { text: SettingsRules.segmentHelp(segment.modelData.help, segment.modelData.recommended === true) }
+                Help {
+                    text: SettingsRules.segmentHelp(segment.modelData.help, segment.modelData.recommended === true)
+                    control: segment
+                }
                 onActivated: root.choose(segment.modelData.value)
-                Accessible.description: SettingsRules.segmentHelp(segment.modelData.help,
-                                                                  segment.modelData.recommended === true)
             }
         }
     }

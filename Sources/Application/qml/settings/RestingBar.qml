@@ -147,7 +147,10 @@ Column {
             onReleased: end()
             onCanceled: end()
         }
-        Help { text: qsTr("macOS: 80 to 100%, in steps of 5") }
+        Help {
+            text: qsTr("macOS: 80 to 100%, in steps of 5")
+            control: slider
+        }
 
         // The slider a screen reader and the keys meet: disabled while the bar
         // takes no changes, so that it says so, though the area still follows the pointer.
@@ -160,7 +163,6 @@ Column {
             onStepAsked: (by) => bar.step(by)
             onValueAsked: (value) => bar.setTo(value)
             Accessible.name: qsTr("Charge limit")
-            Accessible.description: SettingsRules.barValue(bar.limit)
         }
     }
     // The ends of the scale and the "rest" marker under the band's middle;
