@@ -3,7 +3,7 @@ import Tovrin.Bridge
 
 // The capsule button: neutral, prominent (accent fill, wins over destructive)
 // or destructive, in two sizes. Space and Return press the focused button;
-// Return anywhere else in the window runs the default action.
+// Return while no button has the focus runs the window's default action.
 Pressable {
     id: root
     property string title
