@@ -23,6 +23,9 @@ Rectangle {
     property bool pageShown: true
 
     color: Ember.bg
+    // The keys reach the page with nothing focused, and from wherever they go unused.
+    focus: true
+    Keys.onPressed: (event) => { event.accepted = Keyboard.scrollPage(scroller, event.key, event.modifiers) }
 
     Item {
         id: header
@@ -46,7 +49,8 @@ Rectangle {
         contentWidth: width
         contentHeight: body.implicitHeight + 10 + 28
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: PageScrollBar {
+            page: scroller
             Accessible.name: root.route ? root.route.title : ""
         }
         FocusFollower { page: scroller }
@@ -77,25 +81,27 @@ Rectangle {
         }
     }
 
+    // The section shown before the one shown now.
+    property string shownSection: route ? route.section : ""
     Connections {
         target: root.route
         function onSectionChanged() {
             scroller.contentY = 0
-            Qt.callLater(root.keepTheKeys)
+            const left = root.shownSection
+            root.shownSection = root.route.section
+            Qt.callLater(root.keepTheKeys, left)
         }
     }
     // The control the keys opened a page with went with the page it was on:
-    // they go on from the new page's way back rather than from nowhere.
-    function keepTheKeys() {
+    // they go on from the new page's way back, or, back from a page, from the
+    // row that led there, rather than from nowhere.
+    function keepTheKeys(left) {
         const window = root.Window.window
         if (!window || !Keyboard.rings) return
         const focused = window.activeFocusItem
-        // Left with the page's loader or the window itself, no control of its own.
-        if (!focused || !focused.activeFocusOnTab) body.focusBack()
-    }
-    // Ctrl+W closes the window, as on every window of the desktop; Ctrl+Q is the application's.
-    Shortcut {
-        sequence: "Ctrl+W"
-        onActivated: root.Window.window.close()
+        // Left with the page's loader, the window itself or the hidden way back.
+        if (focused && focused.activeFocusOnTab && focused.visible) return
+        if (root.route.subPage) body.focusBack()
+        else if (page.item && page.item.focusWayTo) page.item.focusWayTo(left)
     }
 }
