@@ -23,6 +23,13 @@ Item {
 
     readonly property var screen: model ? model.screen : ({})
 
+    Onboarding.StepFocus {
+        view: root
+        screen: page
+        footer: footer
+        step: root.model ? root.model.stage || "" : ""
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Ember.bg

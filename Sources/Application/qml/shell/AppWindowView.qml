@@ -50,6 +50,7 @@ Rectangle {
         contentHeight: body.implicitHeight + 10 + 28
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: PageScrollBar {
+            objectName: "pageScrollBar"
             page: scroller
             Accessible.name: root.route ? root.route.title : ""
         }
