@@ -79,6 +79,25 @@ TestCase {
         compare(find(page, "insights").insights[0].title, "The history has only just started")
     }
 
+    // Words over a chart: no line runs through them. Beside the message the
+    // 50 % gridline shows (its row differs from the one above it); in the
+    // message's margin before its words, it does not.
+    function test_theEmptyMessageHasNoLineThroughIt() {
+        const page = createTemporaryObject(memoryComponent, test, { history: history("empty", "week") })
+        waitForRendering(page)
+        const plot = find(page, "plot")
+        const message = find(page, "emptyMessage")
+        verify(message.visible)
+        const corner = message.mapToItem(plot, 0, 0)
+        const gridline = Math.round(plot.height * 0.5)
+        verify(corner.y < gridline - 2 && corner.y + message.height > gridline, "the message sits on the middle gridline")
+        const image = grabImage(plot)
+        const lineAt = (x) => !Qt.colorEqual(image.pixel(x, gridline), image.pixel(x, gridline - 2))
+        verify(lineAt(Math.floor(corner.x) - 8), "the gridline shows beside the message")
+        for (let x = Math.ceil(corner.x) + 2; x < corner.x + 10; ++x)
+            verify(!lineAt(x), "the gridline runs through the message at " + x)
+    }
+
     function test_longMemoryOpensOnTheWeekAndKeepsTheMonth() {
         const fromToday = history("good", "day")
         createTemporaryObject(memoryComponent, test, { history: fromToday })
