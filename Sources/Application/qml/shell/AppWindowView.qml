@@ -47,7 +47,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         clip: true
         contentWidth: width
-        contentHeight: body.implicitHeight + 10 + 28
+        contentHeight: (root.body ? root.body.implicitHeight : 0) + 10 + 28
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: PageScrollBar {
             objectName: "pageScrollBar"
@@ -56,34 +56,42 @@ Rectangle {
         }
         FocusFollower { page: scroller }
 
-        SubPage {
-            id: body
-            x: 28
-            y: 10
-            width: scroller.width - 56
-            route: root.route
+        // Built anew for each section: a screen reader meets a new page, named
+        // by its title, which it speaks as the keys come into it.
+        Repeater {
+            model: root.route ? [root.route.section] : []
+            onItemAdded: (index, item) => root.body = item
+            SubPage {
+                readonly property Loader loaded: page
+                x: 28
+                y: 10
+                width: scroller.width - 56
+                route: root.route
 
-            Loader {
-                id: page
-                objectName: "page"
-                width: parent.width
-                source: root.pageShown && root.route ? root.route.page : ""
-                onLoaded: {
-                    const given = {
-                        battery: root.battery, settings: root.settings, history: root.history,
-                        updates: root.updates, loginItem: root.loginItem, checkup: root.checkup,
-                        lock: root.lock, appVersion: root.appVersion, route: root.route
+                Loader {
+                    id: page
+                    objectName: "page"
+                    width: parent.width
+                    source: root.pageShown && root.route ? root.route.page : ""
+                    onLoaded: {
+                        const given = {
+                            battery: root.battery, settings: root.settings, history: root.history,
+                            updates: root.updates, loginItem: root.loginItem, checkup: root.checkup,
+                            lock: root.lock, appVersion: root.appVersion, route: root.route
+                        }
+                        for (const name in given)
+                            if (name in item) item[name] = given[name]
+                        if (item.runSetupAgain) item.runSetupAgain.connect(root.runSetupAgain)
                     }
-                    for (const name in given)
-                        if (name in item) item[name] = given[name]
-                    if (item.runSetupAgain) item.runSetupAgain.connect(root.runSetupAgain)
                 }
             }
         }
     }
 
-    // The section shown before the one shown now.
-    property string shownSection: route ? route.section : ""
+    // The section's page, and the one shown before it.
+    property Item body: null
+    property string shownSection
+    Component.onCompleted: shownSection = route ? route.section : ""
     Connections {
         target: root.route
         function onSectionChanged() {
@@ -102,7 +110,9 @@ Rectangle {
         const focused = window.activeFocusItem
         // Left with the page's loader, the window itself or the hidden way back.
         if (focused && focused.activeFocusOnTab && focused.visible) return
-        if (root.route.subPage) body.focusBack()
-        else if (page.item && page.item.focusWayTo) page.item.focusWayTo(left)
+        if (!root.body) return
+        const page = root.body.loaded.item
+        if (root.route.subPage) root.body.focusBack()
+        else if (page && page.focusWayTo) page.focusWayTo(left)
     }
 }
