@@ -95,7 +95,7 @@ class ExpandedWatch : public QObject {
 };
 
 // An item with an `expanded` property is a disclosure: expandable, and
-// expanded or collapsed as the property says, which QML cannot say in Qt 6.4.
+// expanded as the property says, which QML cannot say in Qt 6.4.
 std::optional<bool> expandedOf(const QQuickItem* item) {
     const QVariant expanded = item->property("expanded");
     if (expanded.typeId() != QMetaType::Bool) return std::nullopt;
@@ -137,10 +137,11 @@ class AccessibleItem : public QAccessibleQuickItem {
             state.disabled = true;
             state.focusable = false;
         }
+        // Expanded or not, as GTK says it: a reader that also met "collapsed"
+        // would keep it, told of "expanded" alone.
         if (const auto expanded = expandedOf(item())) {
             state.expandable = true;
             state.expanded = *expanded;
-            state.collapsed = !*expanded;
         }
         return state;
     }
