@@ -174,10 +174,21 @@ TestCase {
         compare(dialog.title, "Remove Tovrin’s service and erase its data?")
         const window = made.Window.window
         compare(window.activeFocusItem, findChild(dialog.contentItem, "cancelErase"))
-        keyClick(Qt.Key_Return) // on Cancel: never an erase
         keyClick(data.key)
         tryCompare(dialog, "visible", false)
         compare(window.activeFocusItem, opener)
+        compare(fixtureActions.done, [])
+    }
+
+    // Return with the keys on Cancel, where the confirmation opens, never erases.
+    function test_returnOnCancelErasesNothing() {
+        const made = page()
+        made.confirmingPurge = true
+        const dialog = confirmation(made)
+        tryCompare(dialog, "opened", true)
+        compare(made.Window.window.activeFocusItem, findChild(dialog.contentItem, "cancelErase"))
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Enter)
         compare(fixtureActions.done, [])
     }
 
