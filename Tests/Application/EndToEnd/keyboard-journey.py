@@ -168,7 +168,7 @@ def this_mac(app, frame, focus):
         assert dialog.name == ERASE_TITLE, f"the confirmation is named {dialog.name!r}"
         back = focus.after(*dismiss, what="the keys to come back")
         assert back == opener, f"after {dismiss} the keys are on {a11y.describe(back)}"
-    assert config("enabled") is not None, "the confirmation erased the settings"
+    assert config("historyDays") == 1095, "the confirmation erased the settings"
 
     key("ctrl+comma")
     a11y.until("Ctrl+, to show Settings", lambda: frame.name == "Settings", 10)
