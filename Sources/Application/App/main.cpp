@@ -130,10 +130,12 @@ int main(int argc, char** argv) {
     ShellStartUp startUpEffects(settings, history, windows, onboarding, arrival);
     app::StartUp startUp(app::startUpOptions(QApplication::arguments()));
     startUp.run(startUpEffects);
-    // Nothing arrives before the event loop runs, that is after start-up.
+    // What later starts handed during start-up comes out at `ready`, the rest
+    // once the event loop runs.
     QObject::connect(&instance, &platform::SessionInstance::opened, &startUpEffects,
                      [&](const QStringList& arguments) {
                          app::openAsked(app::startUpOptions(arguments), startUpEffects);
                      });
+    instance.ready();
     return application.exec();
 }
