@@ -260,15 +260,22 @@ def journey(program, process):
     focus.close()
     assert config("historyDays") == 365, f"history is kept {config('historyDays')} days to begin with"
     key("space")
-    a11y.wait_for(frame, role="menu item", name="1 year", where=a11y.showing)
+    # The menu opens on the chosen item: a radio item, third of four, in a menu named as the capsule.
+    chosen = a11y.wait_for(frame, role="radio button", name="1 year", where=a11y.showing)
+    a11y.until("the chosen item to have the focus", lambda: "focused" in a11y.states_of(chosen))
+    menu = chosen.parent
+    items = a11y.children(menu)
+    assert (a11y.role_of(menu), menu.name) == ("popup menu", "Keep for"), f"the items are in {a11y.describe(menu)}"
+    assert [a11y.role_of(n) for n in items] == ["radio button"] * 4, [a11y.describe(n) for n in items]
+    assert (chosen.getIndexInParent(), "checked" in a11y.states_of(chosen)) == (2, True), a11y.describe(chosen)
     key("Down", "Escape")
-    a11y.until("the menu to close", lambda: a11y.find(frame, role="menu item", where=a11y.showing) is None)
+    a11y.until("the menu to close", lambda: a11y.find(frame, role="popup menu", where=a11y.showing) is None)
     assert config("historyDays") == 365, "Escape picked a choice"
     key("Return")
-    a11y.wait_for(frame, role="menu item", name="1 year", where=a11y.showing)
+    a11y.wait_for(frame, role="radio button", name="1 year", where=a11y.showing)
     key("Down", "Return")
     until_config("historyDays", 1095)
-    a11y.until("the menu to close", lambda: a11y.find(frame, role="menu item", where=a11y.showing) is None)
+    a11y.until("the menu to close", lambda: a11y.find(frame, role="popup menu", where=a11y.showing) is None)
 
     focus = Focus(frame)
     this_mac(app, frame, focus)

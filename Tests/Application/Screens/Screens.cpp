@@ -64,6 +64,7 @@ const Scene scenes[] = {
     {"SettingsScene.qml", "narrow"},
     {"SettingsScene.qml", "blink-menu"},
     {"SettingsScene.qml", "keyboard"},
+    {"SettingsScene.qml", "help-focus"},
     {"JournalScene.qml", "today-empty"},
     {"JournalScene.qml", "today-good"},
     {"JournalScene.qml", "today-hot"},

@@ -12,6 +12,7 @@
 #include <optional>
 #include <private/qaccessiblequickitem_p.h>
 #include <private/qaccessiblequickview_p.h>
+#include <private/qquickaccessibleattached_p.h>
 #include <private/qquickitem_p.h>
 
 namespace ui {
@@ -118,17 +119,28 @@ class AccessibleItem : public QAccessibleQuickItem {
         });
         const QMetaObject* meta = item->metaObject();
         const int value = meta->indexOfProperty("value");
-        if (value >= 0 && meta->property(value).hasNotifySignal() && !item->findChild<ValueWatch*>()) {
+        // Its own watch only: a slider inside this one keeps another.
+        if (value >= 0 && meta->property(value).hasNotifySignal() &&
+            !item->findChild<ValueWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
             auto* watch = new ValueWatch(item);
             QObject::connect(item, meta->property(value).notifySignal(), watch,
                              watch->metaObject()->method(watch->metaObject()->indexOfSlot("changed()")));
         }
         const int expanded = meta->indexOfProperty("expanded");
-        if (expandedOf(item) && meta->property(expanded).hasNotifySignal()) {
+        if (expandedOf(item) && meta->property(expanded).hasNotifySignal() &&
+            !item->findChild<ExpandedWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
             auto* watch = new ExpandedWatch(item);
             QObject::connect(item, meta->property(expanded).notifySignal(), watch,
                              watch->metaObject()->method(watch->metaObject()->indexOfSlot("changed()")));
         }
+    }
+
+    // The role its QML gives, over a Qt Quick control's own: a menu's item may be a choice of a set.
+    QAccessible::Role role() const override {
+        if (auto* attached = qobject_cast<QQuickAccessibleAttached*>(
+                qmlAttachedPropertiesObject<QQuickAccessibleAttached>(item(), false)))
+            if (attached->role() != QAccessible::NoRole) return attached->role();
+        return QAccessibleQuickItem::role();
     }
 
     QAccessible::State state() const override {
