@@ -71,6 +71,7 @@ const Scene scenes[] = {
     {"JournalScene.qml", "today-hot"},
     {"JournalScene.qml", "memory-week"},
     {"JournalScene.qml", "memory-month"},
+    {"JournalScene.qml", "memory-empty"},
     {"JournalScene.qml", "calibration-never"},
     {"JournalScene.qml", "calibration-drain"},
     {"JournalScene.qml", "calibration-soak"},
@@ -87,6 +88,7 @@ const Scene scenes[] = {
     {"MacScene.qml", "awaiting-approval"},
     {"MacScene.qml", "troubleshooting"},
     {"MacScene.qml", "confirmation"},
+    {"MacScene.qml", "update-failed"},
     {"MacScene.qml", "migration-fallback"},
     {"MacScene.qml", "narrow"},
 };

@@ -55,3 +55,33 @@ TEST(AccessibleItems, EachSliderWatchesItsOwnValue) {
     EXPECT_EQ(valueWatches(*inner), 1);
     EXPECT_EQ(valueWatches(*outer), 1) << "the inner slider's watch is not the outer one's";
 }
+
+// A disclosure (an item with an `expanded` property) reads as expandable, and
+// expanded as the property says, whichever way it last went.
+TEST(AccessibleItems, ADisclosureSaysWhetherItIsExpanded) {
+    if (tovrin::test::ranInOwnProcess()) return;
+    int argc = 1;
+    char name[] = "shell-tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    ui::installAccessibleItems();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        Item {
+            property bool expanded: false
+            Accessible.role: Accessible.Button
+            Accessible.name: "Troubleshooting"
+        })",
+                      QUrl());
+    const std::unique_ptr<QObject> header(component.create());
+    ASSERT_TRUE(header) << component.errorString().toStdString();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(header.get());
+    ASSERT_TRUE(read);
+    for (const bool open : {false, true, false}) {
+        header->setProperty("expanded", open);
+        EXPECT_TRUE(read->state().expandable) << open;
+        EXPECT_EQ(bool(read->state().expanded), open);
+    }
+}

@@ -16,9 +16,19 @@ Item {
     implicitHeight: 480
 
     Binding { target: Ember; property: "dark"; value: true }
+    // The keys reach the page with nothing focused, and from wherever they go unused.
+    focus: true
+    Keys.onPressed: (event) => { event.accepted = Keyboard.scrollPage(scroller, event.key, event.modifiers) }
     Component.onCompleted: if (model) model.check()
 
     readonly property var screen: model ? model.screen : ({})
+
+    Onboarding.StepFocus {
+        view: root
+        screen: page
+        footer: footer
+        step: root.model ? root.model.stage || "" : ""
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -40,7 +50,8 @@ Item {
         contentHeight: page.implicitHeight + 36 + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: PageScrollBar {
+            page: scroller
             policy: ScrollBar.AsNeeded
             Accessible.name: qsTr("Scroll the page")
             Accessible.ignored: scroller.contentHeight <= scroller.height
