@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
@@ -15,22 +16,48 @@ namespace {
 const auto busName = QStringLiteral("a11y");
 const auto nodesPath = QStringLiteral("/org/a11y/atspi/accessible");
 
-// Qt answers "done" to every action a node lists, though a disabled item's
-// action does nothing; a reader would say it was pressed. This answers that
-// one call itself and hands everything else to Qt's bridge.
-class ActionAnswers : public QDBusVirtualObject {
+// The node a call is for: Qt names each by its id, the path's last part.
+QAccessibleInterface* nodeAt(const QString& path) {
+    bool number = false;
+    const QAccessible::Id id = path.section(u'/', -1).toUInt(&number);
+    QAccessibleInterface* node = number ? QAccessible::accessibleInterface(id) : nullptr;
+    return node && node->isValid() ? node : nullptr;
+}
+
+// {"valuetext": text} as the bus's a{ss}.
+QDBusArgument valueTextAttribute(const QString& text) {
+    QDBusArgument attributes;
+    attributes.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+    attributes.beginMapEntry();
+    attributes << QStringLiteral("valuetext") << text;
+    attributes.endMapEntry();
+    attributes.endMap();
+    return attributes;
+}
+
+// Two calls are answered here, everything else by Qt's bridge. Qt answers
+// "done" to every action a node lists, though a disabled item's action does
+// nothing; a reader would say it was pressed. And a reader says a value in
+// the words of the attribute "valuetext" ("80%") before the bare number, but
+// Qt 6.4 gives no node any attribute: an object with a `valueText` property
+// answers it. A reader asks again at each value change, so nothing more is sent.
+class OwnAnswers : public QDBusVirtualObject {
   public:
-    explicit ActionAnswers(QDBusVirtualObject* bridge) : QDBusVirtualObject(bridge), bridge_(bridge) {}
+    explicit OwnAnswers(QDBusVirtualObject* bridge) : QDBusVirtualObject(bridge), bridge_(bridge) {}
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.interface() == QLatin1String("org.a11y.atspi.Action") &&
             message.member() == QLatin1String("DoAction")) {
-            // Qt names a node by its id, the path's last part.
-            bool number = false;
-            const QAccessible::Id id = message.path().section(u'/', -1).toUInt(&number);
-            QAccessibleInterface* node = number ? QAccessible::accessibleInterface(id) : nullptr;
-            if (node && node->isValid() && node->state().disabled)
-                return connection.send(message.createReply(false));
+            QAccessibleInterface* node = nodeAt(message.path());
+            if (node && node->state().disabled) return connection.send(message.createReply(false));
+        }
+        if (message.interface() == QLatin1String("org.a11y.atspi.Accessible") &&
+            message.member() == QLatin1String("GetAttributes")) {
+            QAccessibleInterface* node = nodeAt(message.path());
+            const QString text =
+                node && node->object() ? node->object()->property("valueText").toString() : QString();
+            if (!text.isEmpty())
+                return connection.send(message.createReply(QVariant::fromValue(valueTextAttribute(text))));
         }
         return bridge_ && bridge_->handleMessage(message, connection);
     }
@@ -47,9 +74,9 @@ void takeOver() {
     QDBusConnection bus(busName);
     if (!bus.isConnected()) return;
     auto* bridge = qobject_cast<QDBusVirtualObject*>(bus.objectRegisteredAt(nodesPath));
-    if (!bridge || dynamic_cast<ActionAnswers*>(bridge)) return;
+    if (!bridge || dynamic_cast<OwnAnswers*>(bridge)) return;
     bus.unregisterObject(nodesPath);
-    if (!bus.registerVirtualObject(nodesPath, new ActionAnswers(bridge), QDBusConnection::SubPath))
+    if (!bus.registerVirtualObject(nodesPath, new OwnAnswers(bridge), QDBusConnection::SubPath))
         bus.registerVirtualObject(nodesPath, bridge, QDBusConnection::SubPath);
 }
 

@@ -8,8 +8,10 @@ import Tovrin.Bridge
 // screen reader sets (`valueAsked`) as it takes a drag.
 Item {
     id: slider
-    // The limit, which a screen reader reads with the scale below.
+    // The limit, which a screen reader reads with the scale below, in the
+    // words the pages show it in ("80%").
     property real value
+    readonly property string valueText: PanelRules.limitText(value)
     readonly property int from: 20
     readonly property int to: 100
     readonly property int stepSize: 1
