@@ -105,6 +105,11 @@ def value_of(node):
         return None
 
 
+def value_text(node):
+    """The words a screen reader says for a node's value ("80%"), None where it says the number."""
+    return node.get_attributes().get("valuetext")
+
+
 def value_range(node):
     """(current, minimum, maximum, step) of a node's Value interface."""
     value = node.queryValue()
@@ -250,6 +255,8 @@ def describe(node):
     value = value_of(node)
     if value is not None:
         parts.append(f"value={value:g}")
+        if value_text(node):
+            parts.append(repr(value_text(node)))
     return " ".join(parts)
 
 

@@ -61,6 +61,7 @@ top_up = a11y.find(page, name="End of Top-up", where=lambda n: a11y.role_of(n) !
 expect(top_up is not None and bool(top_up.description), "the End of Top-up choice has its help as its description")
 slider = a11y.find(page, role="slider", name="Charge limit")
 expect(a11y.value_range(slider) == (80, 20, 100, 1), f"the bar's value is {a11y.value_range(slider)}")
+expect(a11y.value_text(slider) == "80%", f"the bar's value is said as {a11y.value_text(slider)!r}, not '80%'")
 for node in a11y.hidden(page):
     failures.append(f"in the tree though not shown: {node}")
 # Each row of segments is a group of radio buttons named by its label.
@@ -102,10 +103,10 @@ until_file("config.json", "limit", 81, 10)
 until_file("status.json", "limit", 81, 10)
 a11y.until("the bar's value to be 81", lambda: a11y.value_of(a11y.find(page, role="slider", name="Charge limit")) == 81)
 
-# A value set on the bar is taken as a step: config.json, and the bar reads it.
+# A value set on the bar is taken as a step: config.json, and the bar reads it, in words too.
 a11y.set_value(slider, 75)
 until_file("config.json", "limit", 75, 10)
-a11y.until("the bar's value to be 75", lambda: a11y.value_of(a11y.find(page, role="slider", name="Charge limit")) == 75)
+a11y.until("the bar's value to be 75, said '75%'", lambda: (a11y.value_of(slider), a11y.value_text(slider)) == (75, "75%"))
 
 # The bar's scale and its "rest" marker are drawn, not read: the slider says the limit.
 for words in ("20", "100", "rest"):
