@@ -139,10 +139,15 @@ class AccessibleItem : public QAccessibleQuickItem {
 };
 
 // A window reads its content by the same rule, and is named even untitled
-// (the dropped panel): after the application.
+// (the dropped panel): after the application. A dialog window says it is one.
 class AccessibleWindow : public QAccessibleQuickWindow {
   public:
     explicit AccessibleWindow(QQuickWindow* window) : QAccessibleQuickWindow(window) {}
+
+    QAccessible::Role role() const override {
+        return static_cast<QQuickWindow*>(object())->type() == Qt::Dialog ? QAccessible::Dialog
+                                                                          : QAccessibleQuickWindow::role();
+    }
 
     QString text(QAccessible::Text kind) const override {
         QString text = QAccessibleQuickWindow::text(kind);
