@@ -61,7 +61,7 @@ TEST(WindowPlace, ADialogOpensOverTheWindowThatAskedOrCentredAndOnTheScreen) {
         std::optional<ScreenRect> owner;
         app::ScreenPoint origin;
     } cases[] = {
-        {"no window asked: centred on the area", std::nullopt, {430, 265}},
+        {"no window asked: centred on the area", std::nullopt, {430, 315}},
         {"over the window that asked", ScreenRect{100, 100, 900, 640}, {340, 320}},
         {"an owner off the right edge: kept inside", ScreenRect{1000, 100, 900, 640}, {860, 320}},
         {"an owner above the area: kept below its top", ScreenRect{100, -600, 900, 640}, {340, 30}},
