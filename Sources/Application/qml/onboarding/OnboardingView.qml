@@ -20,9 +20,29 @@ Item {
 
     readonly property var screen: model ? model.screen : ({})
 
+    // A footer button that waits disabled (the replacement while macOS asks
+    // for the password) lets go of the keys; the wait is said, and the keys
+    // go back to the button with that action once it can be pressed again.
+    property string keysOn: "" // the action of the footer button that last had the keys
+    property string waitedOn: "" // that action, while a wait that took its keys lasts
+    readonly property Item focused: Window.activeFocusItem
+    readonly property bool keysInAControl: focused !== null && focused.activeFocusOnTab
+    onFocusedChanged: {
+        // Let go to a scope, which is no control: keep the last answer.
+        if (focused === null || !focused.activeFocusOnTab) return
+        keysOn = focused.objectName.startsWith("button-") ? focused.objectName.slice(7) : ""
+        waitedOn = ""
+    }
+    readonly property bool waiting: (screen.announcement || "").length > 0
+    onWaitingChanged: if (waiting) waitedOn = keysOn
+
     Rectangle {
         anchors.fill: parent
         color: Ember.bg
+    }
+    Announcement {
+        objectName: "screenAnnouncement"
+        text: root.screen.announcement || ""
     }
     ProgressRail {
         id: rail
@@ -127,6 +147,10 @@ Item {
                 enabled: modelData.enabled
                 opacity: enabled ? 1 : 0.5
                 onAction: root.model.act(modelData.action)
+                readonly property bool takesTheKeysBack: enabled && root.waitedOn === modelData.action
+                                                        && !root.keysInAControl
+                onTakesTheKeysBackChanged: if (takesTheKeysBack) forceActiveFocus(Qt.OtherFocusReason)
+                Component.onCompleted: if (takesTheKeysBack) forceActiveFocus(Qt.OtherFocusReason)
             }
         }
     }
