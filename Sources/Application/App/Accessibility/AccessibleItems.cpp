@@ -74,10 +74,10 @@ class ValueWatch : public QObject {
     QQuickItem* item_;
 };
 
-// A slider, the one role whose value a reader reads here, takes its Value
-// interface from its item: `value`, `from`, `to` and `stepSize`, and a value
-// set by a reader goes to the item's accessibleSetValue(value), which takes
-// it as the item's own steps do.
+// A slider or a progress bar, the roles whose value a reader reads here,
+// takes its Value interface from its item: `value`, `from`, `to` and
+// `stepSize`, and a value set by a reader goes to the item's
+// accessibleSetValue(value), which takes it as the item's own steps do.
 class AccessibleItem : public QAccessibleQuickItem {
   public:
     explicit AccessibleItem(QQuickItem* item) : QAccessibleQuickItem(item) {
@@ -123,6 +123,13 @@ class AccessibleItem : public QAccessibleQuickItem {
 
     void doAction(const QString& name) override {
         if (item()->isEnabled()) QAccessibleQuickItem::doAction(name);
+    }
+
+    // A progress bar reads its value as a slider does; Qt 6.4 gives it no Value interface.
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface && role() == QAccessible::ProgressBar)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleQuickItem::interface_cast(type);
     }
 
     QVariant currentValue() const override { return item()->property("value"); }
