@@ -7,10 +7,11 @@ pointer meets it.
                unchanged, Down and Return pick the next choice; Ctrl+W closes
                the window and Tovrin stays; the window opened again, Ctrl+Q
                ends Tovrin with status 0.
-  calibration  Calibrate asks first and Escape answers "Not now"; the run
-               starts with the keys on Stop and says each step once as it
+  calibration  The last run's five figures read each with its caption;
+               "Calibrate again" asks first and Escape answers "Not now"; the
+               run starts with the keys on Stop and says each step once as it
                enters it (not each reading), its charge a progress bar; Stop
-               ends it with the keys back on Calibrate.
+               ends it with the keys back on "Calibrate again".
   update       "Check" finds 1.2.0 on a feed served here: the update window is
                a dialog named by its heading, over the Settings window, with
                the keys on its default button; Escape closes it and the keys
@@ -184,15 +185,44 @@ def tab_to(events, name):
     raise AssertionError(f"Tab never reached {name!r}")
 
 
+# A run measured before: its five figures, as a screen reader must read them.
+LAST_RUN = {"at": 1773475200, "beforeRaw": 5832, "afterRaw": 5832, "design": 6075, "cyclesAfter": 88}
+RESULTS = ["Capacity the gauge claimed, 5832 mAh", "Capacity after the sweep, 5832 mAh", "Measured health, 96%",
+           "Capacity when new, 6075 mAh", "Cycles at the time, 88"]
+
+
+def seed_a_run():
+    """The service restarted over a calibration file that holds one finished run."""
+    root = os.environ["TOVRIN_SYSROOT"]
+    with open(os.path.join(root, "Library", "Application Support", "Tovrin", "calibration.json"), "w") as f:
+        json.dump({"phase": "idle", "runs": [LAST_RUN]}, f)
+    bundle = os.path.join(os.path.dirname(MACSIM), "..", "Tovrin.app")
+    subprocess.run([MACSIM, "unregister", bundle], check=True, capture_output=True)
+    subprocess.run([MACSIM, "register", bundle], check=True, capture_output=True)
+    subprocess.run([MACSIM, "approve"], capture_output=True)  # approved already: nothing waits
+
+    def published():
+        try:
+            with open(os.path.join(root, "Library", "Application Support", "Tovrin", "status.json")) as f:
+                return json.load(f).get("cal", {}).get("runs")
+        except (OSError, ValueError):
+            return None
+
+    a11y.until("the service to publish the run", published, 20)
+
+
 def calibration(program, process):
     app = a11y.application("Tovrin")
-    frame = main_window(app, "Calibration", "Calibrate")
+    frame = main_window(app, "Calibration", "Calibrate again")
+    # The last run's figures, each read with its caption.
+    rows = [n.name for n in a11y.find_all(frame, role="label") if n.name in RESULTS]
+    assert rows == RESULTS, f"the last run reads {rows}"
     with a11y.Events("object:state-changed:focused", "object:state-changed:showing", barrier=frame) as events:
-        tab_to(events, "Calibrate")
+        tab_to(events, "Calibrate again")
         key("space")
-        focused(events, "Space on Calibrate to ask first", "Start the run")
+        focused(events, "Space on Calibrate again to ask first", "Start the run")
         key("Escape")
-        focused(events, "Escape to answer Not now", "Calibrate")
+        focused(events, "Escape to answer Not now", "Calibrate again")
         assert a11y.find(frame, role="push button", name="Start the run", where=a11y.showing) is None
         key("space")
         focused(events, "the confirmation again", "Start the run")
@@ -233,7 +263,7 @@ def calibration(program, process):
                  if e.type.endswith("showing") and e.detail1 == 1 and a11y.role_of(e.source) == "notification"]
         assert not again, f"said again as the readings changed: {again}"
         key("space")
-        focused(events, "the keys back on Calibrate as the run stops", "Calibrate")
+        focused(events, "the keys back on Calibrate again as the run stops", "Calibrate again")
     key("ctrl+q")
     assert process.wait(10) == 0
 
@@ -293,6 +323,8 @@ def run(program, scenario):
     env = dict(os.environ)
     if scenario == "update":
         env["TOVRIN_UPDATE_FEED"] = feed_server()
+    if scenario == "calibration":
+        seed_a_run()
     with open(os.path.join(os.environ["DESKTOP_WORK"], "app.log"), "w") as log:
         process = subprocess.Popen([program, "--settings", section], stdout=log, stderr=subprocess.STDOUT, env=env)
         try:
