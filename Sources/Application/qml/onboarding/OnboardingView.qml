@@ -147,10 +147,12 @@ Item {
                 enabled: modelData.enabled
                 opacity: enabled ? 1 : 0.5
                 onAction: root.model.act(modelData.action)
-                readonly property bool takesTheKeysBack: enabled && root.waitedOn === modelData.action
-                                                        && !root.keysInAControl
-                onTakesTheKeysBackChanged: if (takesTheKeysBack) forceActiveFocus(Qt.OtherFocusReason)
-                Component.onCompleted: if (takesTheKeysBack) forceActiveFocus(Qt.OtherFocusReason)
+                function takeTheKeysBack() {
+                    if (enabled && root.waitedOn === modelData.action && !root.keysInAControl)
+                        forceActiveFocus(Qt.OtherFocusReason)
+                }
+                onEnabledChanged: takeTheKeysBack()
+                Component.onCompleted: takeTheKeysBack()
             }
         }
     }
