@@ -9,8 +9,8 @@
 #include "App/Kit/KitAppearance.hpp"
 #include "App/Kit/KitTypeface.hpp"
 #include "App/Shell/LockFacts.hpp"
-#include "App/Shell/QuitKey.hpp"
 #include "App/Shell/ShellStartUp.hpp"
+#include "App/Shell/WindowKeys.hpp"
 #include "App/Windows/OnboardingWindowController.hpp"
 #include "App/Windows/PanelWindows.hpp"
 #include "App/Windows/TovrinWindowController.hpp"
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     app::CheckupModel checkup(settings, loginItem);
     checkup.setUpdates({[&] { return updates.facts().available.has_value(); },
                         [&] { return updates.critical(); }, [&] { return updates.automatic(); },
-                        [&] { updates.checkNow(); }});
+                        [&] { return updates.unreachable(); }, [&] { updates.checkNow(); }});
     QObject::connect(&updates, &app::Updater::factsChanged, &checkup, &app::CheckupModel::recompute);
     QObject::connect(&history, &app::HistoryModel::historyReadyRequested, &notifier,
                      &app::Notifier::historyReady);
@@ -91,11 +91,13 @@ int main(int argc, char** argv) {
                                   .properties();
     PanelWindows panels(engines, appearance, views);
     QObject::connect(&panels, &PanelWindows::quitRequested, &application, &QApplication::quit);
-    QuitKey quitKey;
-    application.installEventFilter(&quitKey);
-    QObject::connect(&quitKey, &QuitKey::pressed, &application, &QApplication::quit);
     SharedWindowModels windowModels(settings, history, loginItem, updates);
     TovrinWindowController windows(engines, appearance, views, windowModels, panels);
+    WindowKeys windowKeys;
+    application.installEventFilter(&windowKeys);
+    QObject::connect(&windowKeys, &WindowKeys::quitAsked, &application, &QApplication::quit);
+    QObject::connect(&windowKeys, &WindowKeys::settingsAsked, &windows,
+                     [&] { windows.show(app::AppSection::settings); });
 
     // The doors start-up and the pages open: onboarding and the charge-arrival animation.
     OnboardingWindowController onboarding(settings);
@@ -128,10 +130,12 @@ int main(int argc, char** argv) {
     ShellStartUp startUpEffects(settings, history, windows, onboarding, arrival);
     app::StartUp startUp(app::startUpOptions(QApplication::arguments()));
     startUp.run(startUpEffects);
-    // Nothing arrives before the event loop runs, that is after start-up.
+    // What later starts handed during start-up comes out at `ready`, the rest
+    // once the event loop runs.
     QObject::connect(&instance, &platform::SessionInstance::opened, &startUpEffects,
                      [&](const QStringList& arguments) {
                          app::openAsked(app::startUpOptions(arguments), startUpEffects);
                      });
+    instance.ready();
     return application.exec();
 }

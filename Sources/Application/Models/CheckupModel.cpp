@@ -33,6 +33,7 @@ Checkup::Facts CheckupModel::facts() const {
     f.updateAvailable = updates_.available();
     f.updateCritical = updates_.critical();
     f.automaticUpdates = updates_.automatic();
+    f.updatesUnreachable = updates_.unreachable();
     return f;
 }
 

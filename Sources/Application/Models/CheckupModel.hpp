@@ -33,6 +33,7 @@ class CheckupModel : public QObject {
         std::function<bool()> available = [] { return false; };
         std::function<bool()> critical = [] { return false; };
         std::function<bool()> automatic = [] { return true; };
+        std::function<bool()> unreachable = [] { return false; };
         std::function<void()> checkNow = [] {};
     };
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -59,10 +60,18 @@ Answer answerOf(const QDBusMessage& reply, bool yes) {
 
 } // namespace
 
-SessionInstance::SessionInstance(QString name, QDBusConnection bus, QObject* parent)
-    : QObject(parent), name_(std::move(name)), bus_(std::move(bus)) {}
+QDBusConnection SessionInstance::ownSessionBus() {
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("tovrin-instance"));
+}
+
+SessionInstance::SessionInstance(QString name, QDBusConnection bus)
+    : name_(std::move(name)), bus_(std::move(bus)) {
+    startingUp_.setObjectName(QStringLiteral("hand-over"));
+}
 
 SessionInstance::~SessionInstance() {
+    startingUp_.quit();
+    startingUp_.wait();
     if (!owned_) return;
     bus_.unregisterObject(objectPath);
     bus_.interface()->unregisterService(name_);
@@ -78,6 +87,11 @@ SessionInstance::Start SessionInstance::claim(const QStringList& arguments) {
         if (step == Next::open) step = handover::next(Call::open, open(arguments, deadline));
         switch (step) {
         case Next::first:
+            // The process now builds everything else before its event loop runs
+            // (0.2 to 1 s measured, longer on a busy machine): a thread of ours
+            // answers meanwhile. Calls already waiting for this thread move with us.
+            startingUp_.start();
+            moveToThread(&startingUp_);
             return Start::first;
         case Next::handedOver:
             return Start::handedOver;
@@ -144,12 +158,31 @@ Answer SessionInstance::open(const QStringList& arguments, const QDeadlineTimer&
     return answerOf(call(request, deadline), true);
 }
 
+void SessionInstance::ready() {
+    if (!startingUp_.isRunning()) return;
+    // Pulled back by the thread that has us: calls that thread has not taken yet
+    // move along, and this loop answers them.
+    QThread* const here = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        this, [this, here] { moveToThread(here); }, Qt::BlockingQueuedConnection);
+    startingUp_.quit();
+    startingUp_.wait();
+    for (const auto& arguments : std::exchange(taken_, {}))
+        emit opened(arguments);
+}
+
 void SessionInstance::Open(const QStringList& arguments) {
     // A caller that has left the bus counts as another user's too: a start that
     // gave up waiting for a stopped Tovrin has said it opens nothing, and that
     // stays true once this one goes on and finds its call.
     if (calledFromDBus() && !ownUser(*connection().interface(), message().service())) {
         sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Tovrin opens only for its own user"));
+        return;
+    }
+    // Taken while starting up (only the start-up thread writes these, and `ready`
+    // reads them once that thread has ended): the caller may end now.
+    if (QThread::currentThread() == &startingUp_) {
+        taken_.append(arguments);
         return;
     }
     emit opened(arguments);

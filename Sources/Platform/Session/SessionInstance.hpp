@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 namespace platform {
 
@@ -18,11 +19,19 @@ namespace platform {
 // the owner's user is looked at all the same, both ways, for a bus set up
 // otherwise. A running one that does not answer within two seconds is taken
 // for stopped or hung, never for absent: the later start ends rather than run
-// as a second one.
+// as a second one. A first one takes later starts' arguments from the moment it
+// owns the name, while it still builds its models and windows, and hands them
+// on once it is `ready`: its start-up never counts against a later start's two
+// seconds.
 class SessionInstance : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.tovrin.Tovrin.Instance")
   public:
+    // A connection of the instance's own to the session bus. Qt's shared one,
+    // opened on the main thread, delivers nothing before that thread's event
+    // loop runs, that is before the start-up a later start must not wait on ends.
+    static QDBusConnection ownSessionBus();
+
     enum class Start {
         first,      // this process owns the name; later starts' arguments arrive as `opened`
         handedOver, // the running one took the arguments: this process has nothing left to do
@@ -30,13 +39,17 @@ class SessionInstance : public QObject, protected QDBusContext {
         unanswered, // the running one or the bus does not answer (said on stderr): start nothing
     };
 
-    explicit SessionInstance(QString name, QDBusConnection bus = QDBusConnection::sessionBus(),
-                             QObject* parent = nullptr);
+    // Without a parent: a first one moves itself to a thread of its own until `ready`.
+    explicit SessionInstance(QString name, QDBusConnection bus = ownSessionBus());
     // Lets go of the name, so that a start while this process ends is a first one.
     ~SessionInstance() override;
 
     // `arguments` as the process has them, the program path first.
     Start claim(const QStringList& arguments);
+    // Once `opened` is connected and the calling thread's event loop is about to
+    // run: the arguments taken until now come out as `opened`, and from now on a
+    // later start is answered by that loop, so that a hung one is seen as such.
+    void ready();
 
   signals:
     void opened(const QStringList& arguments);
@@ -56,6 +69,9 @@ class SessionInstance : public QObject, protected QDBusContext {
     QDBusConnection bus_;
     bool owned_ = false;
     qint64 holder_ = 0;
+    // From a first claim until `ready`: where later starts are answered, and what they handed.
+    QThread startingUp_;
+    QList<QStringList> taken_;
 };
 
 } // namespace platform

@@ -150,7 +150,7 @@ try:
     listener.deregister("object:state-changed:sensitive")
 
     # The enabled choice's menu is open (its last press); its item is pressed over the bus.
-    a11y.click(a11y.wait_for(window, role="menu item", name="Option (enabled)", where=a11y.showing))
+    a11y.click(a11y.wait_for(window, role="radio button", name="Option (enabled)", where=a11y.showing))
     try:
         a11y.until("the menu's item to be picked", lambda: "Option (enabled)" in heard(window))
         a11y.until("the menu to close", lambda: not a11y.find(window, name="Option (enabled)", where=a11y.showing))

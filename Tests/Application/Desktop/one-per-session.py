@@ -5,6 +5,9 @@ Usage (inside desktop-session.sh --tray light --returning):
     one-per-session.py TOVRIN handover   a second start with "--settings mac" opens
                                          This Mac in the first process and ends with 0,
                                          leaving one process and one flame
+    one-per-session.py TOVRIN starting   a second start while the first is still starting up,
+                                         both on one busy core, is handed over all the same:
+                                         it ends with 0 and the first opens This Mac
     one-per-session.py TOVRIN stopped    beside a stopped first one a second start says
                                          so and ends with non-zero at once, opening nothing,
                                          and once the first goes on it is the only one
@@ -30,10 +33,20 @@ program, scenario = sys.argv[1], sys.argv[2]
 work = os.environ["DESKTOP_WORK"]
 log = open(os.path.join(work, "app.log"), "w")
 started = []
+# Busy loops beside the two starts on one core. Measured here, the first's start-up
+# from taking the name to its event loop (Settings shown) took 0.2 s alone on the
+# core, 1.3 s beside 6 loops and 2.0 s beside 12; beside 12 or 24, a second start
+# was told the first did not answer until the first took arguments while starting.
+BUSY_LOOPS = 24
 
 
-def start(*arguments, env=None):
-    process = subprocess.Popen([program, *arguments], stdout=log, stderr=subprocess.STDOUT, env=env)
+def command(*arguments, core=None):
+    """Tovrin with these arguments, on that core alone when one is given."""
+    return (["taskset", "-c", str(core)] if core is not None else []) + [program, *arguments]
+
+
+def start(*arguments, env=None, core=None):
+    process = subprocess.Popen(command(*arguments, core=core), stdout=log, stderr=subprocess.STDOUT, env=env)
     started.append(process)
     return process
 
@@ -76,22 +89,65 @@ def handover():
     return "a second start opens This Mac in the first and ends, one process and one flame left"
 
 
+def ask_bus(method, *arguments):
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+    parameters = GLib.Variant("(s)", arguments) if arguments else None
+    return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         method, parameters, None, Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+
+
 def on_session_bus(pid):
     """Whether a process still has a connection on the session bus."""
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-
-    def ask(method, *arguments):
-        parameters = GLib.Variant("(s)", arguments) if arguments else None
-        return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                             method, parameters, None, Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
-
-    for name in ask("ListNames"):
+    for name in ask_bus("ListNames"):
         try:
-            if name.startswith(":") and ask("GetConnectionUnixProcessID", name) == pid:
+            if name.startswith(":") and ask_bus("GetConnectionUnixProcessID", name) == pid:
                 return True
         except GLib.GError:  # gone meanwhile
             pass
     return False
+
+
+def holds_name(pid):
+    """Whether that process owns Tovrin's name on the session bus."""
+    try:
+        return ask_bus("GetConnectionUnixProcessID", "com.tovrin.Tovrin") == pid
+    except GLib.GError:  # nobody does yet
+        return False
+
+
+def starting():
+    # A login item and a double-click: the second comes as soon as the first holds
+    # the name, while it builds its models and windows, and one core shared with
+    # busy loops stretches that start-up past the hand-over's two seconds.
+    core = max(os.sched_getaffinity(0))
+    busy = [subprocess.Popen(["taskset", "-c", str(core), "sh", "-c", "while :; do :; done"])
+            for _ in range(BUSY_LOOPS)]
+    try:
+        first = start("--settings", "settings", core=core)
+        a11y.until("the first start holding the name", lambda: holds_name(first.pid), 60)
+        second = subprocess.Popen(command("--settings", "mac", core=core), stdout=log, stderr=subprocess.PIPE,
+                                  text=True)
+        started.append(second)
+        try:
+            said = second.communicate(timeout=60)[1]
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the second start still runs after 60 s") from None
+    finally:
+        for loop in busy:
+            loop.kill()
+            loop.wait()
+    log.write(said)
+    assert second.returncode == 0, f"the second start ended with {second.returncode}, saying {said!r}"
+
+    app = a11y.application("Tovrin", timeout=60)
+    assert app.get_process_id() == first.pid, "the first start is on the accessibility bus"
+    window = a11y.wait_for(app, role="frame", name="This Mac", where=a11y.showing, timeout=60)
+    a11y.wait_for(window, role="page tab", name="This Mac", where=lambda n: "selected" in a11y.states_of(n))
+    assert first.poll() is None, "the first start still runs"
+    ours = applications()
+    assert [a.get_process_id() for a in ours] == [first.pid], \
+        f"Tovrin processes on this session's bus: {[a.get_process_id() for a in ours]}"
+    return "a second start during the first's start-up on one busy core ended with 0; This Mac opened"
 
 
 def stopped():
@@ -102,7 +158,7 @@ def stopped():
 
     first.send_signal(signal.SIGSTOP)
     began = time.monotonic()
-    second = subprocess.Popen([program, "--settings", "mac"], stdout=log, stderr=subprocess.PIPE, text=True)
+    second = subprocess.Popen(command("--settings", "mac"), stdout=log, stderr=subprocess.PIPE, text=True)
     started.append(second)
     try:
         # Only the old wait, the bus's 25 s for each of two calls, meets this bound.
@@ -170,7 +226,8 @@ def sigterm():
 
 
 def run():
-    scenarios = {"handover": handover, "stopped": stopped, "no-bus": no_bus, "sigterm": sigterm}
+    scenarios = {"handover": handover, "starting": starting, "stopped": stopped, "no-bus": no_bus,
+                 "sigterm": sigterm}
     try:
         print("passed:", scenarios[scenario]())
     except Exception:

@@ -81,14 +81,16 @@ try:
     # The gauge reads the limit on its scale, 0 to 100 by 1, and takes a value
     # as a step: config.json follows.
     gauge = a11y.find(panel, role="slider", name="Charge limit")
-    limit = int(gauge.description.rstrip("%"))
-    if a11y.value_range(gauge) != (limit, 0, 100, 1):
-        faults.append(f"the gauge's value reads {a11y.value_range(gauge)}, not ({limit}, 0, 100, 1)")
+    if a11y.value_range(gauge)[1:] != (0, 100, 1):
+        faults.append(f"the gauge's value reads {a11y.value_range(gauge)}, not 0 to 100 by 1")
+    # What the pointer's help shows is the control's description.
+    if gauge.description != "macOS: 80 to 100%, in steps of 5":
+        faults.append(f"the gauge is described as {gauge.description!r}, not by its help")
     a11y.set_value(gauge, 70)
     try:
         a11y.until("config.json to hold the limit 70", config_holds("limit", 70))
-        a11y.until("the gauge to read 70", lambda: (lambda g: a11y.value_of(g) == 70 and g.description == "70%")(
-            a11y.find(panel, role="slider", name="Charge limit")))
+        a11y.until("the gauge to read 70",
+                   lambda: a11y.value_of(a11y.find(panel, role="slider", name="Charge limit")) == 70)
     except TimeoutError as e:
         faults.append(str(e))
 
@@ -97,6 +99,8 @@ try:
     if switch is None:
         faults.append("no switch named Top-up")
     else:
+        if switch.description != "Charge to 100% once, then go back to your limit":
+            faults.append(f"the Top-up switch is described as {switch.description!r}, not by its help")
         a11y.click(switch)
         try:
             a11y.until("config.json to ask for a top-up", config_holds("topUp", True))

@@ -120,8 +120,13 @@ def extents_of(node):
 
 
 def children(node):
-    """The children in the application's order, the order a screen reader reads."""
-    return [c for c in _fresh(node) if c is not None]
+    """The children in the application's order, the order a screen reader reads.
+    A node that left the tree while it was read (a delegate made anew as the page
+    lays out again) has none: a reader moving on meets its successor instead."""
+    try:
+        return [c for c in _fresh(node) if c is not None]
+    except GLib.GError:
+        return []
 
 
 def reading_order(nodes):
@@ -258,9 +263,12 @@ def spoken(root):
     text when it has no name; nodes without either are left out."""
     words = []
     for _, node in walk(root):
-        if not showing(node):
+        try:
+            if not showing(node):
+                continue
+            said = node.name or text_of(node)
+        except GLib.GError:  # gone meanwhile
             continue
-        said = node.name or text_of(node)
         if said:
             words.append(said)
     return words

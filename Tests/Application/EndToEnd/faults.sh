@@ -91,7 +91,7 @@ shows "Plugged in"
 PYTHONPATH="$here/../Desktop" /usr/bin/python3 - <<'PY' || fail "the limit shown"
 import tovrin_atspi as a11y
 slider = a11y.wait_for(a11y.application("Tovrin"), role="slider", name="Charge limit")
-a11y.until("the default limit, 80%", lambda: slider.description == "80%")
+a11y.until("the default limit, 80%", lambda: a11y.value_of(slider) == 80)
 PY
 
 # The service goes on again.
@@ -126,11 +126,11 @@ session_until 10 "the stand-in listens" grep -q listening "$work/garbage.log"
 PYTHONPATH="$here/../Desktop" /usr/bin/python3 - <<'PY' || fail "a step down on the limit"
 import tovrin_atspi as a11y
 slider = a11y.wait_for(a11y.application("Tovrin"), role="slider", name="Charge limit")
-a11y.until("the limit at 80%", lambda: slider.description == "80%")
+a11y.until("the limit at 80%", lambda: a11y.value_of(slider) == 80)
 slider.queryAction().doAction(next(i for i in range(slider.queryAction().nActions)
                                    if slider.queryAction().getName(i).lower() == "decrease"))
-a11y.until("the limit one step down", lambda: slider.description != "80%")
-print(slider.description)
+a11y.until("the limit one step down", lambda: a11y.value_of(slider) != 80)
+print(a11y.value_of(slider))
 PY
 session_until 10 "the stand-in is asked" grep -q answered "$work/garbage.log"
 limit_written() { grep -qE '"limit":7[0-9]' "$fault_data/config.json"; }

@@ -62,7 +62,7 @@ def main():
         nothing_hidden(window)
 
         # Calibration: nothing starts before the confirmation; Stop ends the run.
-        a11y.click(a11y.wait_for(window, role="push button", name="Today"))
+        a11y.click(a11y.wait_for(window, role="push button", name="Back to Today"))
         a11y.click(a11y.wait_for(window, role="push button", name="Calibration"))
         a11y.click(a11y.wait_for(window, role="push button", name="Calibrate"))
         start = a11y.wait_for(window, role="push button", name="Start the run")

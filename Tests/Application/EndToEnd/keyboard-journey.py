@@ -1,12 +1,26 @@
 """From the keyboard alone, under a window manager, as a person who uses no
 pointer meets it.
 
-  settings     Tab walks every control in reading order and Shift+Tab walks
-               back; Space turns "Limit charging" off and on, config.json
-               following; "Keep for" opens on Space, Escape closes it
-               unchanged, Down and Return pick the next choice; Ctrl+W closes
-               the window and Tovrin stays; the window opened again, Ctrl+Q
-               ends Tovrin with status 0.
+  settings     The main window and the others:
+      Settings   Tab walks every control in reading order (the tab row one stop)
+                 and Shift+Tab walks back; Space turns "Limit charging" off and
+                 on, config.json following; "Keep for" opens on Space, Escape
+                 closes it unchanged, Down and Return pick the next choice.
+      This Mac   Right on the tabs opens it; Space on a tile tells it is
+                 selected; Troubleshooting is expandable and tells it expanded;
+                 the erase confirmation is a dialog named by its title, opens on
+                 Cancel, and Escape or Cancel give the keys back to the button
+                 that opened it, nothing erased; Ctrl+, goes back to Settings.
+      Today      Left on the tabs; a row's page opens on its way back, "Back to
+                 Today", in a pane named by the page's title; going back gives the
+                 keys to the row again; Calibration scrolls by PageDown, Down, End
+                 and Home with the keys on the way back, its scroll bar telling
+                 where.
+      windows    Ctrl+W closes the main window and Tovrin stays; in the onboarding
+                 window Space on the step's default button gives the keys to the
+                 next step's first control; there and in the panel's review window
+                 Ctrl+, opens Settings and Ctrl+W closes the window; the main
+                 window opened again, Ctrl+Q ends Tovrin with status 0.
   calibration  The last run's five figures read each with its caption;
                "Calibrate again" asks first and Escape answers "Not now"; the
                run starts with the keys on Stop and says each step once as it
@@ -18,13 +32,14 @@ pointer meets it.
                are back on "Check".
 
 Usage (inside desktop-session.sh --window-manager --tray light --returning
---registered-service BUILD, with --macsim "--speed 60 --percent 97 --plugged"
+--registered-service BUILD, with --macsim "--speed 240 --percent 85 --plugged"
 for the calibration):
     keyboard-journey.py TOVRIN MACSIM [settings|calibration|update]
 """
 
 import json
 import os
+import re
 import subprocess
 import sys
 
@@ -36,7 +51,7 @@ CONFIG = os.path.join(os.environ["TOVRIN_SYSROOT"], "Library", "Application Supp
 # The session's defaults: a limit of 80 (no profile selected, so the first
 # segment takes the focus), a resting range of 5, no heat pause, the light
 # blinking, history kept a year.
-ORDER = ["Today", "Settings", "This Mac",
+ORDER = ["Settings",
          "Limit charging", "Charge limit", "60%", "below 75%",
          "Auto discharge", "Overheating", "MagSafe light", "Blink speed", "When you unplug",
          "History", "Keep for", "Startup", "Updates", "Check"]
@@ -96,17 +111,144 @@ class Focus:
     def to(self, name):
         while self.now is None or self.now.name != name:
             self.tab()
+        return self.now
+
+    def after(self, *names, what="the focus to move"):
+        """Presses the keys and returns the control the focus lands on (past
+        the page that holds it for a moment while a new page is built)."""
+        self.events.drain()
+        key(*names)
+        node = self.events.heard(what, lambda e: e.detail1 == 1 and e.source != self.now
+                                 and "focused" in a11y.states_of(e.source)).source
+        self.now = node
+        return node
+
+
+ERASE_TITLE = "Remove Tovrin’s service and erase its data?"
+
+
+def activate(title):
+    """Gives the keyboard to the window of that title."""
+    window = a11y.until(f"the {title} window", lambda: subprocess.run(
+        ["xdotool", "search", "--name", f"^{re.escape(title)}$"], capture_output=True, text=True).stdout.split(),
+        10)[0]
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], stderr=subprocess.DEVNULL)
+    a11y.until(f"the {title} window to have the keyboard", lambda: subprocess.run(
+        ["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip() == window, 10)
 
 
 def settings_window(app):
     frame = a11y.wait_for(app, role="frame", name="Settings", where=a11y.showing, timeout=20)
     a11y.wait_for(frame, role="slider", name="Charge limit", where=a11y.showing)
-    window = a11y.until("the Settings window", lambda: subprocess.run(
-        ["xdotool", "search", "--name", "^Settings$"], capture_output=True, text=True).stdout.split(), 10)[0]
-    subprocess.run(["xdotool", "windowactivate", "--sync", window], stderr=subprocess.DEVNULL)
-    a11y.until("the Settings window to have the keyboard", lambda: subprocess.run(
-        ["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip() == window, 10)
+    activate("Settings")
     return frame
+
+
+def shown_frame(app, name):
+    return a11y.find(app, role="frame", name=name, where=a11y.showing)
+
+
+def this_mac(app, frame, focus):
+    focus.to("Settings")
+    tab = focus.after("Right")
+    assert tab.name == "This Mac", f"Right on the Settings tab went to {a11y.describe(tab)}"
+    a11y.until("the window to show This Mac", lambda: frame.name == "This Mac", 10)
+    with a11y.Events("object:state-changed:selected", "object:state-changed:expanded", barrier=frame) as said:
+        first = focus.tab()
+        assert a11y.role_of(first) == "page tab", f"the first tile is {a11y.describe(first)}"
+        second = focus.tab()
+        assert "selected" not in a11y.states_of(second), f"{a11y.describe(second)} is selected already"
+        said.drain()
+        key("space")
+        said.heard(f"{second.name} to tell it is selected",
+                   lambda e: e.type == "object:state-changed:selected" and e.source == second and e.detail1 == 1)
+
+        trouble = focus.to("Troubleshooting")
+        states = a11y.states_of(trouble)
+        assert "expandable" in states and "expanded" not in states, f"Troubleshooting closed: {states}"
+        said.drain()
+        key("space")
+        said.heard("Troubleshooting to tell it expanded",
+                   lambda e: e.type == "object:state-changed:expanded" and e.source == trouble and e.detail1 == 1)
+        assert "expanded" in a11y.states_of(trouble), f"Troubleshooting open: {a11y.states_of(trouble)}"
+
+    opener = focus.to("Remove and erase data")
+    for dismiss in (["Escape"], ["space"]):
+        cancel = focus.after("space", what="the confirmation to take the keys")
+        assert cancel.name == "Cancel", f"the confirmation opened on {a11y.describe(cancel)}"
+        dialog = a11y.wait_for(app, role="dialog", where=a11y.showing)
+        assert dialog.name == ERASE_TITLE, f"the confirmation is named {dialog.name!r}"
+        back = focus.after(*dismiss, what="the keys to come back")
+        assert back == opener, f"after {dismiss} the keys are on {a11y.describe(back)}"
+    assert config("historyDays") == 1095, "the confirmation erased the settings"
+
+    key("ctrl+comma")
+    a11y.until("Ctrl+, to show Settings", lambda: frame.name == "Settings", 10)
+
+
+def today(frame, focus):
+    tab = focus.to("Settings")
+    tab = focus.after("Left")
+    assert tab.name == "Today", f"Left on the Settings tab went to {a11y.describe(tab)}"
+    a11y.until("the window to show Today", lambda: frame.name == "Today", 10)
+    for row, title in (("Long memory", "Long memory"), ("Calibration", "Calibration")):
+        focus.to(row)
+        back = focus.after("space", what=f"{title} to give the keys to its way back")
+        assert back.name == "Back to Today", f"{title} opened on {a11y.describe(back)}"
+        page = back.parent
+        assert (a11y.role_of(page), page.name) == ("panel", title), f"the way back lies in {a11y.describe(page)}"
+        if title == "Calibration":
+            calibration_scrolls(frame)
+        # Today is built anew: its row, not the same node.
+        returned = focus.after("space", what="the keys to come back to the row")
+        assert (a11y.role_of(returned), returned.name) == ("push button", row), \
+            f"back from {title} the keys are on {a11y.describe(returned)}"
+
+
+def calibration_scrolls(frame):
+    bar = a11y.wait_for(frame, role="scroll bar", name="Calibration")
+    now, low, high, _ = a11y.value_range(bar)
+    assert (now, low) == (0, 0) and high > 0, f"the scroll bar reads {now} [{low}..{high}] at the top"
+    for names, to in ((["Next"], lambda v: v > 0), (["Home"], lambda v: v == 0), (["Down"], lambda v: v > 0),
+                      (["End"], lambda v: v == high), (["ctrl+Home"], lambda v: v == 0),
+                      (["ctrl+End"], lambda v: v == high), (["Prior", "Home"], lambda v: v == 0)):
+        key(*names)
+        a11y.until(f"{names} to scroll Calibration", lambda: to(a11y.value_of(bar)), 10)
+
+
+def headings(frame):
+    return [n.name for n in a11y.find_all(frame, role="heading", where=a11y.showing)]
+
+
+def onboarding(app, program):
+    subprocess.run([program, "--onboarding"], check=True, timeout=20)
+    frame = a11y.wait_for(app, role="frame", name="Welcome to Tovrin", where=a11y.showing, timeout=20)
+    activate("Welcome to Tovrin")
+    focus = Focus(frame)
+    step = headings(frame)
+    focus.to("Let’s go")
+    landed = focus.after("space", what="the next step to give the keys to its first control")
+    assert landed.name != "Back" and a11y.within(frame, landed), f"the next step opened on {a11y.describe(landed)}"
+    assert headings(frame) != step, f"Space on \"Let’s go\" stayed on {step}"
+    focus.close()
+    return frame
+
+
+def other_windows(app, program):
+    """Ctrl+, and Ctrl+W in the onboarding window and the panel's review window."""
+    onboarding(app, program)
+    for title, role in (("Welcome to Tovrin", "frame"), ("Panel (review)", "frame")):
+        if title == "Panel (review)":
+            subprocess.run([program, "--panel"], check=True, timeout=20)
+            a11y.wait_for(app, role=role, name=title, where=a11y.showing, timeout=20)
+        activate(title)
+        key("ctrl+comma")
+        settings_window(app)
+        key("ctrl+w")
+        a11y.until("Ctrl+W to close Settings", lambda: shown_frame(app, "Settings") is None, 10)
+        activate(title)
+        key("ctrl+w")
+        a11y.until(f"Ctrl+W to close {title}", lambda: shown_frame(app, title) is None, 10)
 
 
 def journey(program, process):
@@ -134,19 +276,33 @@ def journey(program, process):
     focus.close()
     assert config("historyDays") == 365, f"history is kept {config('historyDays')} days to begin with"
     key("space")
-    a11y.wait_for(frame, role="menu item", name="1 year", where=a11y.showing)
+    # The menu opens on the chosen item: a radio item, third of four, in a menu named as the capsule.
+    chosen = a11y.wait_for(frame, role="radio button", name="1 year", where=a11y.showing)
+    a11y.until("the chosen item to have the focus", lambda: "focused" in a11y.states_of(chosen))
+    menu = chosen.parent
+    items = a11y.children(menu)
+    assert (a11y.role_of(menu), menu.name) == ("popup menu", "Keep for"), f"the items are in {a11y.describe(menu)}"
+    assert [a11y.role_of(n) for n in items] == ["radio button"] * 4, [a11y.describe(n) for n in items]
+    assert (chosen.getIndexInParent(), "checked" in a11y.states_of(chosen)) == (2, True), a11y.describe(chosen)
     key("Down", "Escape")
-    a11y.until("the menu to close", lambda: a11y.find(frame, role="menu item", where=a11y.showing) is None)
+    a11y.until("the menu to close", lambda: a11y.find(frame, role="popup menu", where=a11y.showing) is None)
     assert config("historyDays") == 365, "Escape picked a choice"
     key("Return")
-    a11y.wait_for(frame, role="menu item", name="1 year", where=a11y.showing)
+    a11y.wait_for(frame, role="radio button", name="1 year", where=a11y.showing)
     key("Down", "Return")
     until_config("historyDays", 1095)
-    a11y.until("the menu to close", lambda: a11y.find(frame, role="menu item", where=a11y.showing) is None)
+    a11y.until("the menu to close", lambda: a11y.find(frame, role="popup menu", where=a11y.showing) is None)
+
+    focus = Focus(frame)
+    this_mac(app, frame, focus)
+    today(frame, focus)
+    focus.close()
 
     key("ctrl+w")
-    a11y.until("Ctrl+W to close the window", lambda: a11y.find(app, role="frame", name="Settings",
-                                                               where=a11y.showing) is None)
+    a11y.until("Ctrl+W to close the window", lambda: a11y.find(app, role="frame", where=a11y.showing) is None)
+    assert process.poll() is None, f"Ctrl+W ended Tovrin ({process.returncode})"
+
+    other_windows(app, program)
     assert process.poll() is None, f"Ctrl+W ended Tovrin ({process.returncode})"
 
     subprocess.run([program, "--settings", "settings"], check=True, timeout=20)
@@ -163,11 +319,7 @@ def main_window(app, title, control):
     """The main window once it shows `control` and openbox gave it the keys."""
     frame = a11y.wait_for(app, role="frame", name=title, where=a11y.showing, timeout=20)
     a11y.wait_for(frame, name=control)
-    window = a11y.until(f"the {title} window", lambda: subprocess.run(
-        ["xdotool", "search", "--name", f"^{title}$"], capture_output=True, text=True).stdout.split(), 10)[0]
-    subprocess.run(["xdotool", "windowactivate", "--sync", window], stderr=subprocess.DEVNULL)
-    a11y.until(f"the {title} window to have the keyboard", lambda: subprocess.run(
-        ["xdotool", "getwindowfocus"], capture_output=True, text=True).stdout.strip() == window, 10)
+    activate(title)
     return frame
 
 

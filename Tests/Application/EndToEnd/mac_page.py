@@ -96,6 +96,8 @@ def run(program):
             window = a11y.wait_for(app, role="frame", name="This Mac", where=a11y.showing)
             # The whole page in view, troubleshooting open included: nothing needs scrolling.
             subprocess.run(["xdotool", "search", "--name", "^This Mac$", "windowsize", "900", "1900"], check=True)
+            # Read the page once it has laid itself out at that size, not while it does.
+            a11y.until("the window at its new size", lambda: a11y.extents_of(window)[3] >= 1900)
             failures = check(window)
             if failures:
                 print("\n".join(a11y.dump(window)), file=sys.stderr)

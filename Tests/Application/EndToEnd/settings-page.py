@@ -44,8 +44,22 @@ for name in ("Limit charging", "Auto discharge", "Overheating", "MagSafe light",
     expect(a11y.find(page, role="check box", name=name) is not None, f"a switch named {name!r}")
 for name in ("Blink speed", "Keep for"):
     expect(a11y.find(page, name=name) is not None, f"a choice named {name!r}")
+# What the pointer's help shows is each control's description.
+helps = {
+    ("check box", "Limit charging"): "If you turn it off, macOS charges as usual.",
+    ("check box", "History"): "One reading a minute at most, and only when something changes. It feeds the journal "
+                              "and the long memory, and never leaves this Mac.",
+    ("slider", "Charge limit"): "macOS: 80 to 100%, in steps of 5",
+}
+for (role, name), help in helps.items():
+    node = a11y.find(page, role=role, name=name)
+    expect(node is not None and node.description == help,
+           f"the {role} {name!r} is described by its help, not {node.description if node else None!r}")
+for node in a11y.find_all(page, role="check box"):
+    expect(bool(node.description), f"the switch {node.name!r} has its help as its description")
+top_up = a11y.find(page, name="End of Top-up", where=lambda n: a11y.role_of(n) != "label")
+expect(top_up is not None and bool(top_up.description), "the End of Top-up choice has its help as its description")
 slider = a11y.find(page, role="slider", name="Charge limit")
-expect(slider.description == "80 %", f"the bar reads '80 %', not {slider.description!r}")
 expect(a11y.value_range(slider) == (80, 20, 100, 1), f"the bar's value is {a11y.value_range(slider)}")
 for node in a11y.hidden(page):
     failures.append(f"in the tree though not shown: {node}")
@@ -80,7 +94,7 @@ names = [action.getName(i).lower() for i in range(action.nActions)]
 action.doAction(names.index("increase"))
 until_file("config.json", "limit", 81, 10)
 until_file("status.json", "limit", 81, 10)
-a11y.until("the bar to read '81 %'", lambda: a11y.find(page, role="slider", name="Charge limit").description == "81 %")
+a11y.until("the bar's value to be 81", lambda: a11y.value_of(a11y.find(page, role="slider", name="Charge limit")) == 81)
 
 # A value set on the bar is taken as a step: config.json, and the bar reads it.
 a11y.set_value(slider, 75)
@@ -93,17 +107,27 @@ for words in ("20", "100", "rest"):
 
 
 # A menu's item pressed by a screen reader: the choice reaches config.json, and the menu closes.
-def pick(choice, item, key, value):
+# The menu is named as its capsule and holds its choices alone, radio items, so
+# that a reader says which is chosen and where it stands among them.
+def pick(choice, item, key, value, count):
     a11y.click(a11y.wait_for(page, name=choice, where=a11y.showing))
-    a11y.click(a11y.wait_for(page, role="menu item", name=item, where=a11y.showing))
+    node = a11y.wait_for(page, role="radio button", name=item, where=a11y.showing)
+    menu = node.parent
+    expect(a11y.role_of(menu) == "popup menu" and menu.name == choice,
+           f"the {choice} items are in a menu named {choice!r}, not a {a11y.role_of(menu)} {menu.name!r}")
+    siblings = a11y.children(menu)
+    expect(len(siblings) == count and all(a11y.role_of(n) == "radio button" for n in siblings),
+           f"the {choice} menu holds its {count} choices alone: {[a11y.describe(n) for n in siblings]}")
+    expect(sum("checked" in a11y.states_of(n) for n in siblings) == 1, f"one {choice} choice is checked")
+    a11y.click(node)
     until_file("config.json", key, value, 10)
     a11y.until(f"the {choice} menu to close",
-               lambda: a11y.find(page, role="menu item", name=item, where=a11y.showing) is None)
+               lambda: a11y.find(page, role="popup menu", where=a11y.showing) is None)
 
 
 # The light blinks by default, so its speed shows.
-pick("Blink speed", "3.5 s", "blinkSeconds", 3.5)
-pick("Keep for", "3 months", "historyDays", 90)
+pick("Blink speed", "3.5 s", "blinkSeconds", 3.5, 10)
+pick("Keep for", "3 months", "historyDays", 90, 4)
 
 if failures:
     print("\n".join(a11y.dump(page)))

@@ -1,5 +1,7 @@
 // The controls Tab (or Shift+Tab) lands on in a window, by the names a screen
-// reader gives them, once round the window from where the focus is.
+// reader gives them, once round the window from where the focus is. A stop
+// without a name is listed as such, so that a walk with one fails: a screen
+// reader says nothing there.
 function walk(test, window, backwards) {
     const names = []
     let first = null
@@ -7,10 +9,10 @@ function walk(test, window, backwards) {
         test.keyClick(Qt.Key_Tab, backwards ? Qt.ShiftModifier : Qt.NoModifier)
         const item = window.activeFocusItem
         if (item === null || item === first) break
-        const name = item.Accessible.name || item.objectName
-        if (!name) continue // the window's own content, where a walk may begin
+        // Not a stop but where the focus rested, when Tab found none to go to.
+        if (!item.activeFocusOnTab) continue
         if (first === null) first = item
-        names.push(name)
+        names.push(item.Accessible.name || "(no name: " + (item.objectName || item) + ")")
     }
     return names
 }

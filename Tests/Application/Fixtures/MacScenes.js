@@ -12,6 +12,8 @@ var scenes = {
                                        daemonUptime: null, chargeMode: null, smcKeys: [], gateVerified: null } },
     "troubleshooting": { open: true },
     "confirmation": { open: true, confirming: true },
+    // The last update check failed.
+    "update-failed": { updates: { unreachable: true } },
     // The narrowest window: the page is 764 pt wide.
     "narrow": { pageWidth: 764, login: { status: "requiresApproval" }, updates: { available: "1.0.2" } },
     "migration-fallback": { settings: { serviceState: 2 /* needs migration */, serviceNeedsMigration: true,

@@ -41,6 +41,8 @@ var settingsPage = {
     "blink-menu": { settings: { blinkSeconds: 2.3 }, lock: {}, menu: "blinkChoice" },
     // The keys on "Keep for": its ring as the keyboard leaves it.
     "keyboard": { settings: {}, lock: {}, focus: "retentionChoice" },
+    // The keys on the History switch: its card's help shows as the pointer's would.
+    "help-focus": { settings: {}, lock: {}, focus: "historySwitch" },
     // The narrowest window: the longest labels, a failed login item, no update check yet.
     "narrow": { settings: { thermal: true, limit: 22, hysteresis: 3 }, lock: {}, width: 764,
                 loginItem: { status: "notRegistered", error: "The operation couldn’t be completed. Operation not permitted" },

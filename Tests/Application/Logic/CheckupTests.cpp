@@ -78,6 +78,10 @@ TEST(Checkup, EachPieceReadsItsFirstMatchingRow) {
         {[](auto& f) { f.updateAvailable = true, f.automaticUpdates = false; }, Piece::updates, "Available",
          Level::todo},
         {[](auto& f) { f.automaticUpdates = false; }, Piece::updates, "Off", Level::off},
+        {[](auto& f) { f.updatesUnreachable = true; }, Piece::updates, "Couldn’t check", Level::off},
+        {[](auto& f) { f.updatesUnreachable = true, f.updateAvailable = true; }, Piece::updates, "Available",
+         Level::todo},
+        {[](auto& f) { f.updatesUnreachable = true, f.automaticUpdates = false; }, Piece::updates, "Off", Level::off},
         {[](auto&) {}, Piece::updates, "Up to date", Level::ok},
     };
     int row = 0;

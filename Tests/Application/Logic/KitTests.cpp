@@ -105,6 +105,29 @@ TEST(Keyboard, ThePageScrollsJustEnoughToShowTheFocusedControl) {
     EXPECT_EQ(app::Keyboard::scrolledToShow(0, 400, 300, 250, 290), 0) << "a page shorter than the view";
 }
 
+TEST(Keyboard, KeysAControlLeavesScrollThePage) {
+    // A view 400 tall over a page 1000 tall, so it scrolls 0 to 600.
+    constexpr int none = Qt::NoModifier, ctrl = Qt::ControlModifier, pad = Qt::KeypadModifier;
+    const struct {
+        int key, modifiers;
+        double from;
+        std::optional<double> to;
+    } cases[] = {
+        {Qt::Key_Down, none, 0, 40},       {Qt::Key_Up, none, 100, 60},         // a line
+        {Qt::Key_Up, none, 10, 0},         {Qt::Key_Down, none, 590, 600},      // held at the ends
+        {Qt::Key_PageDown, none, 0, 360},  {Qt::Key_PageUp, none, 500, 140},    // a view less a line
+        {Qt::Key_PageDown, pad, 500, 600}, {Qt::Key_PageUp, none, 100, 0},      //
+        {Qt::Key_End, none, 0, 600},       {Qt::Key_Home, none, 300, 0},        // the ends
+        {Qt::Key_End, ctrl, 0, 600},       {Qt::Key_Home, ctrl + pad, 300, 0},  // with Ctrl too
+        {Qt::Key_Down, ctrl, 0, {}},       {Qt::Key_End, Qt::ShiftModifier, 0, {}},
+        {Qt::Key_Left, none, 0, {}},       {Qt::Key_Space, none, 0, {}},        // not the page's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::Keyboard::pageScrolled(c.key, c.modifiers, c.from, 400, 1000), c.to)
+            << c.key << " with " << c.modifiers << " from " << c.from;
+    EXPECT_EQ(app::Keyboard::pageScrolled(Qt::Key_End, none, 0, 400, 300), 0) << "a page shorter than the view";
+}
+
 TEST(Keyboard, AnArrowMovesOneChoiceAlongAndHoldsAtTheEnds) {
     const struct {
         int from, count, step, lands;

@@ -19,6 +19,7 @@ class PrivateBus {
     PrivateBus();
     ~PrivateBus(); // closes the connections, then the bus goes
     bool running() const { return !address_.isEmpty(); }
+    const QString& address() const { return address_; }
     // A connection of its own to the bus, under `name`.
     QDBusConnection connect(const QString& name);
 

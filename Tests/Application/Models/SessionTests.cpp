@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QThread>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -26,16 +27,17 @@ QStringList arguments(std::initializer_list<const char*> options) {
     return list;
 }
 
-// The running application on a thread of its own, so that a later start in
-// this test can wait for its answer; keeps the arguments it was handed. A
-// stopped one's thread runs only from `resume` on: calls to it wait until then,
-// as on a process under SIGSTOP.
+// The running application, past its start-up, on a thread of its own, so that
+// a later start in this test can wait for its answer; keeps the arguments it
+// was handed. A stopped one's thread runs only from `resume` on: calls to it
+// wait until then, as on a process under SIGSTOP.
 class Running {
   public:
     enum class State { going, stopped };
     explicit Running(QDBusConnection bus, State state = State::going)
         : instance_(new platform::SessionInstance(name, bus)) {
         claimed = instance_->claim(arguments({}));
+        instance_->ready();
         QObject::connect(
             instance_, &platform::SessionInstance::opened, instance_,
             [this](const QStringList& handed) {
@@ -90,6 +92,28 @@ TEST_F(SessionInstanceTest, ALaterStartHandsItsArgumentsToTheFirstAndTheNameIsFr
     first.end();
     platform::SessionInstance next(name, bus.connect(QStringLiteral("next")));
     EXPECT_EQ(next.claim(arguments({})), Start::first) << "the ended one let go of the name";
+}
+
+// This thread, busy with the first's start-up, never runs its loop until
+// `ready`: later starts are answered all the same, and the first acts on what
+// they handed, in their order, once it is ready.
+TEST_F(SessionInstanceTest, LaterStartsDuringTheFirstsStartUpAreHandedOverAndOpenedOnceItIsReady) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8().constData(), 1);
+    platform::SessionInstance first(name); // with the connection the application has
+    ASSERT_EQ(first.claim(arguments({})), Start::first);
+    QList<QStringList> opened;
+    QObject::connect(&first, &platform::SessionInstance::opened,
+                     [&](const QStringList& handed) { opened.append(handed); });
+
+    const QList<QStringList> asked{arguments({"--settings", "mac"}), arguments({"--panel"})};
+    for (const auto& start : asked) {
+        platform::SessionInstance later(name, bus.connect(start.last()));
+        EXPECT_EQ(later.claim(start), Start::handedOver) << start.last().toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty()) << "nothing opens before the first is ready";
+
+    first.ready();
+    EXPECT_EQ(opened, asked);
 }
 
 TEST_F(SessionInstanceTest, WithNoBusOrAHolderThatRefusesTheCallAStartRunsAlone) {

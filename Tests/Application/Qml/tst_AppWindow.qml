@@ -47,7 +47,8 @@ TestCase {
         fixtureCheckup.level = "ok"
         const window = createTemporaryObject(windowComponent, test)
         window.show()
-        tryVerify(() => window.visible)
+        window.requestActivate()
+        tryVerify(() => window.visible && window.active)
         return window
     }
 
@@ -142,6 +143,78 @@ TestCase {
                    "Tab " + i + ": " + item + " at " + top + " shows in " + scroller.contentY + "+" + scroller.height)
         }
         verify(below, "the walk reached a control below the first screen")
+    }
+
+    // Below the fold by the keys the focused control leaves: on Calibration,
+    // with the keys on the way back, which uses none of them; the scroll bar
+    // tells where the page is.
+    function test_theKeysAControlLeavesScrollThePage_data() {
+        return [
+            { tag: "PageDown", key: Qt.Key_PageDown, modifiers: Qt.NoModifier },
+            { tag: "Down", key: Qt.Key_Down, modifiers: Qt.NoModifier },
+            { tag: "End", key: Qt.Key_End, modifiers: Qt.NoModifier, end: true },
+            { tag: "Ctrl+End", key: Qt.Key_End, modifiers: Qt.ControlModifier, end: true },
+        ]
+    }
+    function test_theKeysAControlLeavesScrollThePage(data) {
+        const window = open()
+        shownRoute.section = "calibration"
+        const scroller = find(window.view, "pageScroller")
+        tryVerify(() => scroller.contentHeight > scroller.height + 100, 1000, "Calibration runs below the fold")
+        find(window.view, "backButton").forceActiveFocus(Qt.TabFocusReason)
+        const bar = find(window.view, "pageScrollBar")
+        compare(bar.value, 0)
+        compare(bar.to, scroller.contentHeight - scroller.height)
+        keyClick(data.key, data.modifiers)
+        verify(scroller.contentY > 0, data.tag + " scrolled nothing")
+        if (data.end) compare(scroller.contentY, scroller.contentHeight - scroller.height)
+        compare(bar.value, scroller.contentY)
+        keyClick(Qt.Key_Home)
+        compare(scroller.contentY, 0)
+        compare(window.activeFocusItem, find(window.view, "backButton"), "the keys stay where they were")
+    }
+
+    // The row is one Tab stop, the raised tab; the arrows move along it.
+    function test_theTabsMoveWithTheArrows() {
+        const window = open()
+        const tab = (section) => find(window.view, "tab-" + section)
+        tab("today").forceActiveFocus(Qt.TabFocusReason)
+        verify(!tab("settings").activeFocusOnTab)
+        compare(window.activeFocusItem, tab("today"))
+        keyClick(Qt.Key_Right)
+        compare(shownRoute.section, "settings")
+        compare(window.activeFocusItem, tab("settings"))
+        verify(!tab("today").activeFocusOnTab, "the tab left is no Tab stop")
+        keyClick(Qt.Key_Right)
+        keyClick(Qt.Key_Right)
+        compare(shownRoute.section, "mac", "held at the end")
+        keyClick(Qt.Key_Left)
+        compare(shownRoute.section, "settings")
+        compare(window.activeFocusItem, tab("settings"))
+    }
+
+    // Back from a page opened from one of Today's rows, the keys go to that row;
+    // the way back says where it leads, the page is named by its title.
+    function test_backFromAPageTheKeysGoToTheRowThatLedThere_data() {
+        return [
+            { tag: "memory", section: "memory", row: "memoryRow", title: "Long memory" },
+            { tag: "calibration", section: "calibration", row: "calibrationRow", title: "Calibration" },
+        ]
+    }
+    function test_backFromAPageTheKeysGoToTheRowThatLedThere(data) {
+        const window = open()
+        keyClick(Qt.Key_Tab) // the keys lead
+        find(window.view, data.row).forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(shownRoute.section, data.section)
+        const back = find(window.view, "backButton")
+        tryCompare(window, "activeFocusItem", back)
+        compare(back.Accessible.name, "Back to Today")
+        compare(back.parent.Accessible.name, data.title)
+        keyClick(Qt.Key_Space)
+        compare(shownRoute.section, "today")
+        tryVerify(() => window.activeFocusItem && window.activeFocusItem.objectName === data.row, 1000,
+                  "the row that led there has the focus")
     }
 
     // A page opened from the keyboard keeps the keys: they go on from its way back.

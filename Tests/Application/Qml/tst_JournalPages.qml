@@ -25,6 +25,10 @@ TestCase {
         TodayPage { width: 844; settings: fixtureSettings; battery: fixtureBattery }
     }
     Component {
+        id: chartComponent
+        HistoryChart { width: 700 }
+    }
+    Component {
         id: memoryComponent
         MemoryPage { width: 844; settings: fixtureSettings; battery: fixtureBattery }
     }
@@ -77,6 +81,28 @@ TestCase {
         verify(!find(page, "lines").visible)
         compare(find(page, "insights").insights.length, 1)
         compare(find(page, "insights").insights[0].title, "The history has only just started")
+    }
+
+    // Words over a chart: no line runs through them. At the plot's edge the
+    // 50 % gridline shows (its row differs from the one above it); just before
+    // the message's first letter, it does not.
+    function test_theEmptyMessageHasNoLineThroughIt() {
+        const chart = createTemporaryObject(chartComponent, test, { series: history("empty", "week").rangeSeries })
+        waitForRendering(chart)
+        const plot = find(chart, "plot")
+        const message = find(chart, "emptyMessage")
+        verify(message.visible)
+        const words = message.contentWidth !== undefined ? message : message.children[0]
+        const start = words.mapToItem(chart, (words.width - words.contentWidth) / 2, 0).x
+        const edge = plot.mapToItem(chart, 8, 0).x
+        const gridline = Math.round(plot.mapToItem(chart, 0, plot.height * 0.5).y)
+        const middle = words.mapToItem(chart, 0, words.height / 2).y
+        verify(Math.abs(middle - gridline) < words.height / 2, "the words sit on the middle gridline")
+        const image = grabImage(chart) // a nested item's grab is offset by its parents' places
+        const lineAt = (x) => !Qt.colorEqual(image.pixel(x, gridline), image.pixel(x, gridline - 2))
+        verify(lineAt(edge), "the gridline shows at the plot's edge")
+        for (let x = Math.floor(start) - 8; x < start - 1; ++x)
+            verify(!lineAt(x), "the gridline runs into the words at " + x)
     }
 
     function test_longMemoryOpensOnTheWeekAndKeepsTheMonth() {

@@ -51,6 +51,7 @@ TestCase {
         fixtureUpdates.available = null
         fixtureUpdates.checking = false
         fixtureUpdates.checks = 0
+        fixtureUpdates.unreachable = false
         fixtureActions.done = []
     }
 
@@ -154,6 +155,43 @@ TestCase {
         compare(fixtureActions.done, data.done)
     }
 
+    // A dialog named by its title, opening on the safe button; closed either
+    // way but by erasing, the keys go back to the button that opened it.
+    function test_theConfirmationTakesTheKeysAndGivesThemBack_data() {
+        return [
+            { tag: "Escape", key: Qt.Key_Escape },
+            { tag: "Cancel", key: Qt.Key_Space },
+        ]
+    }
+    function test_theConfirmationTakesTheKeysAndGivesThemBack(data) {
+        const made = page()
+        openTroubleshooting(made)
+        const opener = findChild(made, "removeAndErase")
+        opener.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        const dialog = confirmation(made)
+        tryCompare(dialog, "opened", true)
+        compare(dialog.title, "Remove Tovrin’s service and erase its data?")
+        const window = made.Window.window
+        compare(window.activeFocusItem, findChild(dialog.contentItem, "cancelErase"))
+        keyClick(data.key)
+        tryCompare(dialog, "visible", false)
+        compare(window.activeFocusItem, opener)
+        compare(fixtureActions.done, [])
+    }
+
+    // Return with the keys on Cancel, where the confirmation opens, never erases.
+    function test_returnOnCancelErasesNothing() {
+        const made = page()
+        made.confirmingPurge = true
+        const dialog = confirmation(made)
+        tryCompare(dialog, "opened", true)
+        compare(made.Window.window.activeFocusItem, findChild(dialog.contentItem, "cancelErase"))
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Enter)
+        compare(fixtureActions.done, [])
+    }
+
     function test_escapeDismissesTheConfirmationLikeCancel() {
         const made = page()
         made.confirmingPurge = true
@@ -207,6 +245,28 @@ TestCase {
         compare(fixtureActions.done, data.done)
         compare(fixtureUpdates.checks, data.checks)
         compare(fixtureUpdates.checking, data.checks > 0)
+    }
+
+    // A failed check is no "Up to date": the lamp says what the card says.
+    function test_aFailedCheckIsNoUpToDate() {
+        fixtureUpdates.unreachable = true
+        fixtureUpdates.lastCheck = new Date(2026, 2, 1)
+        const made = page()
+        compare(findChild(made, "lamp-updates").Accessible.name, "Updates, Couldn’t check")
+        mouseClick(findChild(made, "lamp-updates"))
+        compare(findChild(made, "explanation").text, "Couldn’t check. Nothing installs until you say yes.")
+    }
+
+    // The disclosure's state, as the accessibility bridge reads it.
+    function test_troubleshootingSaysWhetherItIsOpen() {
+        const made = page()
+        const header = findChild(findChild(made, "troubleshooting"), "disclosureHeader")
+        compare(header.expanded, false)
+        header.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(header.expanded, true)
+        keyClick(Qt.Key_Space)
+        compare(header.expanded, false)
     }
 
     function test_updatesDetailTellsTheCheckersStateAndThePromise() {

@@ -15,6 +15,7 @@ TestCase {
 
     QtObject {
         id: fixtureModel
+        property string stage: "welcome"
         property var screen: ({ title: "Welcome to Tovrin", lede: "", art: "none", rows: [] })
         property var buttons: []
         property bool canGoBack: false
@@ -36,7 +37,13 @@ TestCase {
         function back() { acts = acts.concat(["back"]) }
         function act(action) { acts = acts.concat([action]) }
         function copyCommand() { acts = acts.concat(["copy"]) }
-        function apply(id) { acts = acts.concat(["apply " + id]) }
+        // As the model does, every property anew: the view builds its rows and buttons again.
+        function apply(id) {
+            acts = acts.concat(["apply " + id])
+            profiles = profiles.map(p => Object.assign({}, p, { selected: p.id === id }))
+            screen = Object.assign({}, screen)
+            buttons = buttons.slice()
+        }
     }
 
     Component {
@@ -49,6 +56,7 @@ TestCase {
     }
 
     function init() {
+        fixtureModel.stage = "welcome"
         fixtureModel.screen = { title: "Welcome to Tovrin", lede: "", art: "none", rows: [] }
         fixtureModel.profilesEnabled = false
         fixtureModel.acts = []
@@ -156,6 +164,60 @@ TestCase {
             compare(FocusWalk.walk(test, window, true), c.walk.slice().reverse(), c.name + ", backwards")
             view.destroy()
         }
+    }
+
+    // A new step, by a key or by itself, gives the keys to its first control:
+    // the screen's own, else the footer's default button.
+    function test_aNewStepGivesTheKeysToItsFirstControl() {
+        fixtureModel.buttons = [button("Let’s go", "next", true, true, true), button("Not now", "close", false, false, true)]
+        const view = createTemporaryObject(viewComponent, test)
+        waitForRendering(view)
+        const window = view.Window.window
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem.Accessible.name, "Not now")
+
+        fixtureModel.stage = "terminal"
+        fixtureModel.canGoBack = true
+        fixtureModel.screen = { title: "terminal", lede: "", art: "none",
+                                rows: [{ kind: "command", text: "curl -fsSL https://tovrin.app/install | sudo sh" }] }
+        fixtureModel.buttons = [button("Later", "close", false, false, true), button("Continue", "next", true, true, true)]
+        tryVerify(() => window.activeFocusItem && window.activeFocusItem.Accessible.name === "Copy the command",
+                  1000, "the screen's first control has the keys")
+
+        fixtureModel.stage = "waiting"
+        fixtureModel.screen = { title: "waiting", lede: "", art: "none", rows: [{ kind: "waiting", text: "One moment." }] }
+        fixtureModel.buttons = [button("Later", "close", false, false, true), button("Continue", "next", true, true, true)]
+        tryVerify(() => window.activeFocusItem && window.activeFocusItem.Accessible.name === "Continue",
+                  1000, "the default button has the keys")
+
+        // The same step built again (a poll's news): the keys stay on their control.
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        compare(window.activeFocusItem.Accessible.name, "Later")
+        fixtureModel.buttons = fixtureModel.buttons.slice()
+        tryVerify(() => window.activeFocusItem && window.activeFocusItem.Accessible.name === "Later", 1000)
+    }
+
+    // A card picked with Space keeps the keys, and Tab goes on from it.
+    function test_aPickedCardKeepsTheKeys() {
+        fixtureModel.stage = "tuning"
+        fixtureModel.profiles = [profile(0, "Unplugged", "50–70%"), profile(1, "Balanced", "60–80%"),
+                                 profile(2, "Plugged in", "70–90%")]
+        fixtureModel.profilesEnabled = true
+        fixtureModel.screen = { title: "tuning", lede: "", art: "none", rows: [{ kind: "profiles" }, { kind: "login" }] }
+        fixtureModel.buttons = [button("Finish", "next", true, true, true)]
+        const view = createTemporaryObject(viewComponent, test)
+        waitForRendering(view)
+        const window = view.Window.window
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Space)
+        compare(fixtureModel.acts, ["apply 1"])
+        tryVerify(() => window.activeFocusItem && window.activeFocusItem.objectName === "profileCard1", 1000,
+                  "the picked card has the keys")
+        verify(window.activeFocusItem.Accessible.selected)
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem.Accessible.name, "Plugged in, 70–90%")
     }
 
     // Return runs the step's default action wherever the focus is; Space works the focused control.

@@ -66,7 +66,7 @@ TestCase {
         mousePress(area, 5 + inner * 0.5, 16)
         compare(fixtureSettings.limit, 60)
         compare(figure.text, "60")
-        compare(findChild(area, "restingBarSlider").Accessible.description, "60 %")
+        compare(findChild(area, "restingBarSlider").value, 60)
         mouseMove(area, 5 + inner * 0.38125, 16)
         compare(fixtureSettings.limit, 51) // 50.5 rounds away from zero
         mouseMove(area, -40, 16)

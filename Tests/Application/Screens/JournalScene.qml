@@ -40,8 +40,11 @@ Rectangle {
         if (page === "calibration") {
             fixtureSettings.cal = calibrations[variant === "narrow" ? "finished" : variant]
         } else {
-            fixtureHistory.range = page === "memory" ? (variant === "narrow" ? "month" : variant) : "day"
-            fixtureHistory.scene = JournalScenes.history(page === "memory" || variant === "narrow" ? "good" : variant)
+            // "memory-empty": the week with too few readings to draw.
+            fixtureHistory.range = page === "memory" ? (variant === "narrow" ? "month" : variant === "empty" ? "week" : variant)
+                                                     : "day"
+            fixtureHistory.scene = JournalScenes.history(variant === "empty" ? "empty"
+                                                         : page === "memory" || variant === "narrow" ? "good" : variant)
         }
         content.active = true
     }

@@ -82,8 +82,15 @@ struct Shell {
         windows =
             std::make_unique<TovrinWindowController>(*engines, *appearance, QVariantMap{}, models, *panels);
     }
+    // Found among the items shown: the page's loader is made anew with each section.
+    static QQuickItem* shown(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = shown(child, name)) return found;
+        return nullptr;
+    }
     QQuickItem* page() const {
-        auto* loader = windows->window()->rootObject()->findChild<QQuickItem*>(QStringLiteral("page"));
+        auto* loader = shown(windows->window()->rootObject(), QStringLiteral("page"));
         return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
     }
 };

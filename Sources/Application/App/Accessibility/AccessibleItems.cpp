@@ -1,6 +1,7 @@
 #include "App/Accessibility/AccessibleItems.hpp"
 
 #include "App/Accessibility/AccessibleActions.hpp"
+#include "App/Accessibility/AccessibleStates.hpp"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -8,8 +9,10 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <cmath>
+#include <optional>
 #include <private/qaccessiblequickitem_p.h>
 #include <private/qaccessiblequickview_p.h>
+#include <private/qquickaccessibleattached_p.h>
 #include <private/qquickitem_p.h>
 
 namespace ui {
@@ -74,6 +77,32 @@ class ValueWatch : public QObject {
     QQuickItem* item_;
 };
 
+// Tells a reader that a disclosure opened or closed.
+class ExpandedWatch : public QObject {
+    Q_OBJECT
+  public:
+    explicit ExpandedWatch(QQuickItem* item) : QObject(item), item_(item) {}
+
+  public slots:
+    void changed() {
+        QAccessible::State changed;
+        changed.expanded = true;
+        QAccessibleStateChangeEvent event(item_, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+
+  private:
+    QQuickItem* item_;
+};
+
+// An item with an `expanded` property is a disclosure: expandable, and
+// expanded as the property says, which QML cannot say in Qt 6.4.
+std::optional<bool> expandedOf(const QQuickItem* item) {
+    const QVariant expanded = item->property("expanded");
+    if (expanded.typeId() != QMetaType::Bool) return std::nullopt;
+    return expanded.toBool();
+}
+
 // A slider or a progress bar, the roles whose value a reader reads here,
 // takes its Value interface from its item: `value`, `from`, `to` and
 // `stepSize`, and a value set by a reader goes to the item's
@@ -90,11 +119,28 @@ class AccessibleItem : public QAccessibleQuickItem {
         });
         const QMetaObject* meta = item->metaObject();
         const int value = meta->indexOfProperty("value");
-        if (value >= 0 && meta->property(value).hasNotifySignal() && !item->findChild<ValueWatch*>()) {
+        // Its own watch only: a slider inside this one keeps another.
+        if (value >= 0 && meta->property(value).hasNotifySignal() &&
+            !item->findChild<ValueWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
             auto* watch = new ValueWatch(item);
             QObject::connect(item, meta->property(value).notifySignal(), watch,
                              watch->metaObject()->method(watch->metaObject()->indexOfSlot("changed()")));
         }
+        const int expanded = meta->indexOfProperty("expanded");
+        if (expandedOf(item) && meta->property(expanded).hasNotifySignal() &&
+            !item->findChild<ExpandedWatch*>(QString(), Qt::FindDirectChildrenOnly)) {
+            auto* watch = new ExpandedWatch(item);
+            QObject::connect(item, meta->property(expanded).notifySignal(), watch,
+                             watch->metaObject()->method(watch->metaObject()->indexOfSlot("changed()")));
+        }
+    }
+
+    // The role its QML gives, over a Qt Quick control's own: a menu's item may be a choice of a set.
+    QAccessible::Role role() const override {
+        if (auto* attached = qobject_cast<QQuickAccessibleAttached*>(
+                qmlAttachedPropertiesObject<QQuickAccessibleAttached>(item(), false)))
+            if (attached->role() != QAccessible::NoRole) return attached->role();
+        return QAccessibleQuickItem::role();
     }
 
     QAccessible::State state() const override {
@@ -102,6 +148,12 @@ class AccessibleItem : public QAccessibleQuickItem {
         if (!item()->isEnabled()) {
             state.disabled = true;
             state.focusable = false;
+        }
+        // Expanded or not, as GTK says it: a reader that also met "collapsed"
+        // would keep it, told of "expanded" alone.
+        if (const auto expanded = expandedOf(item())) {
+            state.expandable = true;
+            state.expanded = *expanded;
         }
         return state;
     }
@@ -190,6 +242,7 @@ void installAccessibleItems() {
     // the factory installed last is asked first.
     QAccessible::installFactory(accessibleItem);
     installAccessibleActions();
+    relayDroppedStates();
 }
 
 } // namespace ui

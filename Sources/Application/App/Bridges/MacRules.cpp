@@ -42,6 +42,7 @@ app::MacFacts macFacts(const QVariantMap& m) {
     c.updateCritical = m.value("updateCritical").toBool();
     c.updateAvailable = text(m, "updateAvailable").has_value();
     c.automaticUpdates = m.value("updatesAutomatic", true).toBool();
+    c.updatesUnreachable = m.value("updatesUnreachable").toBool();
     f.serviceError = text(m, "serviceError");
     f.macOSMajor = m.value("macOSMajor").toInt();
     f.serviceNeedsMigration = m.value("serviceNeedsMigration").toBool();

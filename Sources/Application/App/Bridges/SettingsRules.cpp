@@ -50,10 +50,6 @@ int SettingsRules::barStepped(double limit, int step) {
     return app::Gauge::stepped(limit, step);
 }
 
-QString SettingsRules::barValue(double limit) {
-    return QString::number(app::RestingBar::wholeLimit(limit)) + QStringLiteral(" %");
-}
-
 QVariantList SettingsRules::profileOptions() {
     QVariantList list;
     for (const int v : app::ProfileChoice::values)

@@ -23,7 +23,6 @@ class SettingsRules : public QObject {
     // The limit a press at x asks for; −1 for none.
     Q_INVOKABLE static int barLimitAt(double x, double width);
     Q_INVOKABLE static int barStepped(double limit, int step);
-    Q_INVOKABLE static QString barValue(double limit);
 
     // The choices: [{value, label, recommended, help}] and the selected value (null for none).
     Q_INVOKABLE static QVariantList profileOptions();

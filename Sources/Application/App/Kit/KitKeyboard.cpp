@@ -62,6 +62,15 @@ double KitKeyboard::scrolledToShow(double contentY, double viewHeight, double co
     return app::Keyboard::scrolledToShow(contentY, viewHeight, contentHeight, top, bottom);
 }
 
+bool KitKeyboard::scrollPage(QObject* page, int key, int modifiers) {
+    if (!page) return false;
+    const auto y = app::Keyboard::pageScrolled(key, modifiers, page->property("contentY").toDouble(),
+                                               page->property("height").toDouble(),
+                                               page->property("contentHeight").toDouble());
+    if (y) page->setProperty("contentY", *y);
+    return y.has_value();
+}
+
 bool KitKeyboard::eventFilter(QObject* watched, QEvent* event) {
     // Only what reaches a window: the same press comes by again for the item it lands on.
     if (watched->isWindowType())

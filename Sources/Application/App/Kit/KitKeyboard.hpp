@@ -17,6 +17,9 @@ class KitKeyboard : public QObject {
     Q_INVOKABLE static int neighbour(int from, int count, int step);
     Q_INVOKABLE static double scrolledToShow(double contentY, double viewHeight, double contentHeight,
                                              double top, double bottom);
+    // Scrolls `page` (a Flickable) for a key its focused control left unused;
+    // whether the key was one of the page's.
+    Q_INVOKABLE static bool scrollPage(QObject* page, int key, int modifiers);
 
   signals:
     void ringsChanged();

@@ -75,6 +75,8 @@ Word updatesWord(const Checkup::Facts& f) {
     if (f.updateCritical || f.updateAvailable)
         return {QT_TRANSLATE_NOOP("Checkup", "Available"), Level::todo};
     if (!f.automaticUpdates) return {QT_TRANSLATE_NOOP("Checkup", "Off"), Level::off};
+    // A failed check knows nothing: no "Up to date", and nothing for the user to do either.
+    if (f.updatesUnreachable) return {QT_TRANSLATE_NOOP("Checkup", "Couldn’t check"), Level::off};
     return {QT_TRANSLATE_NOOP("Checkup", "Up to date"), Level::ok};
 }
 

@@ -34,6 +34,7 @@ class Checkup {
         bool updateCritical = false;
         bool updateAvailable = false;
         bool automaticUpdates = true;
+        bool updatesUnreachable = false; // the last check ended in an error
     };
 
     struct Reading {

@@ -47,4 +47,38 @@ double scrolledToShow(double contentY, double viewHeight, double contentHeight, 
     return std::clamp(y, 0.0, std::max(contentHeight - viewHeight, 0.0));
 }
 
+std::optional<double> pageScrolled(int key, int modifiers, double contentY, double viewHeight,
+                                   double contentHeight) {
+    constexpr double line = 40; // about two lines of the pages' body text
+    const double end = std::max(contentHeight - viewHeight, 0.0);
+    const double page = std::max(viewHeight - line, line);
+    const bool plain = modifiers == Qt::NoModifier || modifiers == Qt::KeypadModifier;
+    const bool ctrl = modifiers == Qt::ControlModifier || modifiers == int(Qt::ControlModifier | Qt::KeypadModifier);
+    std::optional<double> y;
+    switch (key) {
+    case Qt::Key_Up:
+        if (plain) y = contentY - line;
+        break;
+    case Qt::Key_Down:
+        if (plain) y = contentY + line;
+        break;
+    case Qt::Key_PageUp:
+        if (plain) y = contentY - page;
+        break;
+    case Qt::Key_PageDown:
+        if (plain) y = contentY + page;
+        break;
+    case Qt::Key_Home:
+        if (plain || ctrl) y = 0.0;
+        break;
+    case Qt::Key_End:
+        if (plain || ctrl) y = end;
+        break;
+    default:
+        break;
+    }
+    if (y) y = std::clamp(*y, 0.0, end);
+    return y;
+}
+
 } // namespace app::Keyboard

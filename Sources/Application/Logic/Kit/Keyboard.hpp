@@ -2,6 +2,8 @@
 
 // What the keyboard does beyond moving the focus: whether the focused control
 // wears its ring, and where an arrow key takes a row of choices.
+#include <optional>
+
 namespace app::Keyboard {
 
 // The input that decides the rings: a key that works or moves the focus shows
@@ -25,5 +27,12 @@ int neighbour(int from, int count, int step);
 // little room with it): unmoved when it shows already, else just far enough,
 // its top first when it is taller than the view; never past the page's ends.
 double scrolledToShow(double contentY, double viewHeight, double contentHeight, double top, double bottom);
+
+// Where a key (a Qt::Key with its Qt::KeyboardModifiers) that the focused
+// control left unused scrolls a page: Up and Down a line, Page Up and Page
+// Down a view less a line (the line at the edge stays in sight), Home and End,
+// with Ctrl or without, to its ends; never past them. Nil for any other key.
+std::optional<double> pageScrolled(int key, int modifiers, double contentY, double viewHeight,
+                                   double contentHeight);
 
 } // namespace app::Keyboard

@@ -140,16 +140,25 @@ Item {
                 radius: 3.5
                 color: Ember.ember
             }
-            PlainText {
-                Accessible.ignored: true
+            // On the card's own fill: no gridline or limit runs through the words.
+            Rectangle {
                 objectName: "emptyMessage"
                 visible: !plot.shape.lines
-                anchors.fill: parent
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: qsTr("Not enough readings yet to draw the day")
-                font: Typeface.words(13, Font.Normal)
-                color: Ember.text3
+                anchors.centerIn: parent
+                width: Math.min(emptyText.implicitWidth + 24, plot.width)
+                height: emptyText.implicitHeight + 12
+                radius: height / 2
+                color: Ember.screen
+                PlainText {
+                    id: emptyText
+                    Accessible.ignored: true
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, plot.width - 24)
+                    elide: Text.ElideRight
+                    text: qsTr("Not enough readings yet to draw the day")
+                    font: Typeface.words(13, Font.Normal)
+                    color: Ember.text3
+                }
             }
 
             Item {

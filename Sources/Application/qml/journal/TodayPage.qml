@@ -23,6 +23,12 @@ Item {
 
     implicitHeight: content.implicitHeight
 
+    // Back from a page the keys opened from one of its rows: to that row.
+    function focusWayTo(section) {
+        const row = section === "memory" ? memoryRow : section === "calibration" ? calibrationRow : null
+        if (row) row.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     // Each time the page comes on screen the chart goes back to the day.
     function appeared() {
         if (!history) return
@@ -56,6 +62,7 @@ Item {
                 id: rows
                 width: parent.width
                 MoreRow {
+                    id: memoryRow
                     objectName: "memoryRow"
                     width: parent.width
                     title: qsTr("Long memory")
@@ -64,6 +71,7 @@ Item {
                 }
                 RowDivider { width: parent.width }
                 MoreRow {
+                    id: calibrationRow
                     objectName: "calibrationRow"
                     width: parent.width
                     title: qsTr("Calibration")

@@ -69,6 +69,8 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
+                // Read as the disclosure's state by the accessibility bridge.
+                readonly property bool expanded: root.open
                 function toggle() {
                     root.animated = true
                     root.open = !root.open

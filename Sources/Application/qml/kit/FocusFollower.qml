@@ -2,7 +2,8 @@ import QtQuick
 import Tovrin.Bridge
 
 // Keeps the control the keys move to in view: a scrolled page scrolls just far
-// enough to show the focused control, ring and all.
+// enough to show the focused control, ring and all. Only while the keys lead:
+// a click gives the focus to what is already under the pointer, and the page stays.
 QtObject {
     id: follower
     required property Flickable page
@@ -12,6 +13,7 @@ QtObject {
     property Connections watch: Connections {
         target: follower.page.Window.window
         function onActiveFocusItemChanged() {
+            if (!Keyboard.rings) return
             const page = follower.page
             const item = target ? target.activeFocusItem : null
             let inside = item

@@ -4,10 +4,23 @@ import Tovrin.Bridge
 import "../kit"
 
 // Asks before the charge service erases everything it recorded. Dismissing it
-// is the same as Cancel.
-Popup {
+// is the same as Cancel. It opens with the keys on Cancel, and gives them back
+// to the control that opened it when it closes.
+Dialog {
     id: root
     signal erase()
+
+    // A dialog named by its title; the title itself is drawn in the content.
+    title: qsTr("Remove Tovrin’s service and erase its data?")
+    header: null
+    footer: null
+    property Item opener: null
+    onAboutToShow: opener = parent ? parent.Window.activeFocusItem : null
+    onOpened: cancel.forceActiveFocus(Qt.PopupFocusReason)
+    onClosed: {
+        if (opener) opener.forceActiveFocus(Qt.PopupFocusReason)
+        opener = null
+    }
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -21,14 +34,12 @@ Popup {
 
     contentItem: Column {
         objectName: "eraseConfirmation"
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: qsTr("Remove Tovrin’s service and erase its data?")
         padding: 22
         spacing: 12
         PlainText {
             objectName: "confirmationTitle"
             width: root.width - 44
-            text: qsTr("Remove Tovrin’s service and erase its data?")
+            text: root.title
             font: Typeface.words(17, Font.Bold)
             color: Ember.text
             wrapMode: Text.Wrap
@@ -61,6 +72,7 @@ Popup {
                 }
             }
             EmberButton {
+                id: cancel
                 objectName: "cancelErase"
                 title: qsTr("Cancel")
                 large: true

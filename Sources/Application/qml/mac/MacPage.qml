@@ -53,6 +53,7 @@ Item {
         updateAvailable: updates ? updates.available : null,
         updateStatus: updateWords.status,
         updatesChecking: updates ? updates.checking : false,
+        updatesUnreachable: updates ? updates.unreachable : false,
         lockActive: lock ? lock.active : false,
         macOSMajor: lock ? lock.macOSMajor : 0,
         manualInstaller: actions.manualInstaller,

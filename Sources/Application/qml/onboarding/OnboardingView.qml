@@ -16,25 +16,61 @@ Item {
     implicitHeight: 480
 
     Binding { target: Ember; property: "dark"; value: true }
+    // The keys reach the page with nothing focused, and from wherever they go unused.
+    focus: true
+    Keys.onPressed: (event) => { event.accepted = Keyboard.scrollPage(scroller, event.key, event.modifiers) }
     Component.onCompleted: if (model) model.check()
 
     readonly property var screen: model ? model.screen : ({})
 
+    Onboarding.StepFocus {
+        view: root
+        screen: page
+        footer: footer
+        step: root.model ? root.model.stage || "" : ""
+    }
+
     // A footer button that waits disabled (the replacement while macOS asks
-    // for the password) lets go of the keys; the wait is said, and the keys
-    // go back to the button with that action once it can be pressed again.
+    // for the password) lets go of the keys, and the step's focus keeper puts
+    // them on the next control; the wait is said, and the keys go back to the
+    // button once it can be pressed again, unless the person moved them meanwhile.
     property string keysOn: "" // the action of the footer button that last had the keys
     property string waitedOn: "" // that action, while a wait that took its keys lasts
+    property string waitedFocus: "" // where the keys were put as the wait began
     readonly property Item focused: Window.activeFocusItem
-    readonly property bool keysInAControl: focused !== null && focused.activeFocusOnTab
     onFocusedChanged: {
         // Let go to a scope, which is no control: keep the last answer.
         if (focused === null || !focused.activeFocusOnTab) return
+        // Put (or put again, as the step is made anew) where the wait put them.
+        if (waitedOn.length > 0 && (waitedFocus.length === 0 || focused.objectName === waitedFocus)) {
+            waitedFocus = focused.objectName
+            return
+        }
         keysOn = focused.objectName.startsWith("button-") ? focused.objectName.slice(7) : ""
         waitedOn = ""
+        waitedFocus = ""
     }
     readonly property bool waiting: (screen.announcement || "").length > 0
-    onWaitingChanged: if (waiting) waitedOn = keysOn
+    onWaitingChanged: {
+        if (!waiting) {
+            Qt.callLater(giveTheKeysBack)
+            return
+        }
+        waitedOn = keysOn
+        waitedFocus = ""
+    }
+    function giveTheKeysBack() {
+        if (waiting || waitedOn.length === 0) return
+        const name = focused && focused.activeFocusOnTab ? focused.objectName : ""
+        if (name.length > 0 && name !== waitedFocus) return
+        for (let i = 0; i < footer.children.length; ++i) {
+            const button = footer.children[i]
+            if (button.objectName === "button-" + waitedOn && button.enabled) {
+                button.forceActiveFocus(Qt.OtherFocusReason)
+                return
+            }
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -60,7 +96,8 @@ Item {
         contentHeight: page.implicitHeight + 36 + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: PageScrollBar {
+            page: scroller
             policy: ScrollBar.AsNeeded
             Accessible.name: qsTr("Scroll the page")
             Accessible.ignored: scroller.contentHeight <= scroller.height
@@ -147,12 +184,8 @@ Item {
                 enabled: modelData.enabled
                 opacity: enabled ? 1 : 0.5
                 onAction: root.model.act(modelData.action)
-                function takeTheKeysBack() {
-                    if (enabled && root.waitedOn === modelData.action && !root.keysInAControl)
-                        forceActiveFocus(Qt.OtherFocusReason)
-                }
-                onEnabledChanged: takeTheKeysBack()
-                Component.onCompleted: takeTheKeysBack()
+                onEnabledChanged: Qt.callLater(root.giveTheKeysBack)
+                Component.onCompleted: Qt.callLater(root.giveTheKeysBack)
             }
         }
     }

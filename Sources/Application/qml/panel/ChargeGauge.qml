@@ -141,7 +141,10 @@ Column {
             onReleased: end()
             onCanceled: end()
         }
-        Help { text: qsTr("macOS: 80 to 100%, in steps of 5") }
+        Help {
+            text: qsTr("macOS: 80 to 100%, in steps of 5")
+            control: parent
+        }
 
         activeFocusOnTab: true
         Keys.onPressed: (event) => {
@@ -152,7 +155,6 @@ Column {
         }
         Accessible.role: Accessible.Slider
         Accessible.name: qsTr("Charge limit")
-        Accessible.description: PanelRules.limitText(gauge.limit)
         Accessible.onIncreaseAction: gauge.step(+1)
         Accessible.onDecreaseAction: gauge.step(-1)
         // What a screen reader's Value reads: the limit on the drawn scale.

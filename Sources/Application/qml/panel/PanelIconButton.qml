@@ -30,7 +30,10 @@ Item {
     }
     activeFocusOnTab: true
     Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.action() }
-    Help { text: root.help }
+    Help {
+        text: root.help
+        control: root
+    }
     Shortcut {
         enabled: root.enabled && root.shortcut.length > 0
         sequence: "Ctrl+" + root.shortcut

@@ -45,8 +45,10 @@ Item {
             color: root.ink
             maximumLineCount: 1
             elide: Text.ElideRight
-            Accessible.description: root.state.help
         }
     }
-    Help { text: root.state.help }
+    Help {
+        text: root.state.help
+        control: line
+    }
 }

@@ -16,7 +16,10 @@ Item {
         radius: 14
         color: Ember.well
     }
-    Help { text: PanelRules.topUpTooltip(root.settings.statusTopUp, root.settings.limit) }
+    Help {
+        text: PanelRules.topUpTooltip(root.settings.statusTopUp, root.settings.limit)
+        control: toggle
+    }
     Row {
         id: row
         x: 12

@@ -104,7 +104,10 @@ Item {
                         color: segment.selected ? Ember.text : Ember.text2
                     }
                 }
-                Help { text: SettingsRules.segmentHelp(segment.modelData.help, segment.modelData.recommended === true) }
+                Help {
+                    text: SettingsRules.segmentHelp(segment.modelData.help, segment.modelData.recommended === true)
+                    control: segment
+                }
                 FocusRing { shapeRadius: height / 2 }
                 TapHandler {
                     onTapped: {
@@ -122,8 +125,6 @@ Item {
                 Keys.onSpacePressed: root.choose(segment.modelData.value)
                 Accessible.role: Accessible.Button
                 Accessible.name: segment.modelData.label
-                Accessible.description: SettingsRules.segmentHelp(segment.modelData.help,
-                                                                  segment.modelData.recommended === true)
                 Accessible.checkable: true
                 Accessible.checked: segment.selected
                 Accessible.selected: segment.selected

@@ -143,7 +143,9 @@ Item {
         icon: "bolt.circle"
         title: qsTr("End of Top-up")
         help: SettingsRules.topUpHelp()
+        control: topUpChoice
         AdviceSegmented {
+            id: topUpChoice
             objectName: "topUpChoice"
             options: SettingsRules.topUpOptions()
             selection: SettingsRules.topUpSelection(grid.settings ? grid.settings.topUpHours : 0)

@@ -158,7 +158,10 @@ Surface {
             Item {
                 width: parent.width
                 height: Math.max(switchLabel.implicitHeight, limitSwitch.height)
-                Help { text: SettingsRules.limitSwitchHelp() }
+                Help {
+                    text: SettingsRules.limitSwitchHelp()
+                    control: limitSwitch
+                }
                 PlainText {
                     id: switchLabel
                     anchors.verticalCenter: parent.verticalCenter
@@ -224,7 +227,10 @@ Surface {
                     implicitHeight: restingField.implicitHeight
                     readonly property string help: SettingsRules.restingHelp(hero.usesNative, hero.macOSMajor,
                                                                              hero.limit)
-                    Help { text: parent.help }
+                    Help {
+                        text: parent.help
+                        control: restingChoice
+                    }
                     Column {
                         id: restingField
                         spacing: 6
@@ -234,6 +240,7 @@ Surface {
                             color: Ember.text3
                         }
                         AdviceSegmented {
+                            id: restingChoice
                             objectName: "restingChoice"
                             options: SettingsRules.restingOptions(hero.limit)
                             selection: hero.rest

@@ -73,8 +73,23 @@ Item {
         id: menu
         objectName: "popChoiceMenu"
         padding: 4
+        // The choices alone, without the style's scroll indicator: a screen reader
+        // counts the menu's items to say where one stands, and ten always fit.
+        contentItem: ListView {
+            implicitHeight: contentHeight
+            model: menu.contentModel
+            interactive: false
+            currentIndex: menu.currentIndex
+        }
         // The focus comes back to the capsule, not to the window at large.
         onClosed: if (root.visible && root.enabled) root.forceActiveFocus(Qt.PopupFocusReason)
+        // The menu a reader meets is the popup's own item, its content's parent: named
+        // as the capsule, so that a screen reader says which choice it opens on.
+        Binding {
+            target: menu.contentItem.parent.Accessible
+            property: "name"
+            value: root.Accessible.name
+        }
         background: Rectangle {
             implicitWidth: 120
             radius: 8
@@ -120,9 +135,14 @@ Item {
                 onTriggered: root.picked(modelData.value)
                 Keys.onReturnPressed: item.triggered()
                 Keys.onEnterPressed: item.triggered()
+                // One of a set, of which one is chosen: a reader says which, and where in the set.
+                Accessible.role: Accessible.RadioButton
+                // Qt gives a menu item its own role back whenever a reader arrives.
+                Accessible.onRoleChanged: Accessible.role = Accessible.RadioButton
                 Accessible.name: modelData.label
                 // A screen reader picks it as a click does; the menu closes on `triggered`.
                 Accessible.onPressAction: item.triggered()
+                Accessible.onToggleAction: item.triggered()
                 Accessible.checkable: true
                 Accessible.checked: selected
             }

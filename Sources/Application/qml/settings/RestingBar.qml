@@ -147,7 +147,10 @@ Column {
             onReleased: end()
             onCanceled: end()
         }
-        Help { text: qsTr("macOS: 80 to 100%, in steps of 5") }
+        Help {
+            text: qsTr("macOS: 80 to 100%, in steps of 5")
+            control: slider
+        }
 
         // The slider a screen reader and the keys meet: disabled while the bar
         // takes no changes, so that it says so, though the area still follows the pointer.
@@ -165,7 +168,6 @@ Column {
             }
             Accessible.role: Accessible.Slider
             Accessible.name: qsTr("Charge limit")
-            Accessible.description: SettingsRules.barValue(bar.limit)
             Accessible.onIncreaseAction: bar.step(+1)
             Accessible.onDecreaseAction: bar.step(-1)
             // What a screen reader's Value reads: the limit on the scale.

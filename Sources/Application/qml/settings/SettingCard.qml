@@ -11,6 +11,8 @@ Item {
     property string title
     property bool boxed: true
     property string help
+    // What the help is about: the trailing switch unless the host names another.
+    property Item control: trailingSlot.children.length > 0 ? trailingSlot.children[0] : null
     // A plain detail line; or put views in the card for a richer one.
     property string detailText
     property color detailColor: Ember.text3
@@ -28,7 +30,10 @@ Item {
         border.width: 1
         border.color: Ember.ring
     }
-    Help { text: root.help }
+    Help {
+        text: root.help
+        control: root.control
+    }
     Item {
         id: header
         x: 16

@@ -23,6 +23,9 @@ Rectangle {
     property bool pageShown: true
 
     color: Ember.bg
+    // The keys reach the page with nothing focused, and from wherever they go unused.
+    focus: true
+    Keys.onPressed: (event) => { event.accepted = Keyboard.scrollPage(scroller, event.key, event.modifiers) }
 
     Item {
         id: header
@@ -44,58 +47,72 @@ Rectangle {
         anchors.bottom: parent.bottom
         clip: true
         contentWidth: width
-        contentHeight: body.implicitHeight + 10 + 28
+        contentHeight: (root.body ? root.body.implicitHeight : 0) + 10 + 28
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: PageScrollBar {
+            objectName: "pageScrollBar"
+            page: scroller
             Accessible.name: root.route ? root.route.title : ""
         }
         FocusFollower { page: scroller }
 
-        SubPage {
-            id: body
-            x: 28
-            y: 10
-            width: scroller.width - 56
-            route: root.route
+        // Built anew for each section: a screen reader meets a new page, named
+        // by its title, which it speaks as the keys come into it.
+        Repeater {
+            model: root.route ? [root.route.section] : []
+            onItemAdded: (index, item) => root.body = item
+            SubPage {
+                readonly property Loader loaded: page
+                x: 28
+                y: 10
+                width: scroller.width - 56
+                route: root.route
 
-            Loader {
-                id: page
-                objectName: "page"
-                width: parent.width
-                source: root.pageShown && root.route ? root.route.page : ""
-                onLoaded: {
-                    const given = {
-                        battery: root.battery, settings: root.settings, history: root.history,
-                        updates: root.updates, loginItem: root.loginItem, checkup: root.checkup,
-                        lock: root.lock, appVersion: root.appVersion, route: root.route
+                Loader {
+                    id: page
+                    objectName: "page"
+                    width: parent.width
+                    source: root.pageShown && root.route ? root.route.page : ""
+                    onLoaded: {
+                        const given = {
+                            battery: root.battery, settings: root.settings, history: root.history,
+                            updates: root.updates, loginItem: root.loginItem, checkup: root.checkup,
+                            lock: root.lock, appVersion: root.appVersion, route: root.route
+                        }
+                        for (const name in given)
+                            if (name in item) item[name] = given[name]
+                        if (item.runSetupAgain) item.runSetupAgain.connect(root.runSetupAgain)
                     }
-                    for (const name in given)
-                        if (name in item) item[name] = given[name]
-                    if (item.runSetupAgain) item.runSetupAgain.connect(root.runSetupAgain)
                 }
             }
         }
     }
 
+    // The section's page, and the one shown before it.
+    property Item body: null
+    property string shownSection
+    Component.onCompleted: shownSection = route ? route.section : ""
     Connections {
         target: root.route
         function onSectionChanged() {
             scroller.contentY = 0
-            Qt.callLater(root.keepTheKeys)
+            const left = root.shownSection
+            root.shownSection = root.route.section
+            Qt.callLater(root.keepTheKeys, left)
         }
     }
     // The control the keys opened a page with went with the page it was on:
-    // they go on from the new page's way back rather than from nowhere.
-    function keepTheKeys() {
+    // they go on from the new page's way back, or, back from a page, from the
+    // row that led there, rather than from nowhere.
+    function keepTheKeys(left) {
         const window = root.Window.window
         if (!window || !Keyboard.rings) return
         const focused = window.activeFocusItem
-        // Left with the page's loader or the window itself, no control of its own.
-        if (!focused || !focused.activeFocusOnTab) body.focusBack()
-    }
-    // Ctrl+W closes the window, as on every window of the desktop; Ctrl+Q is the application's.
-    Shortcut {
-        sequence: "Ctrl+W"
-        onActivated: root.Window.window.close()
+        // Left with the page's loader, the window itself or the hidden way back.
+        if (focused && focused.activeFocusOnTab && focused.visible) return
+        if (!root.body) return
+        const page = root.body.loaded.item
+        if (root.route.subPage) root.body.focusBack()
+        else if (page && page.focusWayTo) page.focusWayTo(left)
     }
 }

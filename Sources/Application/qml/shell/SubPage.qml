@@ -14,6 +14,10 @@ Column {
     }
 
     spacing: 12
+    // The page as a screen reader meets it: named by its title, which a reader
+    // speaks as the keys come into it (a page opened from a row of Today).
+    Accessible.role: Accessible.Pane
+    Accessible.name: route ? route.title : ""
 
     Item {
         id: back
@@ -53,7 +57,8 @@ Column {
             onActivated: root.route.back()
         }
         Accessible.role: Accessible.Button
-        Accessible.name: qsTr("Today")
+        // Not the tab's name: where it leads.
+        Accessible.name: qsTr("Back to Today")
         Accessible.onPressAction: root.route.back()
     }
 }

@@ -4,7 +4,8 @@ import "../kit"
 
 // The tab strip: Today, Settings and This Mac in a capsule, the shown one
 // raised (Today also on its two sub pages). This Mac carries the checkup's
-// dot while something is to do or wrong.
+// dot while something is to do or wrong. The row is one Tab stop, the raised
+// tab; Left and Right move along it, each tab showing its section as it comes.
 Rectangle {
     id: root
     property var route: null
@@ -21,21 +22,35 @@ Rectangle {
     Accessible.role: Accessible.PageTabList
     Accessible.name: qsTr("Sections")
 
+    function step(from, by) {
+        const to = Keyboard.neighbour(from, tabs.count, by)
+        const tab = tabs.itemAt(to)
+        if (!tab || to === from) return
+        tab.chosen()
+        tab.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     Row {
         id: row
         x: 4
         y: 4
         spacing: 2
         Repeater {
+            id: tabs
             model: root.route ? root.route.tabs : []
             WindowTab {
                 required property var modelData
+                required property int index
                 section: modelData.section
                 title: modelData.title
                 selected: root.route.tab === section
                 dot: section === "mac" ? root.word.dot : "none"
                 dotLabel: root.checkup ? root.checkup.summary : ""
                 onChosen: root.route.section = section
+                // Kept while it has the keys, as a section chosen elsewhere moves the raise.
+                activeFocusOnTab: selected || activeFocus
+                Keys.onLeftPressed: root.step(index, -1)
+                Keys.onRightPressed: root.step(index, +1)
             }
         }
     }
