@@ -63,7 +63,8 @@ try:
     # Under each node, the tree's order is the order on the screen (a tile, a
     # group, is read whole before the next).
     for _, node in a11y.walk(panel):
-        shown = [c for c in a11y.children(node) if a11y.showing(c)]
+        # What was said as the panel opened is drawn nowhere: no place on the screen.
+        shown = [c for c in a11y.children(node) if a11y.showing(c) and a11y.role_of(c) != "notification"]
         tree = [c.name for c in shown]
         seen = [c.name for c in a11y.reading_order(shown)]
         if tree != seen:
