@@ -19,12 +19,14 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Desktop"))
 import tovrin_atspi as a11y  # noqa: E402
 
 PANEL_WIDTH = 340
 BOTTOM_PADDING = 12  # under the footer's buttons
+REOPEN_GRACE = 0.35  # seconds; the panel's own is 0.3 from the moment it hid, before this test sees it gone
 MWM_HINTS_FUNCTIONS, MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x1, 0x1, 0x8, 0x10
 
 
@@ -79,6 +81,9 @@ def shortcuts(app_process):
         subprocess.run(["xdotool", "key", "ctrl+comma"], check=True)
         a11y.wait_for(app, role="frame", name="Settings", where=a11y.showing, timeout=10)
         a11y.until("the panel to close", lambda: a11y.panel_window() is None, 10)
+        # A click on the flame within the panel's reopen grace after it closed
+        # is taken as the click that closed it: the next one comes after.
+        time.sleep(REOPEN_GRACE)
 
         panel_with_the_keys(window)
         subprocess.run(["xdotool", "key", "Escape"], check=True)
