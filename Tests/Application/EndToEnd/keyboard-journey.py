@@ -226,6 +226,9 @@ def onboarding(app, program):
     activate("Welcome to Tovrin")
     focus = Focus(frame)
     step = headings(frame)
+    # The window opened with the keys on the step's default button.
+    a11y.until("the keys on \"Let’s go\"", lambda: "focused" in a11y.states_of(
+        a11y.find(frame, role="push button", name="Let’s go")), 10)
     focus.to("Let’s go")
     landed = focus.after("space", what="the next step to give the keys to its first control")
     assert landed.name != "Back" and a11y.within(frame, landed), f"the next step opened on {a11y.describe(landed)}"

@@ -68,6 +68,17 @@ def panel_with_the_keys(window):
         a11y.until("the dropped panel to take the keyboard", lambda: focused() == panel, 10)
     except TimeoutError as error:
         raise AssertionError(f"{error}: the focus is on {focused()}, the other window is {window}") from None
+    # And gives them to its first control, so that a screen reader has something to say.
+    app = a11y.application("Tovrin")
+    first = a11y.until("a control of the panel to have the keys", lambda: a11y.find(
+        app, where=lambda n: "focused" in a11y.states_of(n) and a11y.showing(n)), 10)
+    frame = first
+    while a11y.role_of(frame) != "frame":
+        frame = frame.parent
+    controls = [n for n in a11y.find_all(frame, where=a11y.showing)
+                if a11y.role_of(n) in ("push button", "slider", "check box")]
+    assert first == controls[0], f"the panel opened with the keys on {a11y.describe(first)}, " \
+                                 f"not on {a11y.describe(controls[0])}"
 
 
 def shortcuts(app_process):
