@@ -53,7 +53,8 @@ ScreenRect placeFrame(const std::optional<ScreenRect>& saved, std::span<const Sc
 
 namespace app {
 
-ScreenPoint dialogOrigin(int width, int height, const std::optional<ScreenRect>& owner, const ScreenRect& area) {
+ScreenPoint dialogOrigin(int width, int height, const std::optional<ScreenRect>& owner,
+                         const ScreenRect& area) {
     const ScreenRect& over = owner ? *owner : area;
     const int x = over.x + (over.width - width) / 2;
     const int y = over.y + (over.height - height) / 2;

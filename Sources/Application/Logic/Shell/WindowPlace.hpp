@@ -32,6 +32,7 @@ namespace app {
 // Where a dialog of `width` × `height` opens: centred over the window that
 // asked for it when there is one, else on the screen's available `area`;
 // moved back inside the area where it would stick out.
-ScreenPoint dialogOrigin(int width, int height, const std::optional<ScreenRect>& owner, const ScreenRect& area);
+ScreenPoint dialogOrigin(int width, int height, const std::optional<ScreenRect>& owner,
+                         const ScreenRect& area);
 
 } // namespace app
