@@ -29,7 +29,7 @@ CONTROLS = [
     ("Icon button", "push button", "Icon button ({})", ("ctrl+e", "ctrl+d")),
     ("Switch", "check box", "Switch ({})", None),
     ("Segment", "radio button", "Segment ({})", None),
-    ("Advice", "push button", "Advice ({})", None),
+    ("Advice", "radio button", "Advice ({})", None),
     ("Link", "link", "Link ({})", None),
     ("Card", "push button", "Card ({})", None),
     ("Profile", "push button", "Profile ({}), 80%", None),

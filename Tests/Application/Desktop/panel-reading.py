@@ -79,15 +79,15 @@ try:
                 return False
         return probe
 
-    # The gauge reads the limit on its scale, 0 to 100 by 1, and takes a value
-    # as a step: config.json follows.
+    # The gauge reads the limit on its scale, 20 to 100 by 1, as the Settings
+    # bar does, and takes a value as a step, rounded: config.json follows.
     gauge = a11y.find(panel, role="slider", name="Charge limit")
-    if a11y.value_range(gauge)[1:] != (0, 100, 1):
-        faults.append(f"the gauge's value reads {a11y.value_range(gauge)}, not 0 to 100 by 1")
+    if a11y.value_range(gauge)[1:] != (20, 100, 1):
+        faults.append(f"the gauge's value reads {a11y.value_range(gauge)}, not 20 to 100 by 1")
     # What the pointer's help shows is the control's description.
     if gauge.description != "macOS: 80 to 100%, in steps of 5":
         faults.append(f"the gauge is described as {gauge.description!r}, not by its help")
-    a11y.set_value(gauge, 70)
+    a11y.set_value(gauge, 69.6)
     try:
         a11y.until("config.json to hold the limit 70", config_holds("limit", 70))
         a11y.until("the gauge to read 70",

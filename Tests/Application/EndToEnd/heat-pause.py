@@ -34,8 +34,8 @@ def set_heat_pause(app):
     if "checked" not in a11y.states_of(switch):
         a11y.click(switch)
     a11y.until("the Overheating switch to show on", lambda: checked(window, "check box", "Overheating"))
-    a11y.click(a11y.wait_for(window, role="push button", name="35 °C", where=a11y.showing))
-    a11y.until("35 °C to show as chosen", lambda: checked(window, "push button", "35 °C"))
+    a11y.click(a11y.wait_for(window, role="radio button", name="35 °C", where=a11y.showing))
+    a11y.until("35 °C to show as chosen", lambda: checked(window, "radio button", "35 °C"))
 
 
 def paused_and_still():

@@ -30,11 +30,14 @@ pointer meets it.
                a dialog named by its heading, over the Settings window, with
                the keys on its default button; Escape closes it and the keys
                are back on "Check".
+  return       The onboarding (--onboarding) by keys, where Return presses the
+               focused button (Back goes back, "Not now" closes) and runs the
+               default button only from elsewhere.
 
 Usage (inside desktop-session.sh --window-manager --tray light --returning
 --registered-service BUILD, with --macsim "--speed 240 --percent 85 --plugged"
 for the calibration):
-    keyboard-journey.py TOVRIN MACSIM [settings|calibration|update]
+    keyboard-journey.py TOVRIN MACSIM [settings|calibration|update|return]
 """
 
 import json
@@ -472,18 +475,50 @@ def feed_server():
     return f"http://127.0.0.1:{server.server_port}/appcast.xml"
 
 
+def heading(frame, title):
+    return a11y.wait_for(frame, role="heading", name=title, where=a11y.showing, timeout=20)
+
+
+def onboarding_return(program, process):
+    """Return on a focused button presses it; the step's default runs only
+    when the focus is elsewhere. Each press shows in the step it leads to."""
+    app = a11y.application("Tovrin")
+    title = "Welcome to Tovrin"
+    frame = a11y.wait_for(app, role="frame", name=title, where=a11y.showing, timeout=20)
+    heading(frame, title)
+    activate(title)
+    focus = Focus(frame)
+    focus.to("Let’s go")
+    key("Return")
+    a11y.wait_for(frame, role="push button", name="Back", where=a11y.showing)
+    welcome = a11y.find(frame, role="heading", name=title, where=a11y.showing)
+    assert welcome is None, "Return on the focused default button did not go on"
+    focus.to("Back")
+    key("Return")
+    heading(frame, title)
+    assert a11y.find(frame, role="push button", name="Back", where=a11y.showing) is None, "Return went forward"
+    focus.to("Not now")
+    key("Return")
+    focus.close()
+    a11y.until("Return on Not now to close the window",
+               lambda: a11y.find(app, role="frame", name=title, where=a11y.showing) is None)
+    assert process.poll() is None, f"Not now ended Tovrin ({process.returncode})"
+
+
 def run(program, scenario):
     a11y.onboarding_seen()
-    section = {"settings": "settings", "calibration": "calibration", "update": "settings"}[scenario]
+    arguments = {"settings": ["--settings", "settings"], "calibration": ["--settings", "calibration"],
+                 "update": ["--settings", "settings"], "return": ["--onboarding"]}[scenario]
     env = dict(os.environ)
     if scenario == "update":
         env["TOVRIN_UPDATE_FEED"] = feed_server()
     if scenario == "calibration":
         seed_a_run()
     with open(os.path.join(os.environ["DESKTOP_WORK"], "app.log"), "w") as log:
-        process = subprocess.Popen([program, "--settings", section], stdout=log, stderr=subprocess.STDOUT, env=env)
+        process = subprocess.Popen([program, *arguments], stdout=log, stderr=subprocess.STDOUT, env=env)
         try:
-            {"settings": journey, "calibration": calibration, "update": update}[scenario](program, process)
+            {"settings": journey, "calibration": calibration, "update": update,
+             "return": onboarding_return}[scenario](program, process)
         except Exception:
             if process.poll() is None:
                 print("\n".join(a11y.dump(a11y.application("Tovrin"))), file=sys.stderr)

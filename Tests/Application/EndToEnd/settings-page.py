@@ -63,10 +63,16 @@ slider = a11y.find(page, role="slider", name="Charge limit")
 expect(a11y.value_range(slider) == (80, 20, 100, 1), f"the bar's value is {a11y.value_range(slider)}")
 for node in a11y.hidden(page):
     failures.append(f"in the tree though not shown: {node}")
-resting = a11y.find(page, role="push button", name="below 75%")
+# Each row of segments is a group of radio buttons named by its label.
+resting = a11y.find(page, role="radio button", name="below 75%")
 expect(resting is not None and "checked" in a11y.states_of(resting), "the selected resting range is marked so")
-other = a11y.find(page, role="push button", name="below 78%")
+other = a11y.find(page, role="radio button", name="below 78%")
 expect(other is not None and "checked" not in a11y.states_of(other), "an unselected range is not marked")
+for label, choice in (("Profile", "60%"), ("Resting range · tops up", "below 75%"), ("End of Top-up", "When you unplug")):
+    node = a11y.find(page, role="radio button", name=choice)
+    group = node.parent if node is not None else None
+    expect(group is not None and (a11y.role_of(group), group.name) == ("panel", label),
+           f"{choice} sits in a group named {label!r}: {group and a11y.describe(group)}")
 spoken = a11y.spoken(page)
 for words in ("Around the limit", "Comes back down to the limit on its own, even plugged in", "Never pauses for heat"):
     expect(words in spoken, f"the screen reader reads {words!r}")
@@ -85,7 +91,7 @@ if check is not None:
 # The heat pause, then 45 °C: each pushed to the service and kept in config.json.
 a11y.click(a11y.find(page, role="check box", name="Overheating"))
 until_file("config.json", "thermal", True, 10)
-a11y.click(a11y.wait_for(page, role="push button", name="45 °C", where=a11y.showing))
+a11y.click(a11y.wait_for(page, role="radio button", name="45 °C", where=a11y.showing))
 until_file("config.json", "thermalLimit", 45, 10)
 
 # One step up on the bar: config.json, then the service's own status, within one poll.

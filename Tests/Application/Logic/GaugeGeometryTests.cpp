@@ -77,6 +77,11 @@ TEST(GaugeGeometry, AccessibilityStepsStayInRange) {
     EXPECT_EQ(Gauge::stepped(20, -1), 20);
     EXPECT_EQ(Gauge::stepped(1e18, -1), 100);
     EXPECT_EQ(Gauge::stepped(notANumber, +1), 21);
+    EXPECT_EQ(Gauge::stepped(63.6, 0), 64); // a screen reader's value, rounded
+    EXPECT_EQ(Gauge::stepped(63.4, 0), 63);
+    EXPECT_EQ(Gauge::stepped(99.6, 0), 100);
+    EXPECT_EQ(Gauge::stepped(80, -100), 20); // Home and End
+    EXPECT_EQ(Gauge::stepped(20, +100), 100);
     EXPECT_EQ(Gauge::wholePercent(80.9), 80);
     EXPECT_EQ(Gauge::wholePercent(1e300), 1000000000000000LL);
     EXPECT_EQ(Gauge::wholePercent(notANumber), 0);

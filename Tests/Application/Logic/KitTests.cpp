@@ -78,11 +78,12 @@ TEST(Keyboard, AKeyShowsTheRingsAPointerPressHidesThemAModifierAloneKeepsThem) {
     }
 }
 
-TEST(Keyboard, ArrowsMoveASliderByOnePagesByTen) {
+TEST(Keyboard, ArrowsMoveASliderByOnePagesByTenHomeAndEndToItsEnds) {
     const struct {
         int key, by;
     } cases[] = {{Qt::Key_Right, 1},   {Qt::Key_Up, 1},         {Qt::Key_Left, -1}, {Qt::Key_Down, -1},
-                 {Qt::Key_PageUp, 10}, {Qt::Key_PageDown, -10}, {Qt::Key_Space, 0}, {Qt::Key_Home, 0}};
+                 {Qt::Key_PageUp, 10}, {Qt::Key_PageDown, -10}, {Qt::Key_Space, 0}, {Qt::Key_Home, -100},
+                 {Qt::Key_End, 100},  {Qt::Key_Tab, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(app::Keyboard::sliderStep(c.key), c.by) << c.key;
 }

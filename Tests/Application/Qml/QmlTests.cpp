@@ -7,15 +7,36 @@
 #include "LocalZone.hpp"
 #include "Models/ChargeSettings.hpp"
 
+#include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 #include <memory>
 
+// A key held down as the desktop reports it, which QTest cannot: a press,
+// then each repeat as a release and a press marked as repeated, then the release.
+class KeyHold : public QObject {
+    Q_OBJECT
+  public:
+    Q_INVOKABLE void hold(QQuickWindow* window, int key, int repeats) {
+        const auto send = [&](QEvent::Type type, bool repeated) {
+            QKeyEvent event(type, key, Qt::NoModifier, QString(), repeated);
+            QCoreApplication::sendEvent(window, &event);
+        };
+        send(QEvent::KeyPress, false);
+        for (int i = 0; i < repeats; ++i) {
+            send(QEvent::KeyRelease, true);
+            send(QEvent::KeyPress, true);
+        }
+        send(QEvent::KeyRelease, false);
+    }
+};
+
 class Setup : public QObject {
     Q_OBJECT
     std::unique_ptr<KitAppearance> appearance; // made once the application exists
+    KeyHold keyHold;
   public slots:
     void applicationAvailable() {
         KitTypeface::registerFaces(QStringLiteral(TOVRIN_BUNDLE_RESOURCES));
@@ -24,6 +45,7 @@ class Setup : public QObject {
         JournalScenes::registerType();
         // The real settings model, for what only it can give (the diagnostic report).
         qmlRegisterType<app::ChargeSettings>("Tovrin.Test", 1, 0, "ChargeSettings");
+        qmlRegisterSingletonInstance("Tovrin.Test", 1, 0, "KeyHold", &keyHold);
     }
     void qmlEngineAvailable(QQmlEngine* engine) { ui::install(*engine); }
 };

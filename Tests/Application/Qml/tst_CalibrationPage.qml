@@ -145,23 +145,22 @@ TestCase {
     // By keys alone: Calibrate, the confirmation's two buttons in its place
     // (the focus goes along each way, and Escape answers "Not now"), Stop
     // while a run goes and Calibrate again once it ended or stopped; a blocked
-    // start row is passed over. No button of the page is the default: Return
-    // does nothing.
+    // start row is passed over. Return and Enter press the focused button, as
+    // Space does.
     function test_theKeysStartAndStopARun() {
         const made = make({ phase: "idle", runs: [] })
         const window = made.page.Window.window
         compare(FocusWalk.walk(test, window, false), ["Calibrate"])
         keyClick(Qt.Key_Return)
-        verify(!made.page.confirming, "Return is nobody's here")
-        keyClick(Qt.Key_Space)
+        verify(made.page.confirming, "Return presses the focused Calibrate")
         compare(window.activeFocusItem.Accessible.name, "Start the run")
         keyClick(Qt.Key_Escape)
         verify(!made.page.confirming, "Escape answers Not now")
         compare(window.activeFocusItem.Accessible.name, "Calibrate")
         keyClick(Qt.Key_Space)
         compare(FocusWalk.walk(test, window, false), ["Not now", "Start the run"]) // and back on Not now
-        keyClick(Qt.Key_Space)
-        verify(!made.page.confirming)
+        keyClick(Qt.Key_Enter)
+        verify(!made.page.confirming, "Enter presses the focused Not now")
         compare(window.activeFocusItem.Accessible.name, "Calibrate")
         keyClick(Qt.Key_Space)
         keyClick(Qt.Key_Space)

@@ -92,12 +92,13 @@ TestCase {
         compare(fixtureSettings.saves.length, 0)
     }
 
-    // A screen reader's value: the limit on the 0 … 100 scale; one it sets is
-    // taken as a step, kept to whole percent from 20 to 100, and saved once.
+    // A screen reader's value: the limit on the 20 … 100 scale; one it sets is
+    // taken as a step, rounded to whole percent from 20 to 100, and saved once.
     function test_aValueSetByAScreenReaderIsAStep_data() {
         return [
             { tag: "inside", value: 70, limit: 70 },
-            { tag: "a fraction", value: 70.6, limit: 70 },
+            { tag: "a fraction", value: 63.6, limit: 64 },
+            { tag: "a fraction under a half", value: 63.4, limit: 63 },
             { tag: "below the range", value: 5, limit: 20 },
             { tag: "above the range", value: 150, limit: 100 },
         ]
@@ -105,7 +106,7 @@ TestCase {
     function test_aValueSetByAScreenReaderIsAStep(data) {
         const panel = makePanel()
         const area = findChild(panel, "gaugeArea")
-        compare([area.value, area.from, area.to, area.stepSize], [80, 0, 100, 1])
+        compare([area.value, area.from, area.to, area.stepSize], [80, 20, 100, 1])
         area.accessibleSetValue(data.value)
         compare(fixtureSettings.limit, data.limit)
         compare(area.value, data.limit)
@@ -113,6 +114,7 @@ TestCase {
         compare(fixtureSettings.saves[0].limit, data.limit)
     }
 
+    // The arrows step by one, Home and End go to either end of the range.
     function test_keysStepByOneWithinRangeAndSaveEachStep() {
         fixtureSettings.limit = 99
         const panel = makePanel()
@@ -124,7 +126,11 @@ TestCase {
         compare(fixtureSettings.limit, 100) // at the top it stays, and still reports the step
         keyClick(Qt.Key_Left)
         compare(fixtureSettings.limit, 99)
-        compare(fixtureSettings.saves.length, 3)
+        keyClick(Qt.Key_Home)
+        compare(fixtureSettings.limit, 20)
+        keyClick(Qt.Key_End)
+        compare(fixtureSettings.limit, 100)
+        compare(fixtureSettings.saves.length, 5)
     }
 
     Component {

@@ -79,6 +79,29 @@ TestCase {
         verify(!ring.visible, "a click anywhere hides it")
     }
 
+    // The ring stands out, in either appearance, from every surface a control
+    // sits on (3:1, as for any mark that carries meaning) and from the accent
+    // that fills a switch that is on, the default button and the picked card.
+    function test_theRingStandsOutFromThePageAndTheAccent() {
+        const toggle = createTemporaryObject(toggleComponent, test, { isOn: true })
+        const ring = findChild(toggle, "focusRing")
+        function luminance(c) {
+            const linear = v => v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+            return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b)
+        }
+        function contrast(a, b) {
+            const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x)
+            return (hi + 0.05) / (lo + 0.05)
+        }
+        for (const dark of [false, true]) {
+            Ember.dark = dark
+            for (const surface of ["bg", "screen", "card", "well"])
+                verify(contrast(ring.border.color, Ember[surface]) >= 3, `${surface}, dark ${dark}`)
+            verify(contrast(ring.border.color, Ember.ember) >= 2, `the accent, dark ${dark}`)
+        }
+        Ember.dark = false
+    }
+
     function test_arrowsPickTheNeighbourAndTheFocusGoesAlong() {
         const control = createTemporaryObject(segmentedComponent, test, { selection: 1 })
         picks.target = control

@@ -4,7 +4,8 @@ import "qrc:/onboarding"
 import "../Fixtures/FocusWalk.js" as FocusWalk
 
 // The onboarding page draws what its model gives and sends every press back
-// to it: Return runs the primary button, never the replacement's.
+// to it: Return runs the primary button (unless a button has the focus),
+// never the replacement's.
 TestCase {
     id: test
     name: "OnboardingView"
@@ -220,19 +221,30 @@ TestCase {
         compare(window.activeFocusItem.Accessible.name, "Plugged in, 70–90%")
     }
 
-    // Return runs the step's default action wherever the focus is; Space works the focused control.
-    function test_returnRunsTheDefaultFromAnyControl() {
+    // Return and Enter press a focused button, as Space does; on any other
+    // control (the switch) or with nothing focused they run the step's default.
+    function test_returnPressesTheFocusedButtonElseTheDefault() {
         fixtureModel.screen = { title: "tuning", lede: "", art: "none", rows: [{ kind: "login" }] }
         fixtureModel.buttons = [button("Finish", "next", true, true, true)]
         fixtureModel.canGoBack = true
         const view = createTemporaryObject(viewComponent, test)
         waitForRendering(view)
-        keyClick(Qt.Key_Tab)
-        compare(view.Window.window.activeFocusItem.Accessible.name, "Launch Tovrin at login")
+        const window = view.Window.window
         keyClick(Qt.Key_Return)
+        compare(fixtureModel.acts, ["next"], "nothing focused: the default")
         keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem.Accessible.name, "Launch Tovrin at login")
         keyClick(Qt.Key_Return)
-        compare(fixtureModel.acts, ["next", "next"])
+        compare(fixtureModel.acts, ["next", "next"], "a switch leaves Return to the default")
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem.Accessible.name, "Back")
+        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Enter)
+        compare(fixtureModel.acts, ["next", "next", "back", "back"], "Return and Enter press the focused Back")
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem.Accessible.name, "Finish")
+        keyClick(Qt.Key_Return)
+        compare(fixtureModel.acts, ["next", "next", "back", "back", "next"])
     }
 
     // While macOS asks for the password the replacement's button waits

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Tovrin.Test
 import "qrc:/settings"
 import "../Fixtures"
 import "../Fixtures/FocusWalk.js" as FocusWalk
@@ -238,6 +239,35 @@ TestCase {
         compare(fixtureSettings.limit, 85)
         compare(page.Window.window.activeFocusItem.Accessible.name, "85%")
         compare(fixtureSettings.saves.length, 6)
+    }
+
+    // Home and End take the bar to either end of its range, each a push.
+    function test_homeAndEndTakeTheBarToItsEnds() {
+        const page = makePage()
+        findChild(page, "restingBarSlider").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Home)
+        compare(fixtureSettings.limit, 20)
+        keyClick(Qt.Key_End)
+        compare(fixtureSettings.limit, 100)
+        compare(fixtureSettings.saves.map(s => s.limit), [20, 100])
+    }
+
+    // Space held down presses once: each press is a save, and each save a push to the service.
+    function test_spaceHeldDownPressesOnce_data() {
+        return [
+            { tag: "switch", control: ["limitSwitch"] },
+            { tag: "profile", control: ["profileChoice", "segment:75"] },
+            { tag: "resting range", control: ["restingChoice", "segment:5"] },
+            { tag: "end of top-up", control: ["topUpChoice", "segment:0"] },
+        ]
+    }
+    function test_spaceHeldDownPressesOnce(data) {
+        const page = makePage()
+        let control = page
+        for (const name of data.control) control = findChild(control, name)
+        control.forceActiveFocus(Qt.TabFocusReason)
+        KeyHold.hold(page.Window.window, Qt.Key_Space, 10)
+        compare(fixtureSettings.saves.length, 1)
     }
 
     function test_aChoiceMenuOpensPicksAndClosesByKeys() {

@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import "qrc:/update"
 
-// The update window: Download and Return open the page, Later and Escape
-// close; the critical note shows only for a critical update.
+// The update window: Download and Return open the page, Later (Return on a
+// focused Later too) and Escape close; the critical note shows only for a critical update.
 TestCase {
     id: test
     name: "UpdateWindow"
@@ -42,6 +42,18 @@ TestCase {
         keyClick(Qt.Key_Escape)
         compare(laters.count, 1)
         compare(downloads.count, 2)
+    }
+
+    // Return presses the focused button: on Later it closes, and downloads nothing.
+    function test_returnOnTheFocusedLaterIsLater() {
+        const window = createTemporaryObject(windowComponent, test)
+        downloads.target = window
+        laters.target = window
+        keyClick(Qt.Key_Tab)
+        compare(window.Window.window.activeFocusItem.Accessible.name, "Later")
+        keyClick(Qt.Key_Return)
+        compare(laters.count, 1)
+        compare(downloads.count, 0)
     }
 
     function test_criticalNote() {

@@ -40,6 +40,7 @@ const Scene scenes[] = {
     {"KitScene.qml", "palette"},
     {"KitScene.qml", "surfaces"},
     {"KitScene.qml", "controls"},
+    {"KitScene.qml", "rings"},
     {"PanelScene.qml", "charging"},
     {"PanelScene.qml", "holding"},
     {"PanelScene.qml", "discharging"},

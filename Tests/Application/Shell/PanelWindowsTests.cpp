@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -97,6 +98,33 @@ TEST(PanelWindows, AClosedPanelKeepsNoViewAndLeavesTheLiveWatchers) {
     EXPECT_TRUE(views().empty()) << "the drop-down closed: released";
     EXPECT_EQ(watchers(), 0);
     EXPECT_EQ(engines.engine(), nullptr);
+}
+
+// The click outside that closed the panel may be on the flame: that click does
+// not open it again. Closed any other way (another window took the focus,
+// Ctrl+, opened Settings), the flame's next click opens it at once.
+TEST(PanelWindows, OnlyTheClickThatClosedThePanelLeavesItClosed) {
+    if (tovrin::test::ranInOwnProcess()) return;
+    PanelSetting setting;
+    SharedEngine engines;
+    PanelWindows panels(engines, setting.appearance, setting.models());
+    const auto open = [] { return views().size() == 1 && views().front()->isVisible(); };
+
+    panels.toggleDropDown(QRect());
+    ASSERT_TRUE(open());
+    views().front()->hide();
+    settleDeletions();
+    panels.toggleDropDown(QRect());
+    EXPECT_TRUE(open()) << "closed by other means, the flame opens it at once";
+
+    ASSERT_EQ(views().size(), 1u);
+    QMouseEvent outside(QEvent::MouseButtonPress, QPointF(-5, -5), QPointF(-5, -5), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(views().front(), &outside);
+    settleDeletions();
+    EXPECT_TRUE(views().empty()) << "a press outside closes it";
+    panels.toggleDropDown(QRect()); // the same click, come to the flame
+    EXPECT_TRUE(views().empty()) << "the click that closed it opened it again";
 }
 
 // The review window is the panel at its own size, whichever it is, and follows

@@ -17,7 +17,8 @@
 namespace {
 
 // A click on the tray icon that closed the open panel (the click outside it)
-// must not open it again at once.
+// must not open it again at once. Only a click: after Escape, Ctrl+, or another
+// window taking the focus, the flame's next click opens it at once.
 constexpr qint64 reopenGraceMs = 300;
 
 // A window of the given size that cannot be resized. The bounds move so that
@@ -58,7 +59,6 @@ std::unique_ptr<QQuickView> PanelWindows::makeView(bool review) {
     connect(&appearance_, &KitAppearance::darkChanged, raw, paint);
     connect(raw, &QWindow::visibleChanged, this, [this, raw, review](bool visible) {
         if (visible) return;
-        if (!review) sinceHidden_.start();
         auto& kept = review ? review_ : dropDown_;
         if (kept.get() == raw) release(kept);
     });
@@ -105,7 +105,7 @@ void PanelWindows::toggleDropDown(const QRect& icon) {
         dropDown_->hide();
         return;
     }
-    if (sinceHidden_.isValid() && sinceHidden_.elapsed() < reopenGraceMs) return;
+    if (sinceClosingClick_.isValid() && sinceClosingClick_.elapsed() < reopenGraceMs) return;
     if (!dropDown_) dropDown_ = makeView(false);
     const QScreen* screen = icon.isValid() ? QGuiApplication::screenAt(icon.center()) : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -127,6 +127,7 @@ bool PanelWindows::eventFilter(QObject* watched, QEvent* event) {
         const auto* press = static_cast<QMouseEvent*>(event);
         if (!QRectF(QPointF(0, 0), dropDown_->size()).contains(press->position())) {
             dropDown_->hide();
+            sinceClosingClick_.start();
             return true;
         }
     }
@@ -135,7 +136,6 @@ bool PanelWindows::eventFilter(QObject* watched, QEvent* event) {
     if (dropDown_ && watched == dropDown_.get() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         dropDown_->hide();
-        sinceHidden_.invalidate();
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -40,5 +40,5 @@ class PanelWindows : public QObject {
     QVariantMap models_;
     std::unique_ptr<QQuickView> dropDown_;
     std::unique_ptr<QQuickView> review_;
-    QElapsedTimer sinceHidden_;
+    QElapsedTimer sinceClosingClick_;
 };

@@ -29,6 +29,10 @@ int sliderStep(int key) {
         return 10;
     case Qt::Key_PageDown:
         return -10;
+    case Qt::Key_Home:
+        return -wholeScale;
+    case Qt::Key_End:
+        return wholeScale;
     default:
         return 0;
     }

@@ -14,7 +14,9 @@ enum class Input { key, modifier, pointer };
 bool ringsShown(bool shown, Input input);
 
 // The points a key moves a slider by (a Qt::Key): an arrow one, up and right
-// upwards; Page Up and Page Down ten, as a desktop's sliders do; any other key 0.
+// upwards; Page Up and Page Down ten, as a desktop's sliders do; Home and End
+// the whole percent scale, to either end of any slider on it; any other key 0.
+inline constexpr int wholeScale = 100;
 int sliderStep(int key);
 
 // The choice an arrow key moves a row of `count` choices to from the focused

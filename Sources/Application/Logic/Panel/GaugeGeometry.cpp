@@ -39,7 +39,7 @@ std::optional<int> limitAt(double x, double width) {
 int stepped(double limit, int step) {
     const double from =
         std::isnan(limit) ? lowest : std::clamp(limit, double(lowest) - 1, double(highest) + 1);
-    return static_cast<int>(std::clamp(from + step, double(lowest), double(highest)));
+    return static_cast<int>(std::round(std::clamp(from + step, double(lowest), double(highest))));
 }
 
 long long wholePercent(double limit) {

@@ -32,7 +32,8 @@ Bar bar(double width, double charge, double limit);
 // no width yet.
 std::optional<int> limitAt(double x, double width);
 
-// One accessibility step up (+1) or down (−1), within 20 … 100.
+// The limit `step` points from `limit` (0: the limit itself, as a screen
+// reader sets it), the nearest whole percent within 20 … 100.
 int stepped(double limit, int step);
 
 // The limit as its whole percent for the value text: truncated, within the

@@ -4,7 +4,7 @@ import "qrc:/kit"
 
 // A row that leads to another page: title, detail and a chevron; shaded
 // while the pointer is over it.
-Item {
+Pressable {
     id: root
     property string title
     property string detail
@@ -15,7 +15,6 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.description: detail
-    Accessible.onPressAction: root.action()
 
     Rectangle {
         anchors.fill: parent
@@ -51,19 +50,8 @@ Item {
         size: 11
         color: Ember.text3
     }
-    FocusRing {
-        anchors.margins: 2
-        shapeRadius: 4
-    }
+    ring.anchors.margins: 2
+    ring.shapeRadius: 4
     HoverHandler { id: hover }
-    TapHandler {
-        onTapped: {
-            root.forceActiveFocus(Qt.MouseFocusReason)
-            root.action()
-        }
-    }
-    activeFocusOnTab: true
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.action() }
-    Keys.onReturnPressed: root.action()
-    Keys.onEnterPressed: root.action()
+    onActivated: root.action()
 }

@@ -42,7 +42,7 @@ Item {
             id: column
             width: parent.width
 
-            Item {
+            Pressable {
                 objectName: "disclosureHeader"
                 width: parent.width
                 implicitHeight: header.implicitHeight + 30
@@ -76,23 +76,11 @@ Item {
                     root.open = !root.open
                 }
                 // Inside the card's edge: the card clips what lies outside.
-                FocusRing {
-                    anchors.margins: 3
-                    shapeRadius: 17
-                }
-                TapHandler {
-                    onTapped: {
-                        parent.forceActiveFocus(Qt.MouseFocusReason)
-                        parent.toggle()
-                    }
-                }
-                activeFocusOnTab: true
-                Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) toggle() }
-                Keys.onReturnPressed: toggle()
-                Keys.onEnterPressed: toggle()
+                ring.anchors.margins: 3
+                ring.shapeRadius: 17
+                onActivated: toggle()
                 Accessible.role: Accessible.Button
                 Accessible.name: root.title
-                Accessible.onPressAction: toggle()
             }
             RowDivider {
                 visible: root.open

@@ -2,9 +2,9 @@ import QtQuick
 import Tovrin.Bridge
 
 // The capsule button: neutral, prominent (accent fill, wins over destructive)
-// or destructive, in two sizes; Return runs the default action, Space the
-// focused button.
-Item {
+// or destructive, in two sizes. Space and Return press the focused button;
+// Return while no button has the focus runs the window's default action.
+Pressable {
     id: root
     property string title
     property bool destructive: false
@@ -58,22 +58,15 @@ Item {
             opacity: 0.5
         }
     }
-    FocusRing { shapeRadius: height / 2 }
+    ring.shapeRadius: height / 2
     HoverHandler { id: hover }
-    TapHandler {
-        onTapped: {
-            root.forceActiveFocus(Qt.MouseFocusReason)
-            root.action()
-        }
-    }
-    activeFocusOnTab: true
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.action() }
+    onActivated: root.action()
     Shortcut {
         enabled: root.defaultAction && root.enabled && root.visible
         sequences: ["Return", "Enter"]
+        autoRepeat: false
         onActivated: root.action()
     }
     Accessible.role: Accessible.Button
     Accessible.name: title
-    Accessible.onPressAction: root.action()
 }

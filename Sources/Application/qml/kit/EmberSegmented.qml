@@ -15,17 +15,11 @@ Item {
             if (options[i].value === selection) return i
         return -1
     }
-    // An arrow picks the neighbour of the focused segment, and the focus goes along.
-    function step(from, by) {
-        const to = Keyboard.neighbour(from, options.length, by)
-        if (to < 0 || to === from) return
-        picked(options[to].value)
-        segmentItems.itemAt(to).forceActiveFocus(Qt.TabFocusReason)
-    }
-
     implicitWidth: segments.implicitWidth + 6
     implicitHeight: segments.implicitHeight + 6
     opacity: enabled ? 1 : 0.5
+    // The segments' group, named by its host after its label.
+    Accessible.role: Accessible.Grouping
 
     Rectangle {
         anchors.fill: parent
@@ -42,11 +36,12 @@ Item {
         Repeater {
             id: segmentItems
             model: root.options
-            Item {
+            Segment {
                 id: segment
                 required property var modelData
-                required property int index
-                readonly property bool selected: root.selection === modelData.value
+                siblings: segmentItems
+                selectedIndex: root.selectedIndex
+                label: modelData.label
                 objectName: "segment:" + modelData.value
                 implicitWidth: text.implicitWidth + 24
                 implicitHeight: text.implicitHeight + 10
@@ -72,28 +67,7 @@ Item {
                     font: Typeface.words(13, Font.DemiBold)
                     color: segment.selected ? Ember.text : Ember.text2
                 }
-                FocusRing { shapeRadius: height / 2 }
-                TapHandler {
-                    onTapped: {
-                        segment.forceActiveFocus(Qt.MouseFocusReason)
-                        root.picked(segment.modelData.value)
-                    }
-                }
-                // One stop for the keyboard: the selected segment (the first while none
-                // is), or the one the focus is on until it moves on.
-                activeFocusOnTab: activeFocus || index === Math.max(root.selectedIndex, 0)
-                Keys.onLeftPressed: root.step(index, -1)
-                Keys.onUpPressed: root.step(index, -1)
-                Keys.onRightPressed: root.step(index, +1)
-                Keys.onDownPressed: root.step(index, +1)
-                Keys.onSpacePressed: root.picked(segment.modelData.value)
-                Accessible.role: Accessible.RadioButton
-                Accessible.name: segment.modelData.label
-                Accessible.checked: segment.selected
-                Accessible.selectable: true
-                Accessible.selected: segment.selected
-                Accessible.onPressAction: root.picked(segment.modelData.value)
-                Accessible.onToggleAction: root.picked(segment.modelData.value)
+                onActivated: root.picked(segment.modelData.value)
             }
         }
     }

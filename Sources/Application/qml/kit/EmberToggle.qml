@@ -3,7 +3,7 @@ import QtQuick
 // The switch of every on/off setting: a 38 × 22 capsule, the accent gradient
 // when on, the track colour with a hairline when off, a white knob. It holds
 // no state: `isOn` is the caller's, and a tap or Space asks for the other value.
-Item {
+Pressable {
     id: root
     property bool isOn: false
     signal flipped(bool value)
@@ -45,18 +45,11 @@ Item {
             color: "white"
         }
     }
-    FocusRing { shapeRadius: height / 2 }
-    TapHandler {
-        onTapped: {
-            root.forceActiveFocus(Qt.MouseFocusReason)
-            root.flipped(!root.isOn)
-        }
-    }
-    activeFocusOnTab: true
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.flipped(!root.isOn) }
+    ring.shapeRadius: height / 2
+    returnPresses: false
+    onActivated: root.flipped(!root.isOn)
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: isOn
     Accessible.onToggleAction: root.flipped(!root.isOn)
-    Accessible.onPressAction: root.flipped(!root.isOn)
 }

@@ -1,9 +1,12 @@
 import QtQuick
 import Tovrin.Bridge
 
-// The keyboard's mark on the focused control: an accent outline a little
-// outside the control's shape, following its corners. Shown only while the
-// keyboard leads (a click shows none) and drawn at once, never animated.
+// The keyboard's mark on the focused control: an outline a little outside the
+// control's shape, following its corners. Shown only while the keyboard leads
+// (a click shows none) and drawn at once, never animated. In the text's colour,
+// not the accent's: an accent ring vanished around the accent-filled controls
+// (a switch that is on, the default button, the picked card) and stood out
+// from the light page at 2:1 only.
 Rectangle {
     id: ring
     objectName: "focusRing"
@@ -18,7 +21,7 @@ Rectangle {
     radius: shapeRadius > 0 ? shapeRadius + gap + border.width : 3
     color: "transparent"
     border.width: 2
-    border.color: Ember.ember
+    border.color: Ember.text
     visible: control !== null && control.activeFocus && Keyboard.rings
     Accessible.ignored: true
 }

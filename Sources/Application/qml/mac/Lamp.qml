@@ -4,7 +4,7 @@ import "../kit"
 
 // One piece of the checkup as a lamp: a circle in the level's colours with the
 // piece's symbol, its title and its state word. A tap selects the piece.
-Item {
+Pressable {
     id: root
     property var reading: ({})
     property bool selected: false
@@ -83,19 +83,11 @@ Item {
             elide: Text.ElideRight
         }
     }
-    FocusRing { shapeRadius: 18 }
+    ring.shapeRadius: 18
     HoverHandler { id: hover }
-    TapHandler {
-        onTapped: {
-            root.forceActiveFocus(Qt.MouseFocusReason)
-            root.action()
-        }
-    }
-    activeFocusOnTab: true
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.action() }
+    onActivated: root.action()
     Accessible.role: Accessible.PageTab
     Accessible.name: (reading.title || "") + ", " + (reading.word || "")
     Accessible.selectable: true
     Accessible.selected: selected
-    Accessible.onPressAction: root.action()
 }

@@ -11,26 +11,23 @@ Item {
     readonly property font face: Typeface.words(12.5, Font.Medium)
     implicitHeight: Math.max(sentence.implicitHeight, linkRow.implicitHeight)
 
-    component Link: PlainText {
+    component Link: Pressable {
         id: link
         property string address
-        font: root.face
-        color: Ember.emberText
-        FocusRing { shapeRadius: 3 }
-        TapHandler {
-            onTapped: {
-                link.forceActiveFocus(Qt.MouseFocusReason)
-                root.open(link.address)
-            }
+        property alias text: words.text
+        implicitWidth: words.implicitWidth
+        implicitHeight: words.implicitHeight
+        PlainText {
+            id: words
+            font: root.face
+            color: Ember.emberText
+            Accessible.ignored: true // the link reads it
         }
-        activeFocusOnTab: true
-        Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.open(link.address) }
-        Keys.onReturnPressed: root.open(link.address)
-        Keys.onEnterPressed: root.open(link.address)
+        ring.shapeRadius: 3
+        onActivated: root.open(link.address)
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         Accessible.role: Accessible.Link
         Accessible.name: text
-        Accessible.onPressAction: root.open(address)
     }
 
     PlainText {

@@ -5,7 +5,7 @@ import "../kit"
 // One usage preset as a selectable card: its range large, its name and what
 // it suits. "Our pick" marks the recommended preset; the accent marks the
 // one the settings hold. Disabled cards keep showing, at half opacity.
-Item {
+Pressable {
     id: root
     property var profile: ({})
     property bool selected: false
@@ -82,20 +82,12 @@ Item {
             wrapMode: Text.Wrap
         }
     }
-    FocusRing { shapeRadius: 14 }
+    ring.shapeRadius: 14
     HoverHandler { id: hover }
-    TapHandler {
-        onTapped: {
-            root.forceActiveFocus(Qt.MouseFocusReason)
-            root.chosen()
-        }
-    }
-    activeFocusOnTab: true
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.chosen() }
+    onActivated: root.chosen()
     Accessible.role: Accessible.Button
     Accessible.name: (profile.title || "") + ", " + (profile.range || "")
     Accessible.description: profile.detail || ""
     Accessible.selectable: true
     Accessible.selected: selected
-    Accessible.onPressAction: root.chosen()
 }

@@ -28,7 +28,7 @@ Column {
         ended()
     }
 
-    Item {
+    LimitSlider {
         id: area
         objectName: "gaugeArea"
         width: gauge.width
@@ -146,23 +146,10 @@ Column {
             control: parent
         }
 
-        activeFocusOnTab: true
-        Keys.onPressed: (event) => {
-            const by = Keyboard.sliderStep(event.key)
-            if (by === 0) return
-            gauge.step(by)
-            event.accepted = true
-        }
-        Accessible.role: Accessible.Slider
+        value: gauge.limit
+        onStepAsked: (by) => gauge.step(by)
+        onValueAsked: (value) => gauge.setTo(value)
         Accessible.name: qsTr("Charge limit")
-        Accessible.onIncreaseAction: gauge.step(+1)
-        Accessible.onDecreaseAction: gauge.step(-1)
-        // What a screen reader's Value reads: the limit on the drawn scale.
-        readonly property real value: gauge.limit
-        readonly property int from: 0
-        readonly property int to: 100
-        readonly property int stepSize: 1
-        function accessibleSetValue(value) { gauge.setTo(value) }
     }
     // The scale: 0 at the leading edge, 100 at the trailing one, the others
     // with equal gaps between them.

@@ -51,7 +51,7 @@ Rectangle {
             objectName: "openingWords"
         }
         // The checkup's suggested fix, only when it has one.
-        Item {
+        Pressable {
             id: fix
             objectName: "fixButton"
             visible: panel.checkup !== null && panel.checkup.fixTitle.length > 0
@@ -80,18 +80,10 @@ Rectangle {
             function run() {
                 if (panel.checkup.runFix()) panel.openSection("mac")
             }
-            FocusRing { shapeRadius: height / 2 }
-            TapHandler {
-                onTapped: {
-                    fix.forceActiveFocus(Qt.MouseFocusReason)
-                    fix.run()
-                }
-            }
-            activeFocusOnTab: true
-            Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) fix.run() }
+            ring.shapeRadius: height / 2
+            onActivated: fix.run()
             Accessible.role: Accessible.Button
             Accessible.name: fixTitle.text
-            Accessible.onPressAction: fix.run()
         }
 
         // The charge and the state line.

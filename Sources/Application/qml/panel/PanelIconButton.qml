@@ -3,7 +3,7 @@ import "../kit"
 
 // A borderless symbol button of the panel's footer, with its tooltip and, when
 // given, Ctrl plus `shortcut`.
-Item {
+Pressable {
     id: root
     property string icon
     property string help
@@ -20,16 +20,9 @@ Item {
         size: 13
         color: root.hovering ? Ember.text2 : Ember.text3
     }
-    FocusRing { shapeRadius: 6 }
+    ring.shapeRadius: 6
     HoverHandler { id: hover }
-    TapHandler {
-        onTapped: {
-            root.forceActiveFocus(Qt.MouseFocusReason)
-            root.action()
-        }
-    }
-    activeFocusOnTab: true
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.action() }
+    onActivated: root.action()
     Help {
         text: root.help
         control: root
@@ -41,5 +34,4 @@ Item {
     }
     Accessible.role: Accessible.Button
     Accessible.name: help
-    Accessible.onPressAction: root.action()
 }

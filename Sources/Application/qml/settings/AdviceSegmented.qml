@@ -29,6 +29,8 @@ Item {
     implicitWidth: row.implicitWidth + 6
     implicitHeight: row.implicitHeight + 6
     opacity: enabled ? 1 : 0.5
+    // The segments' group, named by its host after its label.
+    Accessible.role: Accessible.Grouping
 
     Rectangle {
         anchors.fill: parent
@@ -78,11 +80,12 @@ Item {
             // By count, so new labels (the resting range's follow the limit
             // through a drag) rebind the segments instead of rebuilding them.
             model: root.options.length
-            Item {
+            Segment {
                 id: segment
-                required property int index
                 readonly property var modelData: root.options[index]
-                readonly property bool selected: root.selectedIndex === index
+                siblings: segments
+                selectedIndex: root.selectedIndex
+                label: modelData.label
                 objectName: "segment:" + modelData.value
                 implicitWidth: content.implicitWidth + 22
                 implicitHeight: content.implicitHeight + 10
@@ -108,37 +111,9 @@ Item {
                     text: SettingsRules.segmentHelp(segment.modelData.help, segment.modelData.recommended === true)
                     control: segment
                 }
-                FocusRing { shapeRadius: height / 2 }
-                TapHandler {
-                    onTapped: {
-                        segment.forceActiveFocus(Qt.MouseFocusReason)
-                        root.choose(segment.modelData.value)
-                    }
-                }
-                // One stop for the keyboard: the selected segment (the first while none
-                // is), or the one the focus is on until it moves on.
-                activeFocusOnTab: activeFocus || index === Math.max(root.selectedIndex, 0)
-                Keys.onLeftPressed: root.step(index, -1)
-                Keys.onUpPressed: root.step(index, -1)
-                Keys.onRightPressed: root.step(index, +1)
-                Keys.onDownPressed: root.step(index, +1)
-                Keys.onSpacePressed: root.choose(segment.modelData.value)
-                Accessible.role: Accessible.Button
-                Accessible.name: segment.modelData.label
-                Accessible.checkable: true
-                Accessible.checked: segment.selected
-                Accessible.selected: segment.selected
-                Accessible.onPressAction: root.choose(segment.modelData.value)
+                onActivated: root.choose(segment.modelData.value)
             }
         }
-    }
-
-    // An arrow picks the neighbour of the focused segment, and the focus goes along.
-    function step(from, by) {
-        const to = Keyboard.neighbour(from, options.length, by)
-        if (to < 0 || to === from) return
-        choose(options[to].value)
-        segments.itemAt(to).forceActiveFocus(Qt.TabFocusReason)
     }
 
     // The host's change lands while `slides` holds, so the pill moves with it.

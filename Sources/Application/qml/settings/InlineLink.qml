@@ -4,7 +4,7 @@ import "../kit"
 
 // An underlined word inside a detail line ("Open", "Check"). Disabled, it is
 // grey, not underlined, and takes no clicks.
-Item {
+Pressable {
     id: root
     property string title
     signal clicked()
@@ -26,19 +26,8 @@ Item {
         height: 1
         color: Ember.hair
     }
-    FocusRing { shapeRadius: 3 }
-    TapHandler {
-        onTapped: {
-            root.forceActiveFocus(Qt.MouseFocusReason)
-            root.clicked()
-        }
-    }
-    // A link follows on Return as on Space.
-    activeFocusOnTab: true
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.clicked() }
-    Keys.onReturnPressed: root.clicked()
-    Keys.onEnterPressed: root.clicked()
+    ring.shapeRadius: 3
+    onActivated: root.clicked()
     Accessible.role: Accessible.Link
     Accessible.name: title
-    Accessible.onPressAction: root.clicked()
 }

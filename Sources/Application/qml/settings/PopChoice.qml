@@ -7,7 +7,7 @@ import "../kit"
 // opens the menu of all choices, the current one checked (and, from the keys,
 // highlighted: arrows move, Return picks, Escape closes). The selection is the
 // host's: a pick reports `picked`, also for the value already selected.
-Item {
+Pressable {
     id: root
     property var options: [] // [{ value, label }]
     property var selection
@@ -56,18 +56,9 @@ Item {
         menu.popup(root, 0, root.height + 4)
     }
 
-    FocusRing { shapeRadius: height / 2 }
+    ring.shapeRadius: height / 2
     HoverHandler { id: hover }
-    TapHandler {
-        onTapped: {
-            root.forceActiveFocus(Qt.MouseFocusReason)
-            root.open()
-        }
-    }
-    activeFocusOnTab: true
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.open() }
-    Keys.onReturnPressed: root.open()
-    Keys.onEnterPressed: root.open()
+    onActivated: root.open()
 
     Menu {
         id: menu
@@ -151,5 +142,4 @@ Item {
 
     Accessible.role: Accessible.ButtonMenu
     Accessible.description: currentLabel
-    Accessible.onPressAction: root.open()
 }

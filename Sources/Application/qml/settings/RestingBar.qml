@@ -154,28 +154,15 @@ Column {
 
         // The slider a screen reader and the keys meet: disabled while the bar
         // takes no changes, so that it says so, though the area still follows the pointer.
-        Item {
+        LimitSlider {
             id: slider
             objectName: "restingBarSlider"
             anchors.fill: parent
             enabled: bar.changeable
-            activeFocusOnTab: true
-            Keys.onPressed: (event) => {
-                const by = Keyboard.sliderStep(event.key)
-                if (by === 0) return
-                bar.step(by)
-                event.accepted = true
-            }
-            Accessible.role: Accessible.Slider
+            value: bar.limit
+            onStepAsked: (by) => bar.step(by)
+            onValueAsked: (value) => bar.setTo(value)
             Accessible.name: qsTr("Charge limit")
-            Accessible.onIncreaseAction: bar.step(+1)
-            Accessible.onDecreaseAction: bar.step(-1)
-            // What a screen reader's Value reads: the limit on the scale.
-            readonly property real value: bar.limit
-            readonly property int from: 20
-            readonly property int to: 100
-            readonly property int stepSize: 1
-            function accessibleSetValue(value) { bar.setTo(value) }
         }
     }
     // The ends of the scale and the "rest" marker under the band's middle;

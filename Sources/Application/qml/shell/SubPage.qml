@@ -19,7 +19,7 @@ Column {
     Accessible.role: Accessible.Pane
     Accessible.name: route ? route.title : ""
 
-    Item {
+    Pressable {
         id: back
         objectName: "backButton"
         visible: root.showsBack
@@ -42,15 +42,8 @@ Column {
                 Accessible.ignored: true
             }
         }
-        FocusRing { shapeRadius: 4 }
-        TapHandler {
-            onTapped: {
-                back.forceActiveFocus(Qt.MouseFocusReason)
-                root.route.back()
-            }
-        }
-        activeFocusOnTab: true
-        Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) root.route.back() }
+        ring.shapeRadius: 4
+        onActivated: root.route.back()
         Shortcut {
             enabled: root.showsBack
             sequence: "Ctrl+["
@@ -59,6 +52,5 @@ Column {
         Accessible.role: Accessible.Button
         // Not the tab's name: where it leads.
         Accessible.name: qsTr("Back to Today")
-        Accessible.onPressAction: root.route.back()
     }
 }

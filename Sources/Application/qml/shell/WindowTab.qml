@@ -4,7 +4,7 @@ import "../kit"
 
 // One tab of the strip: its title and, on This Mac, the checkup's dot; a
 // raised capsule behind it while it is selected. The capsule is its hit area.
-Item {
+Pressable {
     id: tab
     property string section
     property string title
@@ -55,18 +55,10 @@ Item {
             Accessible.name: tab.dotLabel
         }
     }
-    FocusRing { shapeRadius: height / 2 }
-    TapHandler {
-        onTapped: {
-            tab.forceActiveFocus(Qt.MouseFocusReason)
-            tab.chosen()
-        }
-    }
-    activeFocusOnTab: true
-    Keys.onSpacePressed: (event) => { if (!event.isAutoRepeat) tab.chosen() }
+    ring.shapeRadius: height / 2
+    onActivated: tab.chosen()
     Accessible.role: Accessible.PageTab
     Accessible.name: tab.title
     Accessible.selectable: true
     Accessible.selected: tab.selected
-    Accessible.onPressAction: tab.chosen()
 }
