@@ -1,14 +1,35 @@
 #include "Models/Updater.hpp"
 
+#include "Logic/Service/Version.hpp"
+#include "Models/UserDefaults.hpp"
+
 #include <QCoreApplication>
 #include <QDateTime>
 
 namespace app {
 
+namespace {
+
+// What the last check found, kept with its date: a check is due only once a
+// day, and until then the pages say what the last one found, not "Up to date".
+const QString foundKey = QStringLiteral("updates/found");               // its display version
+const QString foundVersionKey = QStringLiteral("updates/foundVersion"); // its version, compared
+const QString criticalKey = QStringLiteral("updates/critical");         // it is critical
+
+} // namespace
+
 Updater::Updater(FeedOptions options, QObject* parent)
     : QObject(parent), controller_(std::move(options), *this, this) {
     facts_.automatic = controller_.automaticallyChecksForUpdates();
     facts_.lastCheck = controller_.lastUpdateCheckDate();
+    const auto defaults = userDefaults();
+    const QString found = defaults->value(foundKey).toString();
+    const std::string foundVersion = defaults->value(foundVersionKey).toString().toStdString();
+    // Not once that version, or a newer one, is what runs: it was installed since.
+    if (!found.isEmpty() && version::compare(foundVersion, controller_.options().runningVersion) > 0) {
+        facts_.available = found;
+        facts_.critical = defaults->value(criticalKey, false).toBool();
+    }
 }
 
 Updater& Updater::shared() {
@@ -49,10 +70,16 @@ void Updater::checkNow() {
 }
 
 void Updater::updaterFoundUpdate(const UpdateItem& item) {
+    storeDefault(foundKey, item.displayVersion);
+    storeDefault(foundVersionKey, QString::fromStdString(item.version));
+    storeDefault(criticalKey, item.critical);
     publish(foundUpdate(facts_, item));
 }
 
 void Updater::updaterFoundNoUpdate() {
+    const auto defaults = userDefaults();
+    for (const auto& key : {foundKey, foundVersionKey, criticalKey})
+        defaults->remove(key);
     publish(foundNoUpdate(facts_));
 }
 

@@ -27,8 +27,9 @@ try:
     a11y.wait_for(panel, role="push button", name="Quit Tovrin")
     a11y.wait_settled(panel)
 
+    # What the panel said as it opened (once it had the keys) is no part of its reading.
     said = [(a11y.role_of(n), n.name) for _, n in a11y.walk(panel)
-            if n is not panel and a11y.showing(n) and n.name]
+            if n is not panel and a11y.showing(n) and n.name and a11y.role_of(n) != "notification"]
     print("\n".join(a11y.dump(panel)))
     # The checkup's fix button comes first when the checkup has one.
     if said and said[0][0] == "push button":
@@ -41,11 +42,11 @@ try:
         ("slider", "Charge limit"),
         *[("label", str(n)) for n in (0, 20, 40, 60, 80, 100)],
         ("label", "Top-up"), ("label", "100% once"), ("check box", "Top-up"),
-        # Each tile's title, then its value ("—" while unknown).
-        ("label", "Health"), ("label", r".+"),
-        ("label", "Temperature"), ("label", r".+"),
-        ("label", "Cycles"), ("label", r".+"),
-        ("label", "At 100% today"), ("label", r".+"),
+        # Each tile as one line, its title and its value ("—" while unknown).
+        ("label", "Health, .+"),
+        ("label", "Temperature, .+"),
+        ("label", "Cycles, .+"),
+        ("label", "At 100% today, .+"),
         ("label", r".+"),  # the footer's service word
         ("label", r"v\d+\.\d+\.\d+"),
         ("push button", "Today"), ("push button", "Settings"), ("push button", "This Mac"),
@@ -62,7 +63,8 @@ try:
     # Under each node, the tree's order is the order on the screen (a tile, a
     # group, is read whole before the next).
     for _, node in a11y.walk(panel):
-        shown = [c for c in a11y.children(node) if a11y.showing(c)]
+        # What was said as the panel opened is drawn nowhere: no place on the screen.
+        shown = [c for c in a11y.children(node) if a11y.showing(c) and a11y.role_of(c) != "notification"]
         tree = [c.name for c in shown]
         seen = [c.name for c in a11y.reading_order(shown)]
         if tree != seen:

@@ -65,10 +65,10 @@ px=$(((width - 260) / 2))
 py=4
 pill=""
 pill_shown() {
-  pill=$(xdotool search --name '^Tovrin arrival$' 2>/dev/null | head -1) &&
+  pill=$(xdotool search --name '^Charger connected' 2>/dev/null | head -1) &&
     [ -n "$pill" ] && xwininfo -id "$pill" 2>/dev/null | grep -q IsViewable
 }
-pill_gone() { [ -z "$(xdotool search --name '^Tovrin arrival$' 2>/dev/null)" ]; }
+pill_gone() { [ -z "$(xdotool search --name '^Charger connected' 2>/dev/null)" ]; }
 pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
 # The screen while the pill is fully open: black 40 px down its middle.
 shot=""
@@ -92,7 +92,10 @@ reads_label() { # label
   PYTHONPATH="$here/../Desktop" /usr/bin/python3 - "$1" <<'PY'
 import sys
 import tovrin_atspi as a11y
-a11y.wait_for(a11y.application("Tovrin"), name=sys.argv[1], timeout=15)
+app = a11y.application("Tovrin")
+# The pill is named by what happened, with what it shows.
+a11y.wait_for(app, role="frame", name="Charger connected, " + sys.argv[1], timeout=15)
+a11y.wait_for(app, name=sys.argv[1], timeout=15)
 PY
 }
 # Start-up says this (no tray here) once its models are up: the battery reader
@@ -106,7 +109,7 @@ reader=$!
 session_until 10 "the plug-in shows the pill" pill_shown
 first_shown=$(date +%s%N)
 session_until 3 "the pill opens" open_shot "$out/arrival-plug.png"
-wait "$reader" || fail "no screen reader reads 64% → 80% on the pill"
+wait "$reader" || fail "no screen reader reads the pill as \"Charger connected, 64% → 80%\""
 session_until 10 "the pill goes" pill_gone
 "$macsim" unplug >/dev/null
 "$macsim" plug >/dev/null

@@ -1,32 +1,43 @@
-"""The main window from the keyboard alone, under a window manager, as a
-person who uses no pointer meets it:
-  Settings   Tab walks every control in reading order (the tab row one stop)
-             and Shift+Tab walks back; Space turns "Limit charging" off and
-             on, config.json following; "Keep for" opens on Space, Escape
-             closes it unchanged, Down and Return pick the next choice.
-  This Mac   Right on the tabs opens it; Space on a tile tells it is
-             selected; Troubleshooting is expandable and tells it expanded;
-             the erase confirmation is a dialog named by its title, opens on
-             Cancel, and Escape or Cancel give the keys back to the button
-             that opened it, nothing erased; Ctrl+, goes back to Settings.
-  Today      Left on the tabs; a row's page opens on its way back, "Back to
-             Today", in a pane named by the page's title; going back gives the
-             keys to the row again; Calibration scrolls by PageDown, Down, End
-             and Home with the keys on the way back, its scroll bar telling
-             where.
-  windows    Ctrl+W closes the main window and Tovrin stays; in the onboarding
-             window Space on the step's default button gives the keys to the
-             next step's first control; there and in the panel's review window
-             Ctrl+, opens Settings and Ctrl+W closes the window; the main
-             window opened again, Ctrl+Q ends Tovrin with status 0.
+"""From the keyboard alone, under a window manager, as a person who uses no
+pointer meets it.
 
-"return": the onboarding (--onboarding) by keys, where Return presses the
-focused button (Back goes back, "Not now" closes) and runs the default button
-only from elsewhere.
+  settings     The main window and the others:
+      Settings   Tab walks every control in reading order (the tab row one stop)
+                 and Shift+Tab walks back; Space turns "Limit charging" off and
+                 on, config.json following; "Keep for" opens on Space, Escape
+                 closes it unchanged, Down and Return pick the next choice.
+      This Mac   Right on the tabs opens it; Space on a tile tells it is
+                 selected; Troubleshooting is expandable and tells it expanded;
+                 the erase confirmation is a dialog named by its title, opens on
+                 Cancel, and Escape or Cancel give the keys back to the button
+                 that opened it, nothing erased; Ctrl+, goes back to Settings.
+      Today      Left on the tabs; a row's page opens on its way back, "Back to
+                 Today", in a pane named by the page's title; going back gives the
+                 keys to the row again; Calibration scrolls by PageDown, Down, End
+                 and Home with the keys on the way back, its scroll bar telling
+                 where.
+      windows    Ctrl+W closes the main window and Tovrin stays; in the onboarding
+                 window Space on the step's default button gives the keys to the
+                 next step's first control; there and in the panel's review window
+                 Ctrl+, opens Settings and Ctrl+W closes the window; the main
+                 window opened again, Ctrl+Q ends Tovrin with status 0.
+  calibration  The last run's five figures read each with its caption;
+               "Calibrate again" asks first and Escape answers "Not now"; the
+               run starts with the keys on Stop and says each step once as it
+               enters it (not each reading), its charge a progress bar; Stop
+               ends it with the keys back on "Calibrate again".
+  update       "Check" finds 1.2.0 on a feed served here: the update window is
+               a dialog named by its heading, over the Settings window, with
+               the keys on its default button; Escape closes it and the keys
+               are back on "Check".
+  return       The onboarding (--onboarding) by keys, where Return presses the
+               focused button (Back goes back, "Not now" closes) and runs the
+               default button only from elsewhere.
 
 Usage (inside desktop-session.sh --window-manager --tray light --returning
---registered-service BUILD):
-    keyboard-journey.py TOVRIN [settings|return]
+--registered-service BUILD, with --macsim "--speed 240 --percent 85 --plugged"
+for the calibration):
+    keyboard-journey.py TOVRIN MACSIM [settings|calibration|update|return]
 """
 
 import json
@@ -218,6 +229,9 @@ def onboarding(app, program):
     activate("Welcome to Tovrin")
     focus = Focus(frame)
     step = headings(frame)
+    # The window opened with the keys on the step's default button.
+    a11y.until("the keys on \"Let’s go\"", lambda: "focused" in a11y.states_of(
+        a11y.find(frame, role="push button", name="Let’s go")), 10)
     focus.to("Let’s go")
     landed = focus.after("space", what="the next step to give the keys to its first control")
     assert landed.name != "Back" and a11y.within(frame, landed), f"the next step opened on {a11y.describe(landed)}"
@@ -248,11 +262,15 @@ def journey(program, process):
     frame = settings_window(app)
     a11y.wait_settled(frame)
 
+    # The window opened with the keys on its first control.
     focus = Focus(frame)
+    focus.now = a11y.until("a control with the keys", lambda: a11y.find(
+        frame, where=lambda n: "focused" in a11y.states_of(n)))
+    assert focus.now.name == ORDER[0], f"the window opened with the keys on {a11y.describe(focus.now)}"
     forwards = focus.walk()
-    assert forwards == ORDER, f"Tab walks {forwards}, not {ORDER}"
+    assert forwards == ORDER[1:] + ORDER[:1], f"Tab walks {forwards}, not {ORDER}"
     backwards = focus.walk(backwards=True)
-    assert backwards == ORDER[::-1], f"Shift+Tab walks {backwards}"
+    assert backwards == ORDER[:1] + ORDER[:0:-1], f"Shift+Tab walks {backwards}"
 
     focus.to("Limit charging")
     key("space")
@@ -303,6 +321,160 @@ def journey(program, process):
     assert status == 0, f"Tovrin quit with status {status}"
 
 
+def main_window(app, title, control):
+    """The main window once it shows `control` and openbox gave it the keys."""
+    frame = a11y.wait_for(app, role="frame", name=title, where=a11y.showing, timeout=20)
+    a11y.wait_for(frame, name=control)
+    activate(title)
+    return frame
+
+
+def focused(events, what, name=None, timeout=10):
+    """The control the next focus event names (with that name, when given)."""
+    return events.heard(what, lambda e: e.type.endswith("focused") and e.detail1 == 1
+                        and (name is None or e.source.name == name), timeout).source
+
+
+def tab_to(events, name):
+    for _ in range(40):
+        key("Tab")
+        if focused(events, f"Tab to move on towards {name!r}").name == name:
+            return
+    raise AssertionError(f"Tab never reached {name!r}")
+
+
+# A run measured before: its five figures, as a screen reader must read them.
+LAST_RUN = {"at": 1773475200, "beforeRaw": 5832, "afterRaw": 5832, "design": 6075, "cyclesAfter": 88}
+RESULTS = ["Capacity the gauge claimed, 5832 mAh", "Capacity after the sweep, 5832 mAh", "Measured health, 96%",
+           "Capacity when new, 6075 mAh", "Cycles at the time, 88"]
+
+
+def seed_a_run():
+    """The service restarted over a calibration file that holds one finished run."""
+    root = os.environ["TOVRIN_SYSROOT"]
+    with open(os.path.join(root, "Library", "Application Support", "Tovrin", "calibration.json"), "w") as f:
+        json.dump({"phase": "idle", "runs": [LAST_RUN]}, f)
+    bundle = os.path.join(os.path.dirname(MACSIM), "..", "Tovrin.app")
+    subprocess.run([MACSIM, "unregister", bundle], check=True, capture_output=True)
+    subprocess.run([MACSIM, "register", bundle], check=True, capture_output=True)
+    subprocess.run([MACSIM, "approve"], capture_output=True)  # approved already: nothing waits
+
+    def published():
+        try:
+            with open(os.path.join(root, "Library", "Application Support", "Tovrin", "status.json")) as f:
+                return json.load(f).get("cal", {}).get("runs")
+        except (OSError, ValueError):
+            return None
+
+    a11y.until("the service to publish the run", published, 20)
+
+
+def calibration(program, process):
+    app = a11y.application("Tovrin")
+    frame = main_window(app, "Calibration", "Calibrate again")
+    # The last run's figures, each read with its caption.
+    rows = [n.name for n in a11y.find_all(frame, role="label") if n.name in RESULTS]
+    assert rows == RESULTS, f"the last run reads {rows}"
+    with a11y.Events("object:state-changed:focused", "object:state-changed:showing", barrier=frame) as events:
+        tab_to(events, "Calibrate again")
+        key("space")
+        focused(events, "Space on Calibrate again to ask first", "Start the run")
+        key("Escape")
+        focused(events, "Escape to answer Not now", "Calibrate again")
+        assert a11y.find(frame, role="push button", name="Start the run", where=a11y.showing) is None
+        key("space")
+        focused(events, "the confirmation again", "Start the run")
+        said = []
+
+        def step_said(event):
+            """Notes each step said; true once the run said two."""
+            if event.type.endswith("showing") and event.detail1 == 1 and a11y.role_of(event.source) == "notification":
+                said.append(event.source.name)
+            return len(said) == 2
+
+        def on_stop(event):
+            step_said(event)
+            return event.type.endswith("focused") and event.detail1 == 1 and event.source.name == "Stop"
+
+        events.drain()
+        key("space")
+        # The run starts with the keys on Stop, and says its first step.
+        events.heard("the keys to go to Stop as the run starts", on_stop)
+        # At full charge the run goes on to its next step, said once, as the first was.
+        try:
+            events.heard("the run to say its first two steps", step_said, timeout=60)
+        except TimeoutError:
+            raise AssertionError(f"the run said {said}") from None
+        assert said[0] == "Step 1 of 5: Charge to 100%", said
+        assert said[1].startswith("Step 2 of 5: Run down to "), said
+        # The charge's way is a progress bar whose value is the charge; its
+        # readings change and no step is said again.
+        bar = a11y.wait_for(frame, role="progress bar", where=a11y.showing)
+        charge = json.loads(subprocess.run([MACSIM, "status", "--json"], check=True,
+                                           capture_output=True, text=True).stdout)["battery"]["percent"]
+        first = a11y.value_of(bar)
+        assert abs(first - charge) <= 2, f"the progress bar reads {first}, the charge is {charge}"
+        assert bar.name.endswith("% → 15%"), a11y.describe(bar)
+        a11y.until("a new reading", lambda: a11y.value_of(a11y.find(frame, role="progress bar")) != first, 30)
+        events.pump()
+        again = [e.source.name for e in events.queue
+                 if e.type.endswith("showing") and e.detail1 == 1 and a11y.role_of(e.source) == "notification"]
+        assert not again, f"said again as the readings changed: {again}"
+        key("space")
+        focused(events, "the keys back on Calibrate again as the run stops", "Calibrate again")
+    key("ctrl+q")
+    assert process.wait(10) == 0
+
+
+FEED = """<?xml version="1.0" encoding="utf-8"?>
+<rss version="2.0"><channel><title>Tovrin</title>
+<item><version>1.2.0</version><displayVersion>1.2.0</displayVersion><link>http://127.0.0.1/tovrin-1.2.0</link></item>
+</channel></rss>"""
+
+
+def update(program, process):
+    app = a11y.application("Tovrin")
+    settings = main_window(app, "Settings", "Check")
+    with a11y.Events("object:state-changed:focused", barrier=settings) as events:
+        tab_to(events, "Check")
+        key("space")
+        button = focused(events, "the update window to take the keys", "Download…", timeout=20)
+        window = a11y.wait_for(app, role="dialog", name="Tovrin 1.2.0 is available", where=a11y.showing)
+        assert button.name == "Download…" and a11y.within(window, button), a11y.describe(button)
+        # Over the window that asked: their middles meet (openbox's title bar aside).
+        sx, sy, sw, sh = a11y.extents_of(settings)
+        wx, wy, ww, wh = a11y.extents_of(window)
+        assert abs((sx + sw / 2) - (wx + ww / 2)) <= 2 and abs((sy + sh / 2) - (wy + wh / 2)) <= 30, \
+            f"the update window at {(wx, wy, ww, wh)}, the Settings window at {(sx, sy, sw, sh)}"
+        key("Escape")
+        a11y.until("Escape to close the update window",
+                   lambda: a11y.find(app, role="dialog", where=a11y.showing) is None)
+        focused(events, "the keys back on Check", "Check")
+    key("ctrl+q")
+    assert process.wait(10) == 0
+
+
+def feed_server():
+    """The feed on 127.0.0.1, on a port of its own choosing, for as long as the test runs."""
+    import http.server
+    import threading
+
+    class Feed(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            body = FEED.encode()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *_):
+            pass
+
+    server = http.server.HTTPServer(("127.0.0.1", 0), Feed)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return f"http://127.0.0.1:{server.server_port}/appcast.xml"
+
+
 def heading(frame, title):
     return a11y.wait_for(frame, role="heading", name=title, where=a11y.showing, timeout=20)
 
@@ -335,14 +507,18 @@ def onboarding_return(program, process):
 
 def run(program, scenario):
     a11y.onboarding_seen()
-    arguments = ["--settings", "settings"] if scenario == "settings" else ["--onboarding"]
+    arguments = {"settings": ["--settings", "settings"], "calibration": ["--settings", "calibration"],
+                 "update": ["--settings", "settings"], "return": ["--onboarding"]}[scenario]
+    env = dict(os.environ)
+    if scenario == "update":
+        env["TOVRIN_UPDATE_FEED"] = feed_server()
+    if scenario == "calibration":
+        seed_a_run()
     with open(os.path.join(os.environ["DESKTOP_WORK"], "app.log"), "w") as log:
-        process = subprocess.Popen([program, *arguments], stdout=log, stderr=subprocess.STDOUT)
+        process = subprocess.Popen([program, *arguments], stdout=log, stderr=subprocess.STDOUT, env=env)
         try:
-            if scenario == "settings":
-                journey(program, process)
-            else:
-                onboarding_return(program, process)
+            {"settings": journey, "calibration": calibration, "update": update,
+             "return": onboarding_return}[scenario](program, process)
         except Exception:
             if process.poll() is None:
                 print("\n".join(a11y.dump(a11y.application("Tovrin"))), file=sys.stderr)
@@ -351,9 +527,9 @@ def run(program, scenario):
             if process.poll() is None:
                 process.terminate()
                 process.wait(10)
-    print({"settings": "passed: the main window from the keyboard alone, Ctrl+, and Ctrl+W in every window, Ctrl+Q",
-           "return": "passed: Return presses the focused button, the default only from elsewhere"}[scenario])
+    print(f"passed: the {scenario} journey from the keyboard alone")
 
 
 if __name__ == "__main__":
-    run(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else "settings")
+    MACSIM = sys.argv[2]
+    run(sys.argv[1], sys.argv[3])

@@ -19,12 +19,14 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Desktop"))
 import tovrin_atspi as a11y  # noqa: E402
 
 PANEL_WIDTH = 340
 BOTTOM_PADDING = 12  # under the footer's buttons
+REOPEN_GRACE = 0.35  # seconds; the panel's own is 0.3 from the moment it hid, before this test sees it gone
 MWM_HINTS_FUNCTIONS, MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x1, 0x1, 0x8, 0x10
 
 
@@ -66,6 +68,17 @@ def panel_with_the_keys(window):
         a11y.until("the dropped panel to take the keyboard", lambda: focused() == panel, 10)
     except TimeoutError as error:
         raise AssertionError(f"{error}: the focus is on {focused()}, the other window is {window}") from None
+    # And gives them to its first control, so that a screen reader has something to say.
+    app = a11y.application("Tovrin")
+    first = a11y.until("a control of the panel to have the keys", lambda: a11y.find(
+        app, where=lambda n: "focused" in a11y.states_of(n) and a11y.showing(n)), 10)
+    frame = first
+    while a11y.role_of(frame) != "frame":
+        frame = frame.parent
+    controls = [n for n in a11y.find_all(frame, where=a11y.showing)
+                if a11y.role_of(n) in ("push button", "slider", "check box")]
+    assert first == controls[0], f"the panel opened with the keys on {a11y.describe(first)}, " \
+                                 f"not on {a11y.describe(controls[0])}"
 
 
 def shortcuts(app_process):
@@ -79,6 +92,9 @@ def shortcuts(app_process):
         subprocess.run(["xdotool", "key", "ctrl+comma"], check=True)
         a11y.wait_for(app, role="frame", name="Settings", where=a11y.showing, timeout=10)
         a11y.until("the panel to close", lambda: a11y.panel_window() is None, 10)
+        # A click on the flame within the panel's reopen grace after it closed
+        # is taken as the click that closed it: the next one comes after.
+        time.sleep(REOPEN_GRACE)
 
         panel_with_the_keys(window)
         subprocess.run(["xdotool", "key", "Escape"], check=True)

@@ -45,7 +45,7 @@ app = a11y.application("Tovrin")
 panel = a11y.wait_for(app, role="frame", name="Panel (review)")
 # Start-up's own check found the update: it is the one thing to do.
 a11y.click(a11y.wait_for(panel, role="push button", name="Update Tovrin", timeout=20))
-window = a11y.wait_for(app, role="frame", name="Tovrin", where=a11y.showing)
+window = a11y.wait_for(app, role="dialog", name="Tovrin 1.2.0 is available", where=a11y.showing)
 a11y.wait_for(window, role="heading", name="Tovrin 1.2.0 is available")
 a11y.wait_for(window, name="You have version 0.9.9. The new version downloads in your browser, "
               "and nothing installs until you open it.")

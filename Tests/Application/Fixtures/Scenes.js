@@ -4,7 +4,7 @@
 var panel = {
     "charging": { settings: { state: "allow", statusPct: 64, limit: 80 },
                   battery: { percentage: 64, isPluggedIn: true } },
-    "holding": { settings: {}, battery: {} },
+    "holding": { settings: {}, battery: {}, history: { todaySamples: 40, todayAtFull: "1h 35 min" } },
     "discharging": { settings: { state: "discharge", statusPct: 91, limit: 75, discharge: true },
                      battery: { percentage: 91 } },
     "heat-pause": { settings: { statusHot: true, statusTemp: 41.5, state: "allow", statusPct: 57 },

@@ -113,6 +113,19 @@ TEST(ArrivalLabel, ShowsTheTargetOnlyWhileTheChargeIsHeadingUpToAHeldOne) {
         EXPECT_EQ(app::arrivalLabel(c.pct, c.target), c.label) << c.pct.value_or(-1);
 }
 
+TEST(ArrivalLabel, ThePanelIsNamedByWhatHappenedWithWhatItShows) {
+    const struct {
+        std::optional<QString> label;
+        QString name;
+    } cases[] = {
+        {QStringLiteral("64% → 80%"), QStringLiteral("Charger connected, 64% → 80%")},
+        {QStringLiteral("80%"), QStringLiteral("Charger connected, 80%")},
+        {std::nullopt, QStringLiteral("Charger connected")}, // the bolt alone
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::arrivalName(c.label), c.name) << c.label.value_or("none").toStdString();
+}
+
 TEST(ArrivalShape, GrowsEightPointsADisplayedCharacter) {
     const struct {
         std::optional<QString> label;

@@ -92,17 +92,19 @@ TEST(CalibrationPage, StepsBeforeTheCurrentOneAreDone) {
         Phase phase;
         std::array<Mark, 5> marks;
         const char* counter;
+        const char* announcement;
     };
     const Case cases[] = {
-        {Phase::idle, {plain, plain, plain, plain, plain}, ""},
-        {Phase::fill, {current, plain, plain, plain, plain}, "Step 1 of 5"},
-        {Phase::drain, {done, current, plain, plain, plain}, "Step 2 of 5"},
-        {Phase::restore, {done, done, done, done, current}, "Step 5 of 5"},
+        {Phase::idle, {plain, plain, plain, plain, plain}, "", ""},
+        {Phase::fill, {current, plain, plain, plain, plain}, "Step 1 of 5", "Step 1 of 5: Charge to 100%"},
+        {Phase::drain, {done, current, plain, plain, plain}, "Step 2 of 5", "Step 2 of 5: Run down to 10%"},
+        {Phase::restore, {done, done, done, done, current}, "Step 5 of 5", "Step 5 of 5: Back to your limit"},
     };
     for (const auto& c : cases) {
         for (std::size_t i = 0; i < 5; ++i)
             EXPECT_EQ(page::stepMark(c.phase, i), c.marks[i]) << app::name(c.phase) << " row " << i;
         EXPECT_EQ(page::stepCounter(c.phase), c.counter);
+        EXPECT_EQ(page::stepAnnouncement(c.phase, 10), c.announcement);
     }
 }
 

@@ -151,7 +151,7 @@ TEST(ChartGeometry, TheReadoutNamesTheNearestBucket) {
 TEST(ChartGeometry, TheSummaryGivesTheSpanTheChargeRangeAndTimeAtFull) {
     const tovrin::test::LocalZone paris("Europe/Paris");
     EXPECT_EQ(geometry::summary(day({bucket(0.2, 42.4), bucket(0.6, 80)}), 95),
-              "Charge chart of the day: between 42% and 80%, 1h 35 at 100%");
+              "Charge chart of the day: between 42% and 80%, 1h 35 min at 100%");
     // From the start of Mar 14 to Mar 20 at 15:00.
     EXPECT_EQ(
         geometry::summary(ChartSeries{{}, start, instantFromSeconds(1773442800 + 6 * 86'400 + 15 * 3600)}, 0),

@@ -139,8 +139,9 @@ TEST(DayAnalysis, FarFlungTimeStampsDoNotOverflow) {
 }
 
 TEST(DayAnalysis, Durations) {
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "0 min"}, {45, "45 min"}, {59, "59 min"}, {60, "1h"}, {61, "1h 1"}, {125, "2h 5"}, {180, "3h"}};
+    const std::pair<std::int64_t, const char*> cases[] = {{0, "0 min"}, {45, "45 min"},   {59, "59 min"},
+                                                          {60, "1h"},   {61, "1h 1 min"}, {125, "2h 5 min"},
+                                                          {180, "3h"}};
     for (const auto& [minutes, text] : cases)
         EXPECT_EQ(HistoryAnalysis::duration(minutes), text) << minutes;
 }

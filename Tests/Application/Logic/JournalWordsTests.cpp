@@ -28,11 +28,9 @@ TEST(JournalWords, Narrative) {
     EXPECT_EQ(DayWords::narrative(made(0, {}, 0, 1), now, 3600),
               title + " Waiting for readings. In all, it has protected your battery for 1h 0 min.");
     EXPECT_EQ(DayWords::narrative(made(0, {}, 5), now, 3599), title + " Never at 100%.");
-    EXPECT_EQ(
-        DayWords::narrative(made(95, 33.46, 240), now, 200'000),
-        title +
-            " 1h 35 at 100%, peak at 33.5 °C. Tovrin held your limit for 4h. In all, it has protected your "
-            "battery for 2d 7h.");
+    EXPECT_EQ(DayWords::narrative(made(95, 33.46, 240), now, 200'000),
+              title + " 1h 35 min at 100%, peak at 33.5 °C. Tovrin held your limit for 4h. In all, it has "
+                      "protected your battery for 2d 7h.");
     EXPECT_EQ(DayWords::narrative(made(0, {}, 0), now, std::nan("")), title + " Never at 100%.");
     EXPECT_EQ(DayWords::narrative(made(0, {}, 0), now, HUGE_VAL), title + " Never at 100%.");
 }
@@ -49,7 +47,7 @@ TEST(JournalWords, ProtectedTotal) {
 
 TEST(JournalWords, Caption) {
     EXPECT_EQ(JournalCaption::text(made(95, 33.5, 0, 1)), "Waiting for readings");
-    EXPECT_EQ(JournalCaption::text(made(95, 33.5, 0)), "1h 35 at 100% · peak 33.5 °C");
+    EXPECT_EQ(JournalCaption::text(made(95, 33.5, 0)), "1h 35 min at 100% · peak 33.5 °C");
     EXPECT_EQ(JournalCaption::text(made(0, {}, 0)), "0 min at 100%");
 }
 

@@ -92,6 +92,18 @@ TEST(OnboardingScreens, ButtonsByStep) {
         EXPECT_EQ(row(c.facts), c.buttons) << static_cast<int>(c.facts.step.stage);
 }
 
+TEST(OnboardingScreens, OnlyTheReplacementsWaitIsSaid) {
+    auto facts = on(Stage::service);
+    facts.needsMigration = true;
+    EXPECT_EQ(screen(facts).announcement, "");
+    facts.migrating = true;
+    EXPECT_EQ(screen(facts).announcement, "Replacing the service. macOS asks for your Mac password.");
+    facts.migrationFallback = true; // the Terminal's way: nothing waits on a prompt
+    EXPECT_EQ(screen(facts).announcement, "");
+    for (const auto stage : {Stage::welcome, Stage::awaitingApproval, Stage::tuning, Stage::done})
+        EXPECT_EQ(screen(on(stage)).announcement, "") << static_cast<int>(stage);
+}
+
 TEST(OnboardingScreens, TheServiceScreenChoosesItsCase) {
     struct Case {
         void (*change)(ScreenFacts&);

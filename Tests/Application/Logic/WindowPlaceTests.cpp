@@ -53,3 +53,26 @@ TEST(WindowPlace, APrimaryScreenSmallerThanTheMinimumKeepsTheMinimum) {
     EXPECT_EQ(place::placeFrame(ScreenRect{5000, 0, 900, 640}, screens, tiny),
               (ScreenRect{-10, -30, 820, 560}));
 }
+
+TEST(WindowPlace, ADialogOpensOverTheWindowThatAskedOrCentredAndOnTheScreen) {
+    const ScreenRect area{0, 30, 1280, 770}; // below a top bar
+    const struct {
+        const char* what;
+        std::optional<ScreenRect> owner;
+        app::ScreenPoint origin;
+    } cases[] = {
+        {"no window asked: centred on the area", std::nullopt, {430, 315}},
+        {"over the window that asked", ScreenRect{100, 100, 900, 640}, {340, 320}},
+        {"an owner off the right edge: kept inside", ScreenRect{1000, 100, 900, 640}, {860, 320}},
+        {"an owner above the area: kept below its top", ScreenRect{100, -600, 900, 640}, {340, 30}},
+        {"an owner on another screen: brought to this one", ScreenRect{-1800, 100, 900, 640}, {0, 320}},
+    };
+    for (const auto& c : cases) {
+        const auto origin = app::dialogOrigin(420, 200, c.owner, area);
+        EXPECT_EQ(origin.x, c.origin.x) << c.what;
+        EXPECT_EQ(origin.y, c.origin.y) << c.what;
+    }
+    const auto huge = app::dialogOrigin(2000, 1000, std::nullopt, area);
+    EXPECT_EQ(huge.x, 0) << "larger than the area: its top left shows";
+    EXPECT_EQ(huge.y, 30);
+}

@@ -153,6 +153,39 @@ TEST(Updater, FoundCriticalAndNoneEachSetWhatTheyFound) {
     EXPECT_EQ(server.requests(), 4);
 }
 
+// A check is due once a day: until the next, a new start says what the last
+// check found (an automatic one too), until that version is the one running.
+TEST(Updater, WhatTheLastCheckFoundOutlastsARestart) {
+    privateDefaults();
+    QtLoop loop;
+    FeedServer server;
+    ASSERT_TRUE(server.listening());
+    {
+        Updater updater(options(server.url()));
+        server.serve("critical");
+        updater.controller().checkForUpdatesInBackground();
+        ASSERT_TRUE(QtLoop::waitUntil([&] { return updater.availableValue().isValid(); }));
+    }
+    {
+        Updater again(options(server.url()));
+        EXPECT_EQ(again.availableValue().toString(), "1.4.1");
+        EXPECT_TRUE(again.critical());
+        again.checkInBackground();
+        EXPECT_EQ(server.requests(), 1) << "checked today already";
+    }
+    auto running = options(server.url());
+    running.runningVersion = "1.4.1";
+    EXPECT_FALSE(Updater(running).availableValue().isValid()) << "that version was installed since";
+    {
+        Updater updater(options(server.url()));
+        server.serve("none");
+        ASSERT_TRUE(checkNow(updater));
+    }
+    Updater after(options(server.url()));
+    EXPECT_FALSE(after.availableValue().isValid());
+    EXPECT_FALSE(after.critical());
+}
+
 TEST(Updater, EveryBadAnswerEndsTheCheckAsUnreachableWithinItsBound) {
     privateDefaults();
     QtLoop loop;

@@ -143,8 +143,10 @@ TestCase {
     }
 
     // By keys alone: Calibrate, the confirmation's two buttons in its place
-    // (the focus goes along each way), Stop while a run goes; a blocked start
-    // row is passed over. Return and Enter press the focused button, as Space does.
+    // (the focus goes along each way, and Escape answers "Not now"), Stop
+    // while a run goes and Calibrate again once it ended or stopped; a blocked
+    // start row is passed over. Return and Enter press the focused button, as
+    // Space does.
     function test_theKeysStartAndStopARun() {
         const made = make({ phase: "idle", runs: [] })
         const window = made.page.Window.window
@@ -152,6 +154,10 @@ TestCase {
         keyClick(Qt.Key_Return)
         verify(made.page.confirming, "Return presses the focused Calibrate")
         compare(window.activeFocusItem.Accessible.name, "Start the run")
+        keyClick(Qt.Key_Escape)
+        verify(!made.page.confirming, "Escape answers Not now")
+        compare(window.activeFocusItem.Accessible.name, "Calibrate")
+        keyClick(Qt.Key_Space)
         compare(FocusWalk.walk(test, window, false), ["Not now", "Start the run"]) // and back on Not now
         keyClick(Qt.Key_Enter)
         verify(!made.page.confirming, "Enter presses the focused Not now")
@@ -162,12 +168,59 @@ TestCase {
         compare(window.activeFocusItem.Accessible.name, "Calibrate")
 
         made.settings.cal = { phase: "fill", runs: [] }
+        tryVerify(() => window.activeFocusItem === find(made.page, "stop"), 1000, "started: on Stop")
         compare(FocusWalk.walk(test, window, false), ["Stop"])
         keyClick(Qt.Key_Space)
         compare(made.settings.calibrations, [true, false])
+        made.settings.cal = { phase: "idle", runs: [] }
+        tryVerify(() => window.activeFocusItem === find(made.page, "calibrate"), 1000, "stopped: back on Calibrate")
+
+        // A run that ends by itself hands the focus on as well.
+        made.settings.cal = { phase: "restore", runs: [] }
+        tryVerify(() => window.activeFocusItem === find(made.page, "stop"), 1000, "on Stop")
+        made.settings.cal = { phase: "idle", runs: [{ at: 1773475200, afterRaw: 4800, design: 5000 }] }
+        tryVerify(() => window.activeFocusItem === find(made.page, "calibrate"), 1000, "ended: on Calibrate again")
+        compare(window.activeFocusItem.Accessible.name, "Calibrate again")
 
         made.settings.canReachService = false
         made.settings.cal = { phase: "idle", runs: [] }
         compare(FocusWalk.walk(test, window, false), [])
+    }
+
+    // A screen reader hears each step once as the run enters it, not each
+    // reading; the charge's way is a progress bar with the charge as its value;
+    // each figure of the last run reads with its caption.
+    function test_whatAScreenReaderHearsOfARun() {
+        const made = make({ phase: "idle", runs: [] }, { statusPct: 72 })
+        const said = find(made.page, "stepAnnouncement")
+        const heard = []
+        const listen = () => { if (said.visible) heard.push(said.Accessible.name) }
+        said.visibleChanged.connect(listen)
+        made.settings.cal = { phase: "fill", runs: [] }
+        made.settings.statusPct = 73
+        made.settings.statusPct = 99
+        made.settings.cal = { phase: "drain", drainTarget: 15, runs: [] }
+        made.settings.statusPct = 98
+        compare(heard, ["Step 1 of 5: Charge to 100%", "Step 2 of 5: Run down to 15%"])
+        compare(said.Accessible.role, Accessible.Notification)
+        const bar = find(made.page, "progressLine")
+        compare(bar.Accessible.role, Accessible.ProgressBar)
+        compare(bar.Accessible.name, "98% \u2192 15%")
+        compare([bar.value, bar.from, bar.to], [98, 0, 100])
+        said.visibleChanged.disconnect(listen)
+
+        made.settings.cal = { phase: "idle", runs: [{ at: 1773475200, beforeRaw: 5832, afterRaw: 4800, design: 5000 }] }
+        const rows = find(made.page, "measurement")
+        const names = []
+        const stack = [rows]
+        while (stack.length > 0) {
+            const next = stack.shift()
+            if (next.Accessible && next.Accessible.role === Accessible.StaticText && next.visible
+                    && next.Accessible.name.indexOf(", ") > 0)
+                names.push(next.Accessible.name)
+            for (let i = 0; i < next.children.length; ++i) stack.push(next.children[i])
+        }
+        verify(names.indexOf("Capacity the gauge claimed, 5832 mAh") >= 0, names.join(" | "))
+        verify(names.indexOf("Measured health, 96%") >= 0, names.join(" | "))
     }
 }

@@ -246,4 +246,36 @@ TestCase {
         keyClick(Qt.Key_Return)
         compare(fixtureModel.acts, ["next", "next", "back", "back", "next"])
     }
+
+    // While macOS asks for the password the replacement's button waits
+    // disabled: the wait is said once, and the keys go back to the button as
+    // soon as it can be pressed again (the prompt cancelled).
+    function test_theReplacementsWaitIsSaidAndTheKeysComeBack() {
+        const service = { title: "Replace the old charge service", lede: "", art: "none", rows: [] }
+        fixtureModel.screen = service
+        fixtureModel.buttons = [button("Replace the service…", "migrate", true, false, true),
+                                button("Later", "close", false, false, true)]
+        const view = createTemporaryObject(viewComponent, test)
+        waitForRendering(view)
+        const window = view.Window.window
+        keyClick(Qt.Key_Tab)
+        compare(window.activeFocusItem.Accessible.name, "Replace the service…")
+        const said = findChild(view, "screenAnnouncement")
+        verify(!said.visible)
+
+        fixtureModel.screen = Object.assign({}, service, { announcement: "Replacing the service. macOS asks for your Mac password." })
+        fixtureModel.buttons = [button("Replacing…", "migrate", true, false, false), button("Later", "close", false, false, true)]
+        verify(said.visible, "the wait is said")
+        compare(said.Accessible.name, "Replacing the service. macOS asks for your Mac password.")
+        compare(said.Accessible.role, Accessible.Notification)
+
+        fixtureModel.screen = service
+        fixtureModel.buttons = [button("Replace the service…", "migrate", true, false, true),
+                                button("Later", "close", false, false, true)]
+        tryVerify(() => window.activeFocusItem && window.activeFocusItem.Accessible.name === "Replace the service…",
+                  1000, "the keys back on the button")
+        verify(!said.visible)
+        keyClick(Qt.Key_Space)
+        compare(fixtureModel.acts, ["migrate"])
+    }
 }

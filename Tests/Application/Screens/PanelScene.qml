@@ -18,12 +18,14 @@ Item {
     FixtureBattery { id: fixtureBattery }
     FixtureLock { id: fixtureLock }
     FixtureCheckup { id: fixtureCheckup }
+    FixtureHistory { id: fixtureHistory }
     Component.onCompleted: {
         const scene = Scenes.panel[fixture]
         Scenes.apply(fixtureSettings, scene.settings)
         Scenes.apply(fixtureBattery, scene.battery)
         if (scene.lock) Scenes.apply(fixtureLock, scene.lock)
         if (scene.checkup) Scenes.apply(fixtureCheckup, scene.checkup)
+        if (scene.history) Scenes.apply(fixtureHistory, scene.history)
         content.active = true // built over the fixture, so nothing animates into place
     }
 
@@ -35,6 +37,7 @@ Item {
             settings: fixtureSettings
             lock: fixtureLock
             checkup: fixtureCheckup
+            history: fixtureHistory
             appVersion: "0.9.9"
         }
     }

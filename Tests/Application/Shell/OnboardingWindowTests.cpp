@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFuture>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQuickView>
 #include <fstream>
@@ -102,13 +103,15 @@ TEST(OnboardingWindow, KeptWhileOnScreenBuiltAgainOnceClosedAndThePromptsHeldBac
     EXPECT_TRUE(OnboardingWindowController::seen());
     EXPECT_FALSE(onboarding.model()->polling());
 
-    // Seen once, the approval prompt opens while macOS waits; closing it holds it back.
+    // Seen once, the approval prompt opens while macOS waits; closing it, by Escape as well, holds it back.
     onboarding.syncApproval();
     ASSERT_TRUE(onboarding.visible());
     EXPECT_EQ(onboarding.window()->title(), "Tovrin needs your OK");
     EXPECT_EQ(onboarding.model()->step().stage, Stage::awaitingApproval);
     EXPECT_TRUE(onboarding.model()->polling());
-    onboarding.window()->close();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(onboarding.window(), &escape);
+    EXPECT_FALSE(onboarding.visible());
     onboarding.syncApproval();
     EXPECT_FALSE(onboarding.visible());
 

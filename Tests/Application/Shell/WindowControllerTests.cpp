@@ -178,7 +178,8 @@ TEST(WindowController, TheEngineStaysWhileAnotherWindowStillDrawsOnIt) {
     shell.windows->show(AppSection::settings);
     QQuickView* other = nullptr;
     for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (window->title() == QStringLiteral("Tovrin")) other = qobject_cast<QQuickView*>(window);
+        if (window->title() == QStringLiteral("Tovrin 1.4 is available"))
+            other = qobject_cast<QQuickView*>(window);
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(other->isVisible()) << "the main window leaves the update window open";
     ASSERT_EQ(other->status(), QQuickView::Ready);

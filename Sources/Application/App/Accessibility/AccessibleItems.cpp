@@ -103,10 +103,10 @@ std::optional<bool> expandedOf(const QQuickItem* item) {
     return expanded.toBool();
 }
 
-// A slider, the one role whose value a reader reads here, takes its Value
-// interface from its item: `value`, `from`, `to` and `stepSize`, and a value
-// set by a reader goes to the item's accessibleSetValue(value), which takes
-// it as the item's own steps do.
+// A slider or a progress bar, the roles whose value a reader reads here,
+// takes its Value interface from its item: `value`, `from`, `to` and
+// `stepSize`, and a value set by a reader goes to the item's
+// accessibleSetValue(value), which takes it as the item's own steps do.
 class AccessibleItem : public QAccessibleQuickItem {
   public:
     explicit AccessibleItem(QQuickItem* item) : QAccessibleQuickItem(item) {
@@ -177,6 +177,13 @@ class AccessibleItem : public QAccessibleQuickItem {
         if (item()->isEnabled()) QAccessibleQuickItem::doAction(name);
     }
 
+    // A progress bar reads its value as a slider does; Qt 6.4 gives it no Value interface.
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface && role() == QAccessible::ProgressBar)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleQuickItem::interface_cast(type);
+    }
+
     QVariant currentValue() const override { return item()->property("value"); }
     QVariant minimumValue() const override { return item()->property("from"); }
     QVariant maximumValue() const override { return item()->property("to"); }
@@ -191,10 +198,15 @@ class AccessibleItem : public QAccessibleQuickItem {
 };
 
 // A window reads its content by the same rule, and is named even untitled
-// (the dropped panel): after the application.
+// (the dropped panel): after the application. A dialog window says it is one.
 class AccessibleWindow : public QAccessibleQuickWindow {
   public:
     explicit AccessibleWindow(QQuickWindow* window) : QAccessibleQuickWindow(window) {}
+
+    QAccessible::Role role() const override {
+        return static_cast<QQuickWindow*>(object())->type() == Qt::Dialog ? QAccessible::Dialog
+                                                                          : QAccessibleQuickWindow::role();
+    }
 
     QString text(QAccessible::Text kind) const override {
         QString text = QAccessibleQuickWindow::text(kind);

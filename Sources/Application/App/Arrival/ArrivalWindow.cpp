@@ -1,6 +1,7 @@
 #include "App/Arrival/ArrivalWindow.hpp"
 
 #include "App/Engine/SharedEngine.hpp"
+#include "Logic/Arrival/ArrivalLabel.hpp"
 
 #include <QQuickView>
 #include <QSurfaceFormat>
@@ -37,7 +38,8 @@ std::unique_ptr<QObject> open(SharedEngine& engines, const app::NotchGeometry& p
     const auto& f = placement.frame;
     view->setGeometry(int(std::lround(f.x)), int(std::lround(f.y)), int(std::lround(f.width)),
                       int(std::lround(f.height)));
-    view->setTitle(QStringLiteral("Tovrin arrival"));
+    // Its name is what a screen reader says of it: what happened, with what it shows.
+    view->setTitle(app::arrivalName(label));
     view->show();
     return view;
 }

@@ -74,6 +74,7 @@ QVariantMap CalibrationRules::page(const QVariantMap& calMap, const QVariantMap&
         {"confirmation", rules::confirmation(cal.drainTarget)},
         {"measurement", hasRun ? rows(rules::measurementRows(cal.runs.back())) : QVariantList()},
         {"counter", rules::stepCounter(cal.phase)},
+        {"announcement", rules::stepAnnouncement(cal.phase, cal.drainTarget)},
         {"stepTitle", app::label(cal.phase, cal.drainTarget)},
         {"reason", app::reason(cal.phase)},
         {"soak", cal.phase == Phase::soak},
@@ -81,6 +82,7 @@ QVariantMap CalibrationRules::page(const QVariantMap& calMap, const QVariantMap&
         {"soakText", rules::soakText(cal)},
         {"progress", words::progressLine(cal, facts.value("statusPct").toInt(), facts.value("limit").toInt())
                          .value_or(QString())},
+        {"charge", facts.value("statusPct").toInt()},
         {"started", cal.startedAt ? rules::started(*cal.startedAt) : QString()},
         {"steps", steps},
         {"footnote", rules::stepsFootnote(cal.drainTarget)},

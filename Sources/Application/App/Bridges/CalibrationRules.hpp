@@ -12,8 +12,8 @@ class CalibrationRules : public QObject {
 
     // facts: {statusPct, limit, cycleCount, canReachService, lockActive, macOSMajor}.
     // Gives {running, headline, stateLevel, stateText, detail, failure, startTitle, blocked,
-    // startNote, confirmation, measurement: [{label, value, accent, divider}], counter, stepTitle,
-    // reason, soak, soakFraction, soakText, progress, started, steps: [{number, title, reason, mark}],
-    // footnote, history: [rows as measurement], trend}; absent texts are empty.
+    // startNote, confirmation, measurement: [{label, value, accent, divider}], counter, announcement,
+    // stepTitle, reason, soak, soakFraction, soakText, progress, charge, started, steps: [{number, title,
+    // reason, mark}], footnote, history: [rows as measurement], trend}; absent texts are empty.
     Q_INVOKABLE static QVariantMap page(const QVariantMap& cal, const QVariantMap& facts);
 };

@@ -1,6 +1,7 @@
 #include "App/Engine/SharedEngine.hpp"
 
 #include "App/Engine/UiSetup.hpp"
+#include "App/Windows/OpeningFocus.hpp"
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -30,6 +31,7 @@ std::unique_ptr<QQuickView> SharedEngine::view() {
         ui::install(*engine_);
     }
     auto view = std::make_unique<QQuickView>(engine_.get(), nullptr);
+    ui::focusOnOpening(*view);
     ++views_;
     connect(view.get(), &QObject::destroyed, this, [this] {
         // Not from inside the view's destructor: what it deleted later goes first.

@@ -16,7 +16,8 @@ class SharedEngine : public QObject {
     SharedEngine();
     ~SharedEngine() override;
 
-    // A new view on the engine; the engine lives at least as long as the view.
+    // A new view on the engine, which gives the keys to its first control as it
+    // opens; the engine lives at least as long as the view.
     std::unique_ptr<QQuickView> view();
     // Nil while no view exists.
     QQmlEngine* engine() const { return engine_.get(); }

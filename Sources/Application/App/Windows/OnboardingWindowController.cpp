@@ -10,6 +10,7 @@
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -122,7 +123,13 @@ void OnboardingWindowController::dismiss() {
 }
 
 bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Close && window_ && watched == window_.get()) closed();
+    if (!window_ || watched != window_.get()) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Close) closed();
+    // Escape closes it at any step, as the title bar's close button does: nothing in it takes Escape itself.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        dismiss();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -2,12 +2,23 @@
 
 #include "App/Engine/SharedEngine.hpp"
 #include "App/Kit/KitAppearance.hpp"
+#include "Logic/Shell/WindowPlace.hpp"
 #include "Logic/Update/UpdatePrompt.hpp"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <cstdio>
+
+namespace {
+
+app::ScreenRect rectOf(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+} // namespace
 
 UpdateWindow::UpdateWindow(SharedEngine& engines, const KitAppearance& appearance, QString runningVersion)
     : engines_(engines), appearance_(appearance), runningVersion_(std::move(runningVersion)) {}
@@ -27,6 +38,9 @@ QVariantMap UpdateWindow::words(const app::UpdateItem& item, const QString& runn
 }
 
 void UpdateWindow::show(const app::UpdateItem& item) {
+    // The window that asked is the one the keys are in; a check of its own has none.
+    QWindow* asker = QGuiApplication::focusWindow();
+    if (view_ && asker == view_.get()) asker = view_->transientParent();
     link_ = item.link;
     const auto words = UpdateWindow::words(item, runningVersion_);
     if (view_) {
@@ -42,7 +56,8 @@ void UpdateWindow::show(const app::UpdateItem& item) {
             view_.reset();
             return;
         }
-        view_->setTitle(QStringLiteral("Tovrin"));
+        // A dialog, so that a screen reader says so, and a window manager keeps it over its asker.
+        view_->setFlags(Qt::Dialog);
         view_->setResizeMode(QQuickView::SizeViewToRootObject);
         QQuickView* raw = view_.get();
         connect(raw->rootObject(), SIGNAL(later()), raw, SLOT(close()));
@@ -53,6 +68,18 @@ void UpdateWindow::show(const app::UpdateItem& item) {
         connect(raw, &QWindow::visibleChanged, this, [this, raw](bool visible) {
             if (!visible && view_.get() == raw) view_.release()->deleteLater();
         });
+    }
+    // Named by its heading, on screen and to a screen reader.
+    view_->setTitle(words.value(QStringLiteral("title")).toString());
+    if (!view_->isVisible()) {
+        view_->setTransientParent(asker);
+        const QScreen* screen = asker ? asker->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const auto owner = asker ? std::optional(rectOf(asker->frameGeometry())) : std::nullopt;
+            const auto origin = app::dialogOrigin(view_->width(), view_->height(), owner,
+                                                  rectOf(screen->availableGeometry()));
+            view_->setPosition(origin.x, origin.y);
+        }
     }
     view_->show();
     view_->raise();

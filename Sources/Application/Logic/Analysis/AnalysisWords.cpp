@@ -28,7 +28,9 @@ namespace HistoryAnalysis {
 QString duration(std::int64_t minutes) {
     const auto m = static_cast<qlonglong>(minutes);
     if (m <= 59) return QCoreApplication::translate("HistoryAnalysis", "%1 min").arg(m);
-    if (m % 60 != 0) return QCoreApplication::translate("HistoryAnalysis", "%1h %2").arg(m / 60).arg(m % 60);
+    // "1h 1" read as cut: the minutes carry their unit.
+    if (m % 60 != 0)
+        return QCoreApplication::translate("HistoryAnalysis", "%1h %2 min").arg(m / 60).arg(m % 60);
     return QCoreApplication::translate("HistoryAnalysis", "%1h").arg(m / 60);
 }
 

@@ -43,7 +43,7 @@ namespace HistoryAnalysis {
 // One pass over the samples in the order given; `day` is stored, not used.
 DayReport report(std::vector<HistorySample> samples, Instant day, int thermalLimit);
 
-// Minutes as the pages write them: "45 min", "2h 5", "3h".
+// Minutes as the pages write them: "45 min", "2h 5 min", "3h".
 QString duration(std::int64_t minutes);
 
 // One or two sentences that sum a report up.

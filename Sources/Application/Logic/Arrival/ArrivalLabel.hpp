@@ -17,4 +17,8 @@ struct ArrivalTarget {
 // without settings, only the percentage.
 std::optional<QString> arrivalLabel(std::optional<int> percentage, std::optional<ArrivalTarget> target);
 
+// The panel's name to a screen reader: what happened, with what it shows,
+// "Charger connected, 64% → 80%"; what happened alone without a label.
+QString arrivalName(const std::optional<QString>& label);
+
 } // namespace app

@@ -43,6 +43,11 @@ QString stepCounter(CalibrationStatus::Phase phase) {
     return tr("Step %1 of %2").arg(*position).arg(CalibrationStatus::steps.size());
 }
 
+QString stepAnnouncement(CalibrationStatus::Phase phase, std::int64_t drainTarget) {
+    if (!stepPosition(phase)) return {};
+    return tr("%1: %2").arg(stepCounter(phase), label(phase, drainTarget));
+}
+
 bool blocked(bool canReachService, bool lockActive) {
     return !canReachService || lockActive;
 }

@@ -19,6 +19,9 @@ std::optional<int> stepPosition(CalibrationStatus::Phase phase);
 StepMark stepMark(CalibrationStatus::Phase phase, std::size_t index);
 // "Step 2 of 5"; empty while idle.
 QString stepCounter(CalibrationStatus::Phase phase);
+// What a screen reader hears once as a run enters a step, "Step 2 of 5: Run
+// down to 15%"; empty while idle.
+QString stepAnnouncement(CalibrationStatus::Phase phase, std::int64_t drainTarget);
 
 // A run cannot start without a service to ask, nor on a macOS that closed the keys.
 bool blocked(bool canReachService, bool lockActive);

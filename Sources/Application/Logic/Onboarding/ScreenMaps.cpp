@@ -20,6 +20,7 @@ QVariantMap toMap(const Screen& screen) {
             {"art", screen.art},
             {"batteryFill", screen.batteryFill},
             {"artCaption", screen.artCaption},
+            {"announcement", screen.announcement},
             {"rows", rows}};
 }
 

@@ -76,12 +76,16 @@ Screen serviceScreen(const ScreenFacts& facts) {
                 .bullet("hand.raised.fill", tr("macOS may then ask you to allow Tovrin, as for any new app"),
                         bulletGap);
         }
-        return {
+        Screen replace{
             tr("Replace the old charge service"),
             tr("Your charge service was installed by hand, back when Tovrin wasn\u2019t signed yet. It still "
                "works, but it can\u2019t be updated any more. Tovrin replaces it with its own, in one go "
                "\u2014 you\u2019ll need your Mac password."),
             body.rows};
+        // Its button waits disabled while macOS asks for the password.
+        if (facts.migrating && !facts.migrationFallback)
+            replace.announcement = tr("Replacing the service. macOS asks for your Mac password.");
+        return replace;
     }
     const bool offerInstall = !facts.helperReady || facts.mode.review;
     if (offerInstall && facts.manualInstall) {

@@ -55,6 +55,8 @@ struct Screen {
     QString art = QStringLiteral("none");
     double batteryFill = 0;
     QString artCaption;
+    // Said to a screen reader once as it appears, for a wait that has nothing to focus; empty: nothing.
+    QString announcement;
 
     Screen() = default;
     Screen(QString title, QString lede, std::vector<Row> rows)

@@ -50,3 +50,17 @@ ScreenRect placeFrame(const std::optional<ScreenRect>& saved, std::span<const Sc
 }
 
 } // namespace app::mainwindow
+
+namespace app {
+
+ScreenPoint dialogOrigin(int width, int height, const std::optional<ScreenRect>& owner,
+                         const ScreenRect& area) {
+    const ScreenRect& over = owner ? *owner : area;
+    const int x = over.x + (over.width - width) / 2;
+    const int y = over.y + (over.height - height) / 2;
+    // The right and bottom edges first, so that a dialog larger than the area shows its top left.
+    return {std::max(area.x, std::min(x, area.x + area.width - width)),
+            std::max(area.y, std::min(y, area.y + area.height - height))};
+}
+
+} // namespace app

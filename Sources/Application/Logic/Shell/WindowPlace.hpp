@@ -26,3 +26,13 @@ ScreenRect placeFrame(const std::optional<ScreenRect>& saved, std::span<const Sc
                       const ScreenRect& primary);
 
 } // namespace app::mainwindow
+
+namespace app {
+
+// Where a dialog of `width` × `height` opens: centred over the window that
+// asked for it when there is one, else on the screen's available `area`;
+// moved back inside the area where it would stick out.
+ScreenPoint dialogOrigin(int width, int height, const std::optional<ScreenRect>& owner,
+                         const ScreenRect& area);
+
+} // namespace app

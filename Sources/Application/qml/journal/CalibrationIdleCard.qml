@@ -8,6 +8,7 @@ Item {
     id: root
     property var shown: ({})
     property bool confirming: false
+    readonly property alias startButton: calibrate
     signal asked()
     signal started()
     signal declined()
@@ -106,6 +107,9 @@ Item {
                 Row {
                     topPadding: 2
                     spacing: 10
+                    // Escape answers "Not now", wherever in the confirmation the focus is.
+                    Keys.onEscapePressed: root.press(startRun.activeFocus ? startRun : notNow, () => root.declined(),
+                                                     calibrate)
                     EmberButton {
                         id: startRun
                         objectName: "startRun"

@@ -27,6 +27,22 @@ Item {
         if (settings) settings.setCalibrating(on)
     }
 
+    // The keys follow the run: a run's start or end swaps the two cards, and
+    // the focus a card's button held (or lost as the card hid) goes to the
+    // button now in its place, Stop or Calibrate.
+    property bool keysOnRun: false
+    readonly property Item focused: Window.activeFocusItem
+    onFocusedChanged: {
+        // A hidden button hands the focus to its scope, which is no control: keep the last answer.
+        if (focused === null || !focused.activeFocusOnTab) return
+        keysOnRun = focused === idleCard.startButton || focused === runningCard.stopButton
+    }
+    readonly property bool running: shown.running
+    onRunningChanged: if (keysOnRun) Qt.callLater(() => {
+        const button = page.running ? runningCard.stopButton : idleCard.startButton
+        if (button.visible && button.enabled) button.forceActiveFocus(Qt.TabFocusReason)
+    })
+
     Column {
         id: content
         width: page.width
@@ -37,6 +53,7 @@ Item {
             subtitle: qsTr("Your Mac doesn't measure what's in the battery, it estimates. Calibration is how that estimate gets checked.")
         }
         CalibrationIdleCard {
+            id: idleCard
             objectName: "idleCard"
             visible: !page.shown.running
             width: parent.width
@@ -47,6 +64,7 @@ Item {
             onDeclined: page.confirming = false
         }
         CalibrationRunningCard {
+            id: runningCard
             objectName: "runningCard"
             visible: page.shown.running
             width: parent.width

@@ -7,6 +7,7 @@ import "qrc:/kit"
 Item {
     id: root
     property var shown: ({})
+    readonly property alias stopButton: stop
     signal stopped()
 
     implicitHeight: visible ? card.height + 18 : 0
@@ -86,13 +87,24 @@ Item {
                     wrapMode: Text.Wrap
                 }
             }
+            // The charge on its way to the step's end, read as a progress bar
+            // whose value is the charge; only the step's change is said aloud.
             PlainText {
                 objectName: "progressLine"
+                readonly property real value: root.shown.charge || 0
+                readonly property real from: 0
+                readonly property real to: 100
                 visible: text.length > 0
                 topPadding: 12
                 text: root.shown.progress || ""
                 font: Typeface.words(12.5, Font.Medium)
                 color: Ember.emberText
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: text
+            }
+            Announcement {
+                objectName: "stepAnnouncement"
+                text: root.shown.announcement || ""
             }
             // Padded outside the row, so that the button and its note centre on each
             // other and not on the padding.
@@ -101,6 +113,7 @@ Item {
                 Row {
                     spacing: 10
                     EmberButton {
+                        id: stop
                         objectName: "stop"
                         anchors.verticalCenter: parent.verticalCenter
                         title: qsTr("Stop")

@@ -6,6 +6,10 @@ import "qrc:/kit"
 Item {
     id: root
     property real fraction: 0 // 0…1, already clamped
+    // Read as a progress bar in per cent.
+    readonly property real value: Math.round(fraction * 100)
+    readonly property real from: 0
+    readonly property real to: 100
 
     implicitHeight: 14
     height: 14

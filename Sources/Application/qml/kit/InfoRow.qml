@@ -2,7 +2,8 @@ import QtQuick
 import Tovrin.Bridge
 
 // One reading: an optional symbol, the label, and the value at the trailing
-// edge, shown as it stands and selectable for copying.
+// edge, shown as it stands and selectable for copying. A screen reader reads
+// the row as one line, its label and its value.
 Item {
     id: root
     property string label
@@ -32,6 +33,7 @@ Item {
             text: root.label
             font: Typeface.words(14, Font.DemiBold)
             color: Ember.text
+            Accessible.ignored: true
         }
     }
     TextEdit {
@@ -50,5 +52,8 @@ Item {
         color: root.valueColor
         selectionColor: Ember.ember
         selectedTextColor: Ember.textOnEmber
+        Accessible.ignored: true
     }
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.value.length > 0 ? qsTr("%1, %2").arg(root.label).arg(root.value) : root.label
 }

@@ -30,9 +30,55 @@ Item {
         step: root.model ? root.model.stage || "" : ""
     }
 
+    // A footer button that waits disabled (the replacement while macOS asks
+    // for the password) lets go of the keys, and the step's focus keeper puts
+    // them on the next control; the wait is said, and the keys go back to the
+    // button once it can be pressed again, unless the person moved them meanwhile.
+    property string keysOn: "" // the action of the footer button that last had the keys
+    property string waitedOn: "" // that action, while a wait that took its keys lasts
+    property string waitedFocus: "" // where the keys were put as the wait began
+    readonly property Item focused: Window.activeFocusItem
+    onFocusedChanged: {
+        // Let go to a scope, which is no control: keep the last answer.
+        if (focused === null || !focused.activeFocusOnTab) return
+        // Put (or put again, as the step is made anew) where the wait put them.
+        if (waitedOn.length > 0 && (waitedFocus.length === 0 || focused.objectName === waitedFocus)) {
+            waitedFocus = focused.objectName
+            return
+        }
+        keysOn = focused.objectName.startsWith("button-") ? focused.objectName.slice(7) : ""
+        waitedOn = ""
+        waitedFocus = ""
+    }
+    readonly property bool waiting: (screen.announcement || "").length > 0
+    onWaitingChanged: {
+        if (!waiting) {
+            Qt.callLater(giveTheKeysBack)
+            return
+        }
+        waitedOn = keysOn
+        waitedFocus = ""
+    }
+    function giveTheKeysBack() {
+        if (waiting || waitedOn.length === 0) return
+        const name = focused && focused.activeFocusOnTab ? focused.objectName : ""
+        if (name.length > 0 && name !== waitedFocus) return
+        for (let i = 0; i < footer.children.length; ++i) {
+            const button = footer.children[i]
+            if (button.objectName === "button-" + waitedOn && button.enabled) {
+                button.forceActiveFocus(Qt.OtherFocusReason)
+                return
+            }
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Ember.bg
+    }
+    Announcement {
+        objectName: "screenAnnouncement"
+        text: root.screen.announcement || ""
     }
     ProgressRail {
         id: rail
@@ -138,6 +184,8 @@ Item {
                 enabled: modelData.enabled
                 opacity: enabled ? 1 : 0.5
                 onAction: root.model.act(modelData.action)
+                onEnabledChanged: Qt.callLater(root.giveTheKeysBack)
+                Component.onCompleted: Qt.callLater(root.giveTheKeysBack)
             }
         }
     }

@@ -33,6 +33,12 @@ Rectangle {
     implicitHeight: column.implicitHeight + 16 + 12
     color: Ember.screen
 
+    // Said as the panel opens, with its first control: the charge and what it is doing.
+    function sayOpening() {
+        opening.text = ""
+        opening.text = qsTr("%1, %2").arg(PanelRules.limitText(charge)).arg(state.text)
+    }
+
     Column {
         id: column
         x: 16
@@ -40,6 +46,10 @@ Rectangle {
         width: panel.width - 32
         spacing: 12
 
+        Announcement {
+            id: opening
+            objectName: "openingWords"
+        }
         // The checkup's suggested fix, only when it has one.
         Pressable {
             id: fix

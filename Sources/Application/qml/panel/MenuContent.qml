@@ -34,7 +34,15 @@ Item {
         }
         settings.refreshStatus()
     }
+    // Once a showing, as the window first takes the keys: a reader listens to the active window only.
+    property bool said: false
+    readonly property bool keys: shown && Window.active
+    onKeysChanged: if (keys && !said) {
+        said = true
+        panel.sayOpening()
+    }
     function disappeared() {
+        said = false
         if (!live) return
         live = false
         settings.endLive()

@@ -43,10 +43,12 @@ Item {
                                 height: parent.height
                                 color: Ember.hair
                             }
-                            // A tile reads as its title, then its value.
+                            // A tile reads as one line, its title and its value.
                             Column {
                                 id: tile
-                                Accessible.role: Accessible.Grouping
+                                objectName: "tile"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: qsTr("%1, %2").arg(cell.modelData.title).arg(cell.modelData.value)
                                 width: cell.share
                                 topPadding: 9
                                 bottomPadding: 9
@@ -57,12 +59,14 @@ Item {
                                     text: cell.modelData.title
                                     font: Typeface.words(12.5, Font.DemiBold)
                                     color: Ember.text3
+                                    Accessible.ignored: true
                                 }
                                 FigureText {
                                     objectName: "tileValue"
                                     text: cell.modelData.value
                                     font: Typeface.figures(19, Font.DemiBold)
                                     color: cell.modelData.accent ? Ember.mintText : Ember.text
+                                    Accessible.ignored: true
                                 }
                             }
                         }

@@ -12,7 +12,7 @@
         <translation>%1時間</translation>
     </message>
     <message>
-        <source>%1h %2</source>
+        <source>%1h %2 min</source>
         <translation>%1時間%2分</translation>
     </message>
     <message>
