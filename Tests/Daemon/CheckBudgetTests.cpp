@@ -41,6 +41,17 @@ TEST(CheckBudget, AUserHasItsFewFullChecksAMinuteAndNoOneElsesCount) {
     }
 }
 
+// What its reads read counts for a minute too; a refusal read nothing.
+TEST(CheckBudget, ReadsCountWhatTheyRead) {
+    CheckBudget budget;
+    budget.spend(nobody, start, 64 << 20);
+    budget.spend(nobody, start + 10s);
+    budget.spend(nobody, start + 20s, 1 << 20);
+    EXPECT_EQ(budget.readBy(nobody, start + 20s), (64u << 20) + (1u << 20));
+    EXPECT_EQ(budget.readBy(nobody, start + CheckBudget::window), 1u << 20);
+    EXPECT_EQ(budget.readBy(application, start + 20s), 0u);
+}
+
 TEST(CheckBudget, TheUserThatSpentLongestAgoMakesRoom) {
     CheckBudget budget;
     budget.spend(nobody, start);

@@ -52,19 +52,24 @@ TEST(Lines, AUserThatMayNotGoIsPassedOverAndKeepsItsTurn) {
     EXPECT_EQ(takeAll(lines, anyone), (std::vector<Lines::Id>{1, 4, 2}));
 }
 
-// Reads: the user that has had fewest lately goes first, then whose turn
-// comes first. Sixty users each with a read waiting, who have had one or two;
-// the application, freshly installed, none.
-TEST(Lines, ARankedTurnGoesToWhoHasHadFewest) {
+// Reads: by the bytes each user will have had read once its next is. Sixty
+// accounts each with a 64 MiB copy waiting, half of them read once already;
+// the application, freshly installed, 2 MB, its last version read before: it
+// goes first, then the accounts not read yet, in turn.
+TEST(Lines, ARankedTurnGoesToWhoWillHaveHadLeast) {
     Lines lines;
-    std::map<uid_t, std::size_t> had;
+    constexpr std::uint64_t copy = 64 << 20, program = 2 << 20;
+    std::map<uid_t, std::uint64_t> had;
+    std::map<Lines::Id, std::uint64_t> size;
     for (uid_t user = 2000; user < 2060; ++user) {
         lines.join(user, user);
-        had[user] = user % 2 ? 2 : 1;
+        size[user] = copy;
+        had[user] = user % 2 ? copy : 0;
     }
     lines.join(application, 1);
-    had[application] = 0;
-    const Lines::Rank rank = [&](uid_t user) { return had[user]; };
+    size[1] = program;
+    had[application] = program;
+    const Lines::Rank rank = [&](uid_t user, Lines::Id id) { return had[user] + size[id]; };
     EXPECT_EQ(lines.take(anyone, rank), 1u);
     EXPECT_EQ(lines.take(anyone, rank), 2000u);
     EXPECT_EQ(lines.take(anyone, rank), 2002u);

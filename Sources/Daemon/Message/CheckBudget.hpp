@@ -2,14 +2,15 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <sys/types.h>
 
 namespace Message {
 
-// What each user's connections have cost in full checks: reads of a program,
-// and checks that refused. A kept refusal holds a program only while it is
+// What each user's connections have cost in full checks: reads of a program
+// (and how much they read), and checks that refused. A kept refusal holds a program only while it is
 // unchanged, and a user may change its own as often as it likes (a new time
 // stamp, a copy, a new name): each change would buy another check. So a user
 // that has had its few in the last minute has its connections turned away at
@@ -25,15 +26,22 @@ class CheckBudget {
     static constexpr std::size_t perWindow = 8;
     static constexpr auto window = std::chrono::minutes(1);
 
-    void spend(uid_t user, Time now);
+    // A full check of `user`'s, that read `bytes` of a program.
+    void spend(uid_t user, Time now, std::uint64_t bytes = 0);
     // How many `user` has had within the window before `now`.
     std::size_t spentBy(uid_t user, Time now) const;
+    // How much of its programs those read.
+    std::uint64_t readBy(uid_t user, Time now) const;
     bool exhausted(uid_t user, Time now) const { return spentBy(user, now) >= perWindow; }
 
   private:
     // The users that spent last (a user's few times are all it needs).
     static constexpr std::size_t users = 256;
-    std::map<uid_t, std::deque<Time>> spent_; // each user's last few, oldest first
+    struct Spent {
+        Time at;
+        std::uint64_t bytes;
+    };
+    std::map<uid_t, std::deque<Spent>> spent_; // each user's last few, oldest first
 };
 
 } // namespace Message

@@ -26,10 +26,10 @@ void Lines::leave(Id id) {
 
 std::optional<Lines::Id> Lines::take(const May& may, const Rank& rank) {
     auto next = order_.end();
-    std::size_t lowest = std::numeric_limits<std::size_t>::max();
+    std::uint64_t lowest = std::numeric_limits<std::uint64_t>::max();
     for (auto it = order_.begin(); it != order_.end() && lowest > 0; ++it) {
         if (!may(*it)) continue;
-        const std::size_t r = rank ? rank(*it) : 0;
+        const std::uint64_t r = rank ? rank(*it, lines_[*it].front()) : 0;
         if (r < lowest) {
             next = it;
             lowest = r;

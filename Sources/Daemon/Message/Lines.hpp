@@ -19,8 +19,8 @@ class Lines {
     using Id = std::uint64_t;
     // Which users may go now.
     using May = std::function<bool(uid_t)>;
-    // How much a user has had lately: the lowest goes first.
-    using Rank = std::function<std::size_t(uid_t)>;
+    // How much a user will have had once its next (`id`) has gone: the lowest goes first.
+    using Rank = std::function<std::uint64_t(uid_t user, Id id)>;
 
     void join(uid_t user, Id id);
     // Nothing when `id` waits in no line.

@@ -65,7 +65,7 @@ struct Connection {
     uid_t uid = 0;
     std::shared_ptr<const platform::peer::PidFd> handle; // the process that connected, where the kernel says
     Stage stage = Stage::queued;
-    Clock::time_point deadline{}; // its check's, once begun, over its read too
+    Clock::time_point deadline{}; // its check's, once begun, then its read's
     std::optional<UnreadPeer> unread;
     AdmittedPeer peer;
     std::string buffer;
@@ -398,6 +398,10 @@ bool hungUp(int fd) {
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
+std::uint64_t toRead(const Connection& c) {
+    return static_cast<std::uint64_t>(c.unread->program.program.stamp.size);
+}
+
 void startCheck(Connection& c, Clock::time_point now) {
     auto& l = listener();
     // A check begun again after another's read keeps its first deadline.
@@ -411,10 +415,14 @@ void startCheck(Connection& c, Clock::time_point now) {
         [requirement = l.requirement, peer] { return requirement->admit(peer); }, checked);
 }
 
+// A read begun has a check's whole time: one begun with what its wait left
+// would often end unfinished, its slot and its core spent for nothing.
 void startRead(Connection& c, Clock::time_point now) {
     auto& l = listener();
     const auto program = c.unread->program.program.stamp;
-    l.budget.spend(c.uid, now);
+    c.deadline = now + std::chrono::milliseconds(checkDeadlineMs);
+    arm(c, checkDeadlineMs);
+    l.budget.spend(c.uid, now, toRead(c));
     l.reading.insert(program);
     const auto counted = l.reads.start(c.uid, c.deadline);
     offTheLoop<std::variant<AdmittedPeer, Refused>>(
@@ -430,18 +438,19 @@ void startRead(Connection& c, Clock::time_point now) {
 }
 
 // Starts reads and checks while the bounds allow, users taking turns: reads
-// first, two at a time in all and one per user, the user that has had fewest
-// full checks lately going first (a newcomer, the application freshly
-// installed, is not behind every other user's turn); then the checks of
-// connections queued, which a read waited for holds no place of. When the
-// bound in all is what holds them, the lines are looked at again as soon as a
-// check or a read passes its deadline.
+// first, two at a time in all and one per user, by the bytes each user will
+// have had read in the last minute once its next is (hashing costs by the
+// byte: a user whose programs are large waits for others' small ones, which
+// are quick, and the application, read rarely and small, is not behind a turn
+// of every other user's); then the checks of connections queued, which a read
+// waited for holds no place of. When the bound in all is what holds them, the
+// lines are looked at again as soon as a check or a read passes its deadline.
 void startChecks() {
     auto& l = listener();
     const auto now = Clock::now(); // once: every bound below is judged at one moment
     while (auto id = l.toRead.take(
                [&](uid_t uid) { return l.reads.mayStart(uid, now) && l.checks.mayStart(uid, now); },
-               [&](uid_t uid) { return l.budget.spentBy(uid, now); })) {
+               [&](uid_t uid, Lines::Id next) { return l.budget.readBy(uid, now) + toRead(*find(next)); })) {
         auto& c = *find(*id);
         if (hungUp(c.fd)) {
             finish(c.id);
