@@ -163,7 +163,7 @@ struct Unread {
 std::variant<Verified, Refusal, Unread> checkProcess(pid_t pid, uid_t user, std::string_view identifier,
                                                      const Identity& team, HashCache& cache);
 // Reads the program and ends its check; a refusal when it cannot be read by
-// `until`, or has changed since it was checked. Its hash is kept in `cache`.
+// `until`, or has changed since it was checked. A hash read whole is kept in `cache`.
 std::variant<Verified, Refusal> readProgram(const Unread& unread, uid_t user, HashCache& cache,
                                             std::chrono::steady_clock::time_point until);
 
