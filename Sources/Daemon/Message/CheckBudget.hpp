@@ -10,12 +10,14 @@
 namespace Message {
 
 // What each user's connections have cost in full checks: reads of a program
-// (and how much they read), and checks that refused. A kept refusal holds a program only while it is
-// unchanged, and a user may change its own as often as it likes (a new time
-// stamp, a copy, a new name): each change would buy another check. So a user
-// that has had its few in the last minute has its connections turned away at
-// the door, for an accept and a close, unless their program is one already
-// read; its checks of that program, and other users', go on as before.
+// (and how much they read), and checks that refused, for whatever reason (a
+// cause that passes is not kept, and may be brought about at will). A kept
+// refusal holds a program only while it is unchanged, and a user may change
+// its own as often as it likes (a new time stamp, a copy, a new name): each
+// change would buy another check. So a user that has had its few in the last
+// minute has its connections turned away at the door, for an accept and a
+// close, unless their program is one already read; its checks of that
+// program, and other users' checks, go on as before.
 class CheckBudget {
   public:
     using Time = std::chrono::steady_clock::time_point;
