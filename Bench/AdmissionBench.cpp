@@ -72,17 +72,28 @@ void hashedEveryTime(benchmark::State& state) {
     for (auto _ : state) {
         codesign::HashCache fresh;
         auto checked = codesign::checkProcess(peer().pid(), ::getuid(), codesign::applicationIdentifier,
-                                              identity, fresh, std::chrono::seconds(3));
-        if (!std::holds_alternative<codesign::Verified>(checked)) state.SkipWithError("not admitted");
+                                              identity, fresh);
+        auto* unread = std::get_if<codesign::Unread>(&checked);
+        if (!unread ||
+            !std::holds_alternative<codesign::Verified>(codesign::readProgram(
+                *unread, ::getuid(), fresh, std::chrono::steady_clock::now() + std::chrono::seconds(3))))
+            state.SkipWithError("not admitted");
     }
 }
 
-// Now, the first connection of a program: its hash, its process's entries.
+// Now, the first connection of a program: its check, its read, its process's entries.
 void admittedFirst(benchmark::State& state) {
     const auto identity = team();
     for (auto _ : state) {
         Message::PeerRequirement requirement(identity);
-        auto admitted = requirement.admit(recorded());
+        auto checked = requirement.admit(recorded());
+        auto* unread = std::get_if<Message::UnreadPeer>(&checked);
+        if (!unread) {
+            state.SkipWithError("read no program");
+            continue;
+        }
+        auto admitted = requirement.admitRead(*unread, ::getuid(),
+                                              std::chrono::steady_clock::now() + std::chrono::seconds(3));
         if (!std::holds_alternative<Message::AdmittedPeer>(admitted))
             state.SkipWithError(std::get<Message::Refused>(admitted).reason.c_str());
     }
@@ -91,7 +102,10 @@ void admittedFirst(benchmark::State& state) {
 // Now, every later connection of the same program file.
 void admittedAgain(benchmark::State& state) {
     Message::PeerRequirement requirement(team());
-    (void)requirement.admit(recorded());
+    auto first = requirement.admit(recorded());
+    if (auto* unread = std::get_if<Message::UnreadPeer>(&first))
+        (void)requirement.admitRead(*unread, ::getuid(),
+                                    std::chrono::steady_clock::now() + std::chrono::seconds(3));
     for (auto _ : state) {
         auto admitted = requirement.admit(recorded());
         if (!std::holds_alternative<Message::AdmittedPeer>(admitted))
@@ -102,7 +116,11 @@ void admittedAgain(benchmark::State& state) {
 // The check when its request is read.
 void checkedAtTheRequest(benchmark::State& state) {
     Message::PeerRequirement requirement(team());
-    auto admitted = std::get<Message::AdmittedPeer>(requirement.admit(recorded()));
+    auto first = requirement.admit(recorded());
+    auto* unread = std::get_if<Message::UnreadPeer>(&first);
+    if (!unread) std::abort();
+    auto admitted = std::get<Message::AdmittedPeer>(requirement.admitRead(
+        *unread, ::getuid(), std::chrono::steady_clock::now() + std::chrono::seconds(3)));
     for (auto _ : state)
         benchmark::DoNotOptimize(Message::PeerRequirement::stillAdmitted(admitted));
 }

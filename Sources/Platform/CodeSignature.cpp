@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
 #include <mutex>
@@ -45,13 +46,28 @@ class Fd {
     int fd_;
 };
 
-// Opened without blocking and kept only when it is a small regular file: a
-// signature path may be anything a peer put there, a pipe included.
-std::optional<std::string> readSignatureFile(const std::string& path) {
+// What stands at a signature's path: its text (the cap and a byte at most),
+// or nothing, when there is none to be found; not readable when what was
+// found says nothing for good (no descriptor left, an input error, a file
+// written while it was read).
+struct SignatureFile {
+    std::optional<std::string> text;
+    bool readable = true;
+};
+
+// Opened without blocking: a signature path may be anything a peer put there,
+// a pipe included, and what is no regular file is no signature.
+SignatureFile readSignatureFile(const std::string& path) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    auto text = fd.get() >= 0 ? readRegular(fd.get(), signatureFileCap) : std::nullopt;
-    if (!text || text->empty() || text->size() > signatureFileCap) return std::nullopt;
-    return text;
+    if (fd.get() < 0) return {std::nullopt, signatureMissing(errno)};
+    struct stat before {};
+    if (::fstat(fd.get(), &before) != 0) return {std::nullopt, false};
+    if (!S_ISREG(before.st_mode)) return {};
+    auto text = readRegular(fd.get(), signatureFileCap);
+    struct stat after {};
+    if (!text || ::fstat(fd.get(), &after) != 0 || stampOf(after) != stampOf(before))
+        return {std::nullopt, false};
+    return {std::move(text)};
 }
 
 std::optional<std::string> executableOf(const std::string& procLink) {
@@ -70,36 +86,24 @@ std::int64_t nanoseconds(const timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// The file's hash, from the cache while its stamp is the one hashed. A file
-// above the cap is refused unread, one that changes while it is read is refused.
-std::variant<std::string, Refusal> programHash(int fd, const ProgramId& program, uid_t user, HashCache& cache,
-                                               std::chrono::milliseconds bound) {
-    const auto& path = program.path;
-    if (program.stamp.size > programFileCap)
-        return Refusal{path + " is larger than any program of the bundle (" +
-                           std::to_string(program.stamp.size) + " bytes)",
-                       program};
-    const auto until = std::chrono::steady_clock::now() + bound;
-    return cache.hash(
-        program.stamp, user,
-        [&]() -> std::variant<std::string, Refusal> {
-            auto hash = sha256OfFile(fd, until);
-            struct stat after {};
-            if (!hash || ::fstat(fd, &after) != 0) return Refusal{path + " cannot be read in time"};
-            if (stampOf(after) != program.stamp) return Refusal{path + " changed while it was read"};
-            return *hash;
-        },
-        bound);
+std::string procExe(pid_t pid) {
+    return "/proc/" + std::to_string(pid) + "/exe";
 }
 
-// Checks the signature of the program behind `procLink` (/proc/<pid>/exe)
-// against the file the process really runs: opened once, and named and
-// stamped through that opening, so that what is judged is one file.
-std::variant<Verified, Refusal> verifiedSignature(const std::string& procLink, uid_t user,
-                                                  const std::optional<std::string>& expectedIdentifier,
-                                                  const std::optional<std::string>& expectedKey,
-                                                  HashCache& cache, std::chrono::milliseconds bound) {
-    Fd file(::open(procLink.c_str(), O_RDONLY | O_CLOEXEC));
+Verified verified(const Signature& signature, const ProgramId& program) {
+    return {Identity{signature.identifier, signature.teamIdentifier, signature.publicKey}, program.path,
+            program.stamp};
+}
+
+// Checks the signature of the program process `pid` runs against the file it
+// really runs (/proc/<pid>/exe): opened once, and named and stamped through
+// that opening, so that what is judged is one file. The cheap checks first, so
+// that only a signature of our own team makes the program worth reading.
+std::variant<Verified, Refusal, Unread> examined(pid_t pid, uid_t user,
+                                                 const std::optional<std::string>& expectedIdentifier,
+                                                 const std::optional<std::string>& expectedKey,
+                                                 HashCache& cache) {
+    Fd file(::open(procExe(pid).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return Refusal{"its program cannot be found"};
@@ -107,22 +111,26 @@ std::variant<Verified, Refusal> verifiedSignature(const std::string& procLink, u
     if (!path) return Refusal{"its program cannot be found"};
     const ProgramId program{stampOf(st), *path};
     auto where = signaturePath(*path);
-    auto content = where ? readSignatureFile(*where) : std::nullopt;
-    auto signature = content ? parse(*content) : std::nullopt;
+    auto content = where ? readSignatureFile(*where) : SignatureFile{};
+    if (!content.readable) return Refusal{"the signature of " + *path + " cannot be read now"};
+    auto signature = content.text && !content.text->empty() && content.text->size() <= signatureFileCap
+                         ? parse(*content.text)
+                         : std::nullopt;
     if (!signature) return Refusal{*path + " is not signed", program};
-    // The cheap checks first, so that only a signature of our own team makes us read the program.
     if (expectedIdentifier && signature->identifier != *expectedIdentifier)
         return Refusal{*path + " is signed as " + signature->identifier, program};
     if (expectedKey && signature->publicKey != *expectedKey)
         return Refusal{*path + " is signed by another team (" + signature->teamIdentifier + ")", program};
     if (!selfConsistent(*signature))
         return Refusal{*path + " carries a signature that does not verify", program};
-    auto hash = programHash(file.get(), program, user, cache, bound);
-    if (auto* refusal = std::get_if<Refusal>(&hash)) return *refusal;
-    if (std::get<std::string>(hash) != signature->sha256)
-        return Refusal{*path + " has changed since it was signed", program};
-    return Verified{Identity{signature->identifier, signature->teamIdentifier, signature->publicKey}, *path,
-                    program.stamp};
+    if (program.stamp.size > programFileCap)
+        return Refusal{*path + " is larger than any program of the bundle (" +
+                           std::to_string(program.stamp.size) + " bytes)",
+                       program};
+    auto hash = cache.known(program.stamp, user);
+    if (!hash) return Unread{pid, program, *signature};
+    if (*hash != signature->sha256) return Refusal{*path + " has changed since it was signed", program};
+    return verified(*signature, program);
 }
 
 } // namespace
@@ -233,56 +241,26 @@ std::optional<ProgramId> runningProgram(pid_t pid) {
                      *path};
 }
 
-std::variant<std::string, Refusal> HashCache::hash(const FileStamp& stamp, uid_t user, const Read& read,
-                                                   std::chrono::milliseconds bound) {
-    using Clock = std::chrono::steady_clock;
-    const auto until = Clock::now() + bound;
-    std::unique_lock lock(mutex_);
-    std::optional<ReadTurns::Ticket> ticket;
-    for (;;) {
-        if (auto it = hashes_.find(stamp); it != hashes_.end()) {
-            if (ticket) turns_.withdraw(*ticket);
-            keep(user, stamp);
-            return it->second;
-        }
-        // The same file being read: its hash is ours too. Otherwise this
-        // user's turn to read, which may have to wait.
-        if (!reading_.contains(stamp)) {
-            if (!ticket) ticket = turns_.ask(user);
-            if (turns_.begin(*ticket, Clock::now(), until)) break;
-        } else if (ticket) {
-            // Its place in line would keep others' turns for a read it needs no more.
-            turns_.withdraw(*ticket);
-            ticket.reset();
-            changed_.notify_all();
-        }
-        // A slot also frees when a read passes its deadline.
-        auto wake = until;
-        if (auto next = turns_.nextDeadline(Clock::now())) wake = std::min(wake, *next);
-        changed_.wait_until(lock, wake);
-        if (Clock::now() >= until) {
-            if (ticket) turns_.withdraw(*ticket);
-            const bool own = turns_.reading(user);
-            changed_.notify_all(); // its place in line may have been what others waited for
-            return Refusal{own ? "another program of user " + std::to_string(user) + " is being read"
-                               : "other users' programs are being read"};
-        }
-    }
-    reading_.insert(stamp);
-    lock.unlock();
-    auto outcome = read();
-    lock.lock();
-    reading_.erase(stamp);
-    turns_.end(*ticket);
-    if (std::holds_alternative<std::string>(outcome)) {
-        hashes_[stamp] = std::get<std::string>(outcome);
-        keep(user, stamp);
-    }
-    changed_.notify_all();
-    return outcome;
+std::optional<std::string> HashCache::known(const FileStamp& stamp, uid_t user) {
+    std::lock_guard lock(mutex_);
+    auto it = hashes_.find(stamp);
+    if (it == hashes_.end()) return std::nullopt;
+    keptBy(user, stamp);
+    return it->second;
 }
 
-void HashCache::keep(uid_t user, const FileStamp& stamp) {
+bool HashCache::has(const FileStamp& stamp) {
+    std::lock_guard lock(mutex_);
+    return hashes_.contains(stamp);
+}
+
+void HashCache::keep(const FileStamp& stamp, uid_t user, std::string hash) {
+    std::lock_guard lock(mutex_);
+    hashes_[stamp] = std::move(hash);
+    keptBy(user, stamp);
+}
+
+void HashCache::keptBy(uid_t user, const FileStamp& stamp) {
     auto release = [this](const FileStamp& s) {
         if (--keepers_[s] > 0) return;
         keepers_.erase(s);
@@ -313,20 +291,42 @@ void HashCache::keep(uid_t user, const FileStamp& stamp) {
 }
 
 std::optional<Identity> ownIdentity() {
-    HashCache once;
-    auto checked = verifiedSignature("/proc/self/exe", ::getuid(), std::nullopt, std::nullopt, once,
-                                     std::chrono::minutes(1));
-    auto* verified = std::get_if<Verified>(&checked);
+    HashCache fresh; // knows no hash: the program is read
+    auto checked = examined(::getpid(), ::getuid(), std::nullopt, std::nullopt, fresh);
+    auto* unread = std::get_if<Unread>(&checked);
+    if (!unread) return std::nullopt;
+    auto read =
+        readProgram(*unread, ::getuid(), fresh, std::chrono::steady_clock::now() + std::chrono::minutes(1));
+    auto* verified = std::get_if<Verified>(&read);
     if (!verified) return std::nullopt;
     return verified->identity;
 }
 
-std::variant<Verified, Refusal> checkProcess(pid_t pid, uid_t user, std::string_view identifier,
-                                             const Identity& team, HashCache& cache,
-                                             std::chrono::milliseconds bound) {
+std::variant<Verified, Refusal, Unread> checkProcess(pid_t pid, uid_t user, std::string_view identifier,
+                                                     const Identity& team, HashCache& cache) {
     if (pid <= 0) return Refusal{"its process is unknown"};
-    return verifiedSignature("/proc/" + std::to_string(pid) + "/exe", user, std::string(identifier),
-                             team.publicKey, cache, bound);
+    return examined(pid, user, std::string(identifier), team.publicKey, cache);
+}
+
+std::variant<Verified, Refusal> readProgram(const Unread& unread, uid_t user, HashCache& cache,
+                                            std::chrono::steady_clock::time_point until) {
+    const auto& [stamp, path] = unread.program;
+    Fd file(::open(procExe(unread.pid).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    // Another file now, or the same written since: judged by the next check, not this one.
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || stampOf(st) != stamp)
+        return Refusal{path + " changed before it was read"};
+    auto hash = sha256OfFile(file.get(), until);
+    if (!hash || ::fstat(file.get(), &st) != 0) return Refusal{path + " cannot be read in time"};
+    if (stampOf(st) != stamp) return Refusal{path + " changed while it was read"};
+    cache.keep(stamp, user, *hash);
+    if (*hash != unread.signature.sha256)
+        return Refusal{path + " has changed since it was signed", unread.program};
+    return verified(unread.signature, unread.program);
+}
+
+bool signatureMissing(int error) {
+    return error == ENOENT || error == ENOTDIR;
 }
 
 } // namespace platform::codesign

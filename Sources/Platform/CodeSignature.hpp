@@ -1,17 +1,12 @@
 #pragma once
 
-#include "ReadTurns.hpp"
-
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -117,37 +112,30 @@ struct Refusal {
 };
 
 // The hashes of program files already read, by stamp, so that a program that
-// connects again is not hashed again while its file is unchanged; and the
-// reads under way. Reading takes two cores at most, one read per user at a
-// time, users taking turns (ReadTurns.hpp); each user keeps the hashes of the
-// last few programs it ran, so that no other user's reads push the
-// application's out. Safe to use from several threads.
+// connects again is not hashed again while its file is unchanged. Each user
+// keeps the hashes of the last few programs it ran, so that no other user's
+// reads push the application's out. Who reads, and when, is its caller's to
+// say. Safe to use from several threads.
 class HashCache {
   public:
-    using Read = std::function<std::variant<std::string, Refusal>()>;
-
-    // The hash of the file `stamp` names: known already, or that of a read of
-    // the same file under way, waited for; otherwise `read` runs at `user`'s
-    // turn. A refusal when that would take longer than `bound`; `read` itself
-    // is told to end by then.
-    std::variant<std::string, Refusal> hash(const FileStamp& stamp, uid_t user, const Read& read,
-                                            std::chrono::milliseconds bound);
+    // The hash of the file `stamp` names, when it has been read; kept for `user`.
+    std::optional<std::string> known(const FileStamp& stamp, uid_t user);
+    // Whether it has been read, by anyone.
+    bool has(const FileStamp& stamp);
+    void keep(const FileStamp& stamp, uid_t user, std::string hash);
 
   private:
-    void keep(uid_t user, const FileStamp& stamp);
+    void keptBy(uid_t user, const FileStamp& stamp);
 
     // Four programs a user is plenty: the application, and one being updated.
     static constexpr std::size_t keptPerUser = 4;
     static constexpr std::size_t keptUsers = 256;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    ReadTurns turns_{2};
     std::map<FileStamp, std::string> hashes_;
     std::map<FileStamp, std::size_t> keepers_;
     std::map<uid_t, std::deque<FileStamp>> keptBy_; // most recent last
     std::map<uid_t, std::uint64_t> lastKept_;
     std::uint64_t keeps_ = 0;
-    std::set<FileStamp> reading_;
 };
 
 // A process whose program verified: who signed it, and which file it is.
@@ -157,13 +145,31 @@ struct Verified {
     FileStamp program;
 };
 
-// Whether process `pid` of `user` runs a program signed with `identifier` by
-// the team of `team` (same public key). The file checked is the one the
-// process runs (/proc/<pid>/exe), not whatever stands at its path now; its hash
-// is taken from `cache` when the file has not changed since it was last read,
-// and the wait for a read is bounded by `bound`.
-std::variant<Verified, Refusal> checkProcess(pid_t pid, uid_t user, std::string_view identifier,
-                                             const Identity& team, HashCache& cache,
-                                             std::chrono::milliseconds bound);
+// A program whose signature holds, but whose file has not been read yet: what
+// its read needs. The file is opened again for the read, and read only while
+// it is still the one stamped.
+struct Unread {
+    pid_t pid = 0;
+    ProgramId program;
+    Signature signature;
+};
+
+// Whether process `pid` runs a program signed with `identifier` by the team of
+// `team` (same public key), as far as it can be told without reading the
+// program: the file checked is the one the process runs (/proc/<pid>/exe), not
+// whatever stands at its path now; its hash is taken from `cache` (kept there
+// for `user`) when the file has not changed since it was last read. A program
+// not read yet is Unread: readProgram() ends its check.
+std::variant<Verified, Refusal, Unread> checkProcess(pid_t pid, uid_t user, std::string_view identifier,
+                                                     const Identity& team, HashCache& cache);
+// Reads the program and ends its check; a refusal when it cannot be read by
+// `until`, or has changed since it was checked. A hash read whole is kept in `cache`.
+std::variant<Verified, Refusal> readProgram(const Unread& unread, uid_t user, HashCache& cache,
+                                            std::chrono::steady_clock::time_point until);
+
+// Whether an error opening a signature file says there is none to be found,
+// which holds until someone puts one there; any other (no descriptor left, an
+// input error) may pass.
+bool signatureMissing(int error);
 
 } // namespace platform::codesign

@@ -44,4 +44,23 @@ TEST(CheckCounts, AStuckCheckKeepsItsUsersCountButNotEveryThread) {
     EXPECT_TRUE(counts.mayStart(1, late));
 }
 
+// The lapse timer's wait, taken from one reading of the clock: a deadline
+// that has passed meanwhile is due at once, never in 2^64 ms.
+TEST(CheckCounts, ATimersWaitIsRoundedUpAndNeverBelowNothing) {
+    struct Case {
+        const char* what;
+        CheckCounts::Time when;
+        std::uint64_t want;
+    } cases[] = {
+        {"passed a millisecond ago", start - 1ms, 0},
+        {"passed a moment ago", start - 1ns, 0},
+        {"now", start, 0},
+        {"in a moment", start + 1ns, 1},
+        {"in a millisecond and a bit", start + 1ms + 1us, 2},
+        {"at a check's deadline", start + deadline, Message::checkDeadlineMs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Message::millisecondsUntil(c.when, start), c.want) << c.what;
+}
+
 } // namespace check_counts_tests

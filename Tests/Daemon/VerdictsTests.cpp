@@ -30,38 +30,43 @@ std::string said(const std::string* kept) {
     return kept ? *kept : "checked";
 }
 
-TEST(Verdicts, ARefusalIsKeptForWhatItJudgedAndNothingElse) {
+TEST(Verdicts, ARefusalIsKeptForWhatItJudgedAndWhomItRefused) {
     Message::Verdicts verdicts;
-    const auto refusedProgram = program(10);
+    // A bundle's program copied before its signature: "nobody" ran it in between.
+    const auto refusedProgram = program(10, 1, "/Applications/Tovrin.app/Contents/MacOS/Tovrin");
     verdicts.keepProgram(nobody, refusedProgram, "not signed", start);
     verdicts.keepProcess(nobody, 300, running(), "traced");
     verdicts.keepProcess(nobody, 301, ended(), "runs code from elsewhere");
 
     struct Case {
         const char* what;
+        uid_t user;
         std::optional<codesign::ProgramId> program;
         pid_t pid;
         std::string want;
     } cases[] = {
-        {"the program refused", refusedProgram, 0, "not signed"},
-        {"the program refused, a minute on", refusedProgram, -60, "checked"},
-        {"the same file changed since", program(10, 2), 0, "checked"},
-        {"the same file under another name", program(10, 1, "/home/x/T.app/Contents/MacOS/Tovrin"), 0,
+        {"the program refused", nobody, refusedProgram, 0, "not signed"},
+        {"the program refused, a minute on", nobody, refusedProgram, -60, "checked"},
+        {"the program refused, run by another user", alice, refusedProgram, 0, "checked"},
+        {"the same file changed since", nobody, program(10, 2), 0, "checked"},
+        {"the same file under another name", nobody, program(10, 1, "/home/x/T.app/Contents/MacOS/Tovrin"), 0,
          "checked"},
-        {"the application's program", program(11, 1, "/Applications/Tovrin.app/Contents/MacOS/Tovrin"), 0,
-         "checked"},
-        {"the process refused, still running", std::nullopt, 300, "traced"},
-        {"another process", std::nullopt, 302, "checked"},
-        {"a process under the pid of one refused that has ended", std::nullopt, 301, "checked"},
+        {"another program", nobody, program(11), 0, "checked"},
+        {"the process refused, still running", nobody, std::nullopt, 300, "traced"},
+        {"the process refused, as another user would name it", alice, std::nullopt, 300, "checked"},
+        {"another process", nobody, std::nullopt, 302, "checked"},
+        {"a process under the pid of one refused that has ended", nobody, std::nullopt, 301, "checked"},
     };
     for (const auto& c : cases) {
         const auto now = c.pid < 0 ? start + Message::Verdicts::programLife : start;
-        EXPECT_EQ(said(c.program ? verdicts.ofProgram(*c.program, now) : verdicts.ofProcess(c.pid)), c.want)
+        EXPECT_EQ(
+            said(c.program ? verdicts.ofProgram(c.user, *c.program, now) : verdicts.ofProcess(c.user, c.pid)),
+            c.want)
             << c.what;
     }
     // Without a handle naming it, a process is not kept.
     verdicts.keepProcess(nobody, 303, nullptr, "traced");
-    EXPECT_EQ(verdicts.ofProcess(303), nullptr);
+    EXPECT_EQ(verdicts.ofProcess(nobody, 303), nullptr);
 }
 
 TEST(Verdicts, AUserKeepsItsLastFewAndOthersKeepTheirs) {
@@ -70,19 +75,19 @@ TEST(Verdicts, AUserKeepsItsLastFewAndOthersKeepTheirs) {
     // "nobody" refused for a hundred re-stamped copies of one program.
     for (int i = 0; i < 100; ++i)
         verdicts.keepProgram(nobody, program(2, i), "nobody's copy", start);
-    EXPECT_EQ(said(verdicts.ofProgram(program(1), start)), "alice's copy");
-    EXPECT_EQ(said(verdicts.ofProgram(program(2, 99), start)), "nobody's copy");
-    EXPECT_EQ(said(verdicts.ofProgram(program(2, 0), start)), "checked");
+    EXPECT_EQ(said(verdicts.ofProgram(alice, program(1), start)), "alice's copy");
+    EXPECT_EQ(said(verdicts.ofProgram(nobody, program(2, 99), start)), "nobody's copy");
+    EXPECT_EQ(said(verdicts.ofProgram(nobody, program(2, 0), start)), "checked");
     // Processes hold a handle each: fewer are kept.
     for (pid_t pid = 400; pid < 410; ++pid)
         verdicts.keepProcess(nobody, pid, running(), "traced");
-    EXPECT_EQ(said(verdicts.ofProcess(400)), "checked");
-    EXPECT_EQ(said(verdicts.ofProcess(409)), "traced");
+    EXPECT_EQ(said(verdicts.ofProcess(nobody, 400)), "checked");
+    EXPECT_EQ(said(verdicts.ofProcess(nobody, 409)), "traced");
     // As many users as kept, and one more: the one refused longest ago makes room.
     for (uid_t user = 2000; user < 2064; ++user)
         verdicts.keepProgram(user, program(user), "refused", start);
-    EXPECT_EQ(said(verdicts.ofProgram(program(1), start)), "checked");
-    EXPECT_EQ(said(verdicts.ofProgram(program(2063), start)), "refused");
+    EXPECT_EQ(said(verdicts.ofProgram(alice, program(1), start)), "checked");
+    EXPECT_EQ(said(verdicts.ofProgram(2063, program(2063), start)), "refused");
 }
 
 } // namespace verdicts_tests

@@ -2,9 +2,11 @@
 // close as fast as they can for tens of seconds, and several accounts that
 // each keep as many connections open as they may. Meanwhile the tick keeps
 // time, the battery stays at the limit and the application's push is served.
+#include "Daemon/Message/CheckBudget.hpp"
 #include "PeerAttack.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 namespace crowd_attack {
 
@@ -12,7 +14,7 @@ using namespace peer_attack;
 
 // The application's pushes while an attack runs, one at most every `every`
 // seconds of the Mac's time, each a process of its own so that the watch goes
-// on meanwhile.
+// on meanwhile; each times itself from its connect to the reply.
 class Pushes {
   public:
     Pushes(fs::path application, double every) : application_(std::move(application)), every_(every) {}
@@ -22,17 +24,19 @@ class Pushes {
         if (push_) {
             if (!push_->wait(std::chrono::milliseconds(0))) return;
             const auto out = push_->out();
-            if (out == "ok\n")
+            if (out.starts_with("ok\n")) {
                 ++served_;
-            else
+                slowest_ = std::max(slowest_, std::chrono::milliseconds(std::stoll(out.substr(3))));
+            } else {
                 failures_.push_back(out);
+            }
             push_.reset();
         }
         if (now < next_) return;
         next_ = now + every_;
         const int limit = 79 + served_ % 2;
         push_ = std::make_unique<Process>(
-            application_, std::vector<std::string>{"send", "{\"limit\":" + std::to_string(limit) + "}"});
+            application_, std::vector<std::string>{"timed", "{\"limit\":" + std::to_string(limit) + "}"});
     }
     // Waits for the push under way.
     void finish() {
@@ -40,6 +44,7 @@ class Pushes {
         atTime(0);
     }
     int served() const { return served_; }
+    std::chrono::milliseconds slowest() const { return slowest_; }
     const std::vector<std::string>& failures() const { return failures_; }
 
   private:
@@ -48,6 +53,7 @@ class Pushes {
     std::unique_ptr<Process> push_;
     double next_ = 0;
     int served_ = 0;
+    std::chrono::milliseconds slowest_{0};
     std::vector<std::string> failures_;
 };
 
@@ -60,8 +66,9 @@ class CrowdAttack : public PeerAttack {
 
     // Watches until every attacker has ended, the application pushing once
     // every `every` seconds of the Mac's time meanwhile; then every push was
-    // served, and the tick and the battery held.
-    void pushWhileAttacked(std::vector<std::unique_ptr<Process>>& attackers, double every) {
+    // served, and the tick and the battery held. The slowest push.
+    std::chrono::milliseconds pushWhileAttacked(std::vector<std::unique_ptr<Process>>& attackers,
+                                                double every) {
         Pushes pushes(application_, every);
         watchUntil([&] {
             pushes.atTime(mac_->status().value("time", 0.0));
@@ -76,7 +83,9 @@ class CrowdAttack : public PeerAttack {
             << testing::PrintToString(pushes.failures()) << service_->log();
         EXPECT_GT(pushes.served(), 0);
         RecordProperty("oldestStatusSeconds", std::to_string(oldestStatus_));
+        RecordProperty("slowestPushMilliseconds", std::to_string(pushes.slowest().count()));
         pushAndCheckTheService(78);
+        return pushes.slowest();
     }
 };
 
@@ -111,6 +120,69 @@ TEST_F(CrowdAttack, AProgramRefusedOnceIsTurnedAwayAtTheDoor) {
     EXPECT_NE(service_->log().find(") again: " + plain.string() + " is not signed"), std::string::npos)
         << service_->log();
 }
+
+// The reconnect loop from a program that "nobody" owns and re-stamps before
+// each connection: to the refusals kept, each is another file. Once the
+// account has had its full checks of the minute, the rest are turned away at
+// the door, judged no more.
+TEST_F(CrowdAttack, ARestampedProgramIsTurnedAwayAtTheDoorNotJudgedAgain) {
+    const auto home = tovrin::test::systemRoot() / "Users/nobody";
+    const auto plain = home / "reconnect";
+    fs::create_directories(home);
+    fs::copy_file(TOVRIN_MESSAGE_CLIENT, plain);
+    ASSERT_EQ(tovrin::test::runProgram("/bin/chown", {"-R", "nobody:nogroup", home.string()}).exitCode, 0);
+    std::vector<std::unique_ptr<Process>> crowd;
+    crowd.push_back(
+        std::make_unique<Process>("/usr/bin/setpriv", asNobody(plain, {"crowd", "32", "20", "restamp"})));
+    pushWhileAttacked(crowd, 12); // a push a heartbeat, each ending an episode of refusals
+    // The first refusal of each episode is said: judged, or turned away at the door.
+    const auto log = service_->log();
+    EXPECT_LE(ChargeService::count(log, "): " + plain.string() + " is not signed"),
+              static_cast<int>(Message::CheckBudget::perWindow))
+        << log;
+    EXPECT_NE(log.find(" at the door: user 65534 has had"), std::string::npos) << log;
+}
+
+// Every thread of process `pid` on one core, the first this test may use; the
+// threads it starts later inherit it.
+void pinToOneCore(pid_t pid) {
+    cpu_set_t mine;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &mine))
+        ++core;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(core, &one);
+    const auto tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : fs::directory_iterator(tasks))
+        EXPECT_EQ(::sched_setaffinity(std::stoi(task.path().filename()), sizeof one, &one), 0);
+}
+
+// Four accounts each keep 16 connections open, re-stamping their own copy of
+// the signed program, padded to 64 MiB, before each: every check of theirs
+// must read a whole program. The application's program is known to the
+// service: its pushes, one after the other, are each served within a second
+// (they took 2 to 5 s, some refused, when a check waiting for a read held its
+// place and checks went first come first served), also with the service on a
+// single core.
+class Restamping : public CrowdAttack, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Restamping, TheApplicationIsNeverBehindOtherAccountsReads) {
+    if (GetParam()) pinToOneCore(service_->pid());
+    ASSERT_EQ(run(application_, {"send", R"({"limit":80})"}), "ok"); // its program read before the attack
+    std::vector<std::unique_ptr<Process>> accounts;
+    for (int i = 1; i <= 4; ++i) {
+        const auto id = std::to_string(60000 + i);
+        const auto copy = paddedCopy(application_, "Stamp-" + id, underTheCap, id + ":" + id);
+        accounts.push_back(std::make_unique<Process>("/usr/bin/setpriv",
+                                                     asUser(id, id, copy, {"crowd", "16", "20", "restamp"})));
+    }
+    EXPECT_LE(pushWhileAttacked(accounts, 0), std::chrono::seconds(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Service, Restamping, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "OnOneCore" : "OnEveryCore"; });
 
 // Four accounts, each holding as many connections as one user may for 20 s
 // and opening another at once whenever one is closed: together more than the

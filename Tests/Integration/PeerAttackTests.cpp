@@ -2,7 +2,6 @@
 // limit: each attack is refused, and meanwhile the service's tick keeps time,
 // the battery stays at the limit and the application's own push is applied.
 #include "PeerAttack.hpp"
-#include "Platform/CodeSignature.hpp"
 #include "ProcessCpu.hpp"
 
 #include <sys/stat.h>
@@ -27,11 +26,7 @@ fs::path requestFile(const std::string& name, const std::string& body) {
 TEST_F(PeerAttack, AHugeProgramIsRefusedUnread) {
     // The application's file and signature, padded to a sparse 64 GiB: hashed,
     // it would keep the service busy for minutes.
-    auto huge = bundled(application_, "Huge", "Tovrin");
-    fs::create_directories(huge.parent_path().parent_path() / "_CodeSignature");
-    fs::copy_file(application_.parent_path().parent_path() / "_CodeSignature/Tovrin.sig",
-                  huge.parent_path().parent_path() / "_CodeSignature/Tovrin.sig");
-    fs::resize_file(huge, std::uintmax_t{64} << 30);
+    auto huge = paddedCopy(application_, "Huge", std::uintmax_t{64} << 30);
 
     std::string answer;
     Process attack("/usr/bin/setpriv", asNobody(huge, {"send", R"({"limit":100})"}));
@@ -154,17 +149,30 @@ TEST_F(PeerAttack, CodeInsideACopiedBundleIsNotTheApplications) {
     pushAndCheckTheService(79);
 }
 
+TEST_F(PeerAttack, OneAccountsRefusalIsNotAnothersOnceTheProgramIsSigned) {
+    // An install that copies the program first and its signature second: in
+    // between, "nobody" runs the program and is refused.
+    auto installed = bundled(TOVRIN_MESSAGE_CLIENT, "Installed", "Tovrin");
+    EXPECT_EQ(runAsNobody(installed, {"send", R"({"limit":42})"}), unreachable);
+    EXPECT_NE(service_->log().find("): " + installed.string() + " is not signed"), std::string::npos)
+        << service_->log();
+    ASSERT_TRUE(sign(installed, "com.tovrin.Tovrin"));
+    // The application's own account is served at once; nobody's refusal stays nobody's.
+    auto own = tovrin::test::runProgram(
+        "/usr/bin/setpriv", asUser("daemon", "daemon", installed, {"send", R"({"limit":78})"}), 40s);
+    EXPECT_EQ(own.out, "ok\n") << service_->log();
+    EXPECT_EQ(ChargeService::config()["limit"], 78);
+    EXPECT_EQ(runAsNobody(installed, {"send", R"({"limit":42})"}), unreachable);
+    EXPECT_NE(service_->log().find(") again: " + installed.string() + " is not signed"), std::string::npos)
+        << service_->log();
+    pushAndCheckTheService(79);
+}
+
 TEST_F(PeerAttack, OneUsersProgramsAreReadOneAtATime) {
-    // The application's file and signature padded to just under the size cap,
-    // owned by "nobody", who changes its time stamp before each connection: to
-    // the service each connection is another file to read.
-    auto padded = bundled(application_, "Padded", "Tovrin");
-    const auto bundle = padded.parent_path().parent_path().parent_path();
-    fs::create_directories(bundle / "Contents/_CodeSignature");
-    fs::copy_file(application_.parent_path().parent_path() / "_CodeSignature/Tovrin.sig",
-                  bundle / "Contents/_CodeSignature/Tovrin.sig");
-    fs::resize_file(padded, platform::codesign::programFileCap - 4096);
-    ASSERT_EQ(tovrin::test::runProgram("/bin/chown", {"-R", "nobody:nogroup", bundle.string()}).exitCode, 0);
+    // The application padded, owned by "nobody", who changes its time stamp
+    // before each connection: to the service each connection is another file
+    // to read.
+    auto padded = paddedCopy(application_, "Padded", underTheCap, "nobody:nogroup");
 
     const double cpuBefore = tovrin::test::cpuSeconds(service_->pid());
     const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MacSimFixture.hpp"
+#include "Platform/CodeSignature.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,25 @@ inline fs::path client(Client kind) {
     }
     return program;
 }
+
+// A copy of the signed `application` with its signature, in a bundle of its
+// own, padded to `size` (sparse: nothing is written to disk), owned by
+// `owner` ("user:group") when given, who may then re-stamp it. Just under the
+// size cap, each check of a new stamp has a whole program to read.
+inline fs::path paddedCopy(const fs::path& application, const std::string& bundle, std::uintmax_t size,
+                           const std::string& owner = {}) {
+    auto padded = bundled(application, bundle, "Tovrin");
+    const auto contents = padded.parent_path().parent_path();
+    fs::create_directories(contents / "_CodeSignature");
+    fs::copy_file(application.parent_path().parent_path() / "_CodeSignature/Tovrin.sig",
+                  contents / "_CodeSignature/Tovrin.sig", fs::copy_options::overwrite_existing);
+    fs::resize_file(padded, size);
+    if (!owner.empty())
+        tovrin::test::runProgram("/bin/chown", {"-R", owner, contents.parent_path().string()});
+    return padded;
+}
+
+inline constexpr std::uintmax_t underTheCap = platform::codesign::programFileCap - 4096;
 
 // What the client printed, without its line end.
 inline std::string run(const fs::path& client, const std::vector<std::string>& args) {

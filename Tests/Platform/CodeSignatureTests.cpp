@@ -1,12 +1,12 @@
 #include "Platform/CodeSignature.hpp"
 
-#include <condition_variable>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -55,162 +55,87 @@ TEST(CodeSignature, SignaturesLiveBesideTheBundlesPrograms) {
     EXPECT_EQ(codesign::signaturePath("/tmp/MacOS/Tovrin"), std::nullopt);
 }
 
+constexpr uid_t nobody = 65534;
+
 TEST(CodeSignature, AProgramOutsideABundleHasNoIdentity) {
     EXPECT_EQ(codesign::ownIdentity(), std::nullopt);
     codesign::Identity team{"com.tovrin.Tovrin", "X", std::string(64, '0')};
     codesign::HashCache hashes;
-    EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(codesign::checkProcess(
-        ::getpid(), ::getuid(), "com.tovrin.Tovrin", team, hashes, std::chrono::seconds(1))));
     EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(
-        codesign::checkProcess(0, ::getuid(), "com.tovrin.Tovrin", team, hashes, std::chrono::seconds(1))));
+        codesign::checkProcess(::getpid(), ::getuid(), "com.tovrin.Tovrin", team, hashes)));
+    EXPECT_TRUE(std::holds_alternative<codesign::Refusal>(
+        codesign::checkProcess(0, ::getuid(), "com.tovrin.Tovrin", team, hashes)));
 }
 
-// A read that runs until released, and says when it has started.
-class HeldRead {
-  public:
-    explicit HeldRead(std::string hash) : hash_(std::move(hash)) {}
-    std::variant<std::string, codesign::Refusal> operator()() {
-        std::unique_lock lock(mutex_);
-        ++reads_;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return released_; });
-        return hash_;
-    }
-    void waitUntilStarted() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return reads_ > 0; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    int reads() {
-        std::lock_guard lock(mutex_);
-        return reads_;
-    }
-
-  private:
-    std::string hash_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int reads_ = 0;
-    bool released_ = false;
-};
-
-using Hashed = std::variant<std::string, codesign::Refusal>;
-constexpr uid_t nobody = 65534;
-constexpr auto patient = std::chrono::seconds(60);
-const codesign::FileStamp fileA{1, 10, 4096, 1, 1};
-const codesign::FileStamp fileB{1, 11, 4096, 1, 1};
-
-std::string hashIn(const Hashed& hashed) {
-    auto* hash = std::get_if<std::string>(&hashed);
-    return hash ? *hash : "refused: " + std::get<codesign::Refusal>(hashed).reason;
+// What a signature file's absence says holds until one is put there; a file
+// that could not be opened for want of a descriptor, or for an input error,
+// says nothing of the program.
+TEST(CodeSignature, OnlyAMissingSignatureIsJudgedMissing) {
+    struct Case {
+        int error;
+        bool missing;
+    } cases[] = {
+        {ENOENT, true}, {ENOTDIR, true}, {EMFILE, false}, {ENFILE, false},
+        {EIO, false},   {ENOMEM, false}, {EACCES, false}, {EINTR, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codesign::signatureMissing(c.error), c.missing) << std::strerror(c.error);
 }
 
-TEST(HashCache, AFileBeingReadIsReadOnceForEveryone) {
-    codesign::HashCache cache;
-    HeldRead first("a1"), second("a2");
-    Hashed got;
-    std::thread reader([&] { got = cache.hash(fileA, nobody, std::ref(first), patient); });
-    first.waitUntilStarted();
-    // Another user asks for the same file while it is read, and once it is known.
-    Hashed shared;
-    std::thread waiter([&] { shared = cache.hash(fileA, 0, std::ref(second), patient); });
-    first.release();
-    reader.join();
-    waiter.join();
-    EXPECT_EQ(hashIn(got), "a1");
-    EXPECT_EQ(hashIn(shared), "a1");
-    EXPECT_EQ(hashIn(cache.hash(fileA, 1000, std::ref(second), patient)), "a1");
-    EXPECT_EQ(second.reads(), 0);
-}
-
-TEST(HashCache, AUserHasOneReadAtATime) {
-    codesign::HashCache cache;
-    HeldRead held("a");
-    std::thread reader([&] { (void)cache.hash(fileA, nobody, std::ref(held), patient); });
-    held.waitUntilStarted();
-    // The same user's next file waits its turn, and gives up at its bound;
-    // another user's file is read meanwhile.
-    int reads = 0;
-    auto count = [&]() -> Hashed { return "b" + std::to_string(++reads); };
-    EXPECT_EQ(hashIn(cache.hash(fileB, nobody, count, std::chrono::milliseconds(0))),
-              "refused: another program of user 65534 is being read");
-    EXPECT_EQ(hashIn(cache.hash(fileB, 1000, count, std::chrono::milliseconds(0))), "b1");
-    held.release();
-    reader.join();
-    EXPECT_EQ(hashIn(cache.hash(fileB, nobody, count, std::chrono::milliseconds(0))), "b1");
-}
-
-// Who reads next, two at a time: "nobody" asks for many, two others for one
-// each; each of theirs comes before nobody's second.
-TEST(ReadTurns, UsersTakeTurnsTwoAtATime) {
-    codesign::ReadTurns turns(2);
-    using Time = codesign::ReadTurns::Time;
-    const Time now{};
-    const auto later = now + std::chrono::seconds(3);
-    std::vector<codesign::ReadTurns::Ticket> many;
-    for (int i = 0; i < 4; ++i)
-        many.push_back(turns.ask(nobody));
-    const auto alice = turns.ask(1000), bob = turns.ask(1001);
-    struct Step {
+// A read of this test's own program, as an unread check of it would ask:
+// only a read that ends on the file checked says anything for good, and only
+// a hash read whole is kept.
+TEST(CodeSignature, AReadJudgesOnlyTheFileCheckedReadWhole) {
+    struct stat st {};
+    ASSERT_EQ(::stat("/proc/self/exe", &st), 0);
+    const codesign::ProgramId self{codesign::stampOf(st), "/tests/self"};
+    auto changed = self;
+    changed.stamp.changed += 1;
+    const auto now = std::chrono::steady_clock::now();
+    struct Case {
         const char* what;
-        codesign::ReadTurns::Ticket ticket;
-        bool begins;
-    } steps[] = {
-        {"nobody's second waits for its first", many[1], false},
-        {"nobody's first", many[0], true},
-        {"nobody's second, while its first reads", many[1], false},
-        {"bob, behind alice with one slot left", bob, false},
-        {"alice", alice, true},
-        {"bob, both slots taken", bob, false},
+        codesign::ProgramId program;
+        std::chrono::steady_clock::time_point until;
+        std::string reason;
+        bool kept;
+    } cases[] = {
+        {"written since it was checked", changed, now + std::chrono::minutes(1),
+         "/tests/self changed before it was read", false},
+        {"not read in time", self, now - std::chrono::seconds(1), "/tests/self cannot be read in time",
+         false},
+        {"read whole, not the signed file", self, now + std::chrono::minutes(1),
+         "/tests/self has changed since it was signed", true},
     };
-    for (const auto& s : steps)
-        EXPECT_EQ(turns.begin(s.ticket, now, later), s.begins) << s.what;
-    // Nobody's first returns: bob's turn comes before nobody's second.
-    turns.end(many[0]);
-    EXPECT_FALSE(turns.begin(many[1], now, later));
-    EXPECT_TRUE(turns.begin(bob, now, later));
-    // Alice's read never returns: past its deadline its slot is free, alice's turn is not.
-    EXPECT_EQ(turns.nextDeadline(now), later);
-    EXPECT_FALSE(turns.begin(many[1], now, later));
-    EXPECT_TRUE(turns.begin(many[1], later, later + std::chrono::seconds(3)));
-    const auto alicesNext = turns.ask(1000);
-    EXPECT_FALSE(turns.begin(alicesNext, later + std::chrono::seconds(4), later + std::chrono::seconds(7)));
-    EXPECT_TRUE(turns.reading(1000));
+    for (const auto& c : cases) {
+        codesign::HashCache cache;
+        codesign::Signature other;
+        other.sha256 = std::string(64, '0');
+        const codesign::Unread unread{::getpid(), c.program, other};
+        auto read = codesign::readProgram(unread, ::getuid(), cache, c.until);
+        ASSERT_TRUE(std::holds_alternative<codesign::Refusal>(read)) << c.what;
+        const auto& refusal = std::get<codesign::Refusal>(read);
+        EXPECT_EQ(refusal.reason, c.reason) << c.what;
+        EXPECT_EQ(refusal.program.has_value(), c.kept) << c.what;
+        EXPECT_EQ(cache.has(c.program.stamp), c.kept) << c.what;
+    }
 }
 
-TEST(HashCache, TwoReadsAtATimeInAll) {
+// Each user keeps the hashes of its last few programs: another user's many
+// reads never push out the application's.
+TEST(HashCache, AUsersHashesAreItsOwnToLetGo) {
     codesign::HashCache cache;
-    HeldRead first("a"), second("b");
-    std::thread one([&] { (void)cache.hash(fileA, nobody, std::ref(first), patient); });
-    std::thread two([&] { (void)cache.hash(fileB, 1000, std::ref(second), patient); });
-    first.waitUntilStarted();
-    second.waitUntilStarted();
-    const codesign::FileStamp fileC{1, 12, 4096, 1, 1};
-    int reads = 0;
-    auto count = [&]() -> Hashed { return "c" + std::to_string(++reads); };
-    EXPECT_EQ(hashIn(cache.hash(fileC, 1001, count, std::chrono::milliseconds(0))),
-              "refused: other users' programs are being read");
-    first.release();
-    one.join();
-    EXPECT_EQ(hashIn(cache.hash(fileC, 1001, count, std::chrono::milliseconds(0))), "c1");
-    second.release();
-    two.join();
-}
-
-TEST(HashCache, AFailedReadIsNotKept) {
-    codesign::HashCache cache;
-    int reads = 0;
-    auto failing = [&]() -> Hashed {
-        ++reads;
-        return codesign::Refusal{"changed while it was read"};
-    };
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(hashIn(cache.hash(fileA, nobody, failing, patient)), "refused: changed while it was read");
-    EXPECT_EQ(reads, 2);
+    auto file = [](ino_t inode) { return codesign::FileStamp{1, inode, 4096, 1, 1}; };
+    constexpr uid_t application = 501;
+    cache.keep(file(1), application, "app");
+    for (ino_t inode = 100; inode < 200; ++inode)
+        cache.keep(file(inode), nobody, "copy");
+    EXPECT_EQ(cache.known(file(1), application), "app");
+    EXPECT_EQ(cache.known(file(199), 1000), "copy"); // anyone may use a hash read
+    EXPECT_FALSE(cache.has(file(100)));
+    // The application's user's own: its fifth program lets its first go.
+    for (ino_t inode = 2; inode <= 5; ++inode)
+        cache.keep(file(inode), application, "update");
+    EXPECT_FALSE(cache.has(file(1)));
 }
 
 } // namespace

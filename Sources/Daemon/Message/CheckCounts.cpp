@@ -29,4 +29,9 @@ std::optional<CheckCounts::Time> CheckCounts::nextLapse(Time now) const {
     return platform::nextDeadline(checks_, now);
 }
 
+std::uint64_t millisecondsUntil(CheckCounts::Time when, CheckCounts::Time now) {
+    if (when <= now) return 0;
+    return static_cast<std::uint64_t>(std::chrono::ceil<std::chrono::milliseconds>(when - now).count());
+}
+
 } // namespace Message

@@ -41,4 +41,8 @@ class CheckCounts {
     std::map<Id, Check> checks_;
 };
 
+// A timer's wait from `now` until `when`, in whole milliseconds rounded up: it
+// fires at `when` or just after, and at once when `when` has already passed.
+std::uint64_t millisecondsUntil(CheckCounts::Time when, CheckCounts::Time now);
+
 } // namespace Message

@@ -1,8 +1,10 @@
 #include "Listener.hpp"
 
+#include "CheckBudget.hpp"
 #include "CheckCounts.hpp"
 #include "Daemon/Files/LogFile.hpp"
 #include "Daemon/Startup/UvHandle.hpp"
+#include "Lines.hpp"
 #include "ListeningSocket.hpp"
 #include "OffLoop.hpp"
 #include "PeerRequirement.hpp"
@@ -20,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,9 +51,12 @@ void warnOnce(bool& flag, const std::string& message) {
     log("\u26A0\uFE0F message service: " + message);
 }
 
-// A connection goes through these in order; the checks run off the loop, as
-// many at a time as the bounds allow, the others queued in order of arrival.
-enum class Stage { queued, admitting, waiting, checking, serving };
+// A connection goes through these in order; the checks and the reads run off
+// the loop, as many at a time as the bounds allow, the others waiting in lines
+// where users take turns. A check that finds its program unread gives up its
+// place and waits for a read turn, or, while another connection's read of the
+// same file is under way, for that read (`parked`), and is checked again after.
+enum class Stage { queued, admitting, unread, parked, reading, waiting, checking, serving };
 
 struct Connection {
     std::uint64_t id = 0;
@@ -59,6 +65,8 @@ struct Connection {
     uid_t uid = 0;
     std::shared_ptr<const platform::peer::PidFd> handle; // the process that connected, where the kernel says
     Stage stage = Stage::queued;
+    Clock::time_point deadline{}; // its check's, once begun, then its read's
+    std::optional<UnreadPeer> unread;
     AdmittedPeer peer;
     std::string buffer;
     UvHandle<uv_poll_t> poll;
@@ -77,9 +85,15 @@ struct Listener {
     std::map<std::uint64_t, std::unique_ptr<Connection>> open;
     std::map<uid_t, std::size_t> perUser;
     CheckCounts checks{maxChecksPerUser, maxCheckThreads};
-    // Wakes the queue when checks pass their deadline and make room in all.
+    // Reads are checks too, and counted as such besides.
+    CheckCounts reads{1, maxReads};
+    Lines queued; // for a check
+    Lines toRead; // for a read of their program
+    std::set<platform::codesign::FileStamp> reading;
+    // Wakes the lines when checks or reads pass their deadline and make room in all.
     UvHandle<uv_timer_t> lapse;
     Verdicts verdicts;
+    CheckBudget budget;
 };
 
 Listener& listener() {
@@ -108,6 +122,8 @@ void finish(std::uint64_t id) {
     auto it = l.open.find(id);
     if (it == l.open.end()) return;
     auto& c = *it->second;
+    l.queued.leave(id);
+    l.toRead.leave(id);
     count(l.perUser, c.uid, false);
     c.poll.close();
     c.timer.close();
@@ -119,6 +135,12 @@ void finish(std::uint64_t id) {
 void refused(pid_t pid, const std::string& reason, const char* how = "") {
     auto& flag = listener().episodes.refused;
     if (!flag) warnOnce(flag, "refused a client (pid " + std::to_string(pid) + ")" + how + ": " + reason);
+}
+
+// What a user has had checked in the last minute; `program` is what it runs now.
+std::string overBudget(uid_t uid, const std::string& program) {
+    return "user " + std::to_string(uid) + " has had " + std::to_string(CheckBudget::perWindow) +
+           " programs checked in the last minute, and " + program + " has not been read";
 }
 
 // What a refusal judged for good is kept, so that the same program or process
@@ -182,18 +204,19 @@ void serve(std::uint64_t id, const nlohmann::json& body) {
 
 // Runs `check` off the loop, then `then` on it with the outcome, unless the
 // connection has been closed meanwhile (its deadline passed). The check counts
-// until its thread returns, whatever becomes of the connection.
+// until its thread returns, whatever becomes of the connection; so does
+// `returned`, run then.
 template <typename Outcome>
-void offTheLoop(Connection& c, Stage stage, std::function<Outcome()> check,
-                void (*then)(Connection&, const Outcome&)) {
+void offTheLoop(Connection& c, Stage stage, Clock::time_point deadline, std::function<Outcome()> check,
+                void (*then)(Connection&, const Outcome&), std::function<void()> returned = {}) {
     auto& l = listener();
     const auto id = c.id;
     c.stage = stage;
-    arm(c, checkDeadlineMs);
-    const auto counted = l.checks.start(c.uid, Clock::now() + std::chrono::milliseconds(checkDeadlineMs));
-    bool started = l.offLoop->run([id, counted, check = std::move(check), then]() -> OffLoop::Then {
-        return [id, counted, outcome = check(), then] {
+    const auto counted = l.checks.start(c.uid, deadline);
+    bool started = l.offLoop->run([id, counted, check = std::move(check), then, returned]() -> OffLoop::Then {
+        return [id, counted, outcome = check(), then, returned] {
             listener().checks.returned(counted);
+            if (returned) returned();
             if (auto* connection = find(id)) {
                 uv_timer_stop(connection->timer.get());
                 then(*connection, outcome);
@@ -203,6 +226,7 @@ void offTheLoop(Connection& c, Stage stage, std::function<Outcome()> check,
     });
     if (started) return;
     l.checks.returned(counted);
+    if (returned) returned();
     finish(id);
 }
 
@@ -271,11 +295,11 @@ void readable(uv_poll_t* handle, int status, int) {
         }
         if (auto* frame = std::get_if<wire::Frame>(&decoded)) {
             uv_poll_stop(c->poll.get());
-            uv_timer_stop(c->timer.get());
+            arm(*c, checkDeadlineMs);
             // The request counts only while its sender is still the process admitted.
             const auto peer = c->peer;
             offTheLoop<std::pair<std::optional<Refused>, nlohmann::json>>(
-                *c, Stage::checking,
+                *c, Stage::checking, Clock::now() + std::chrono::milliseconds(checkDeadlineMs),
                 [peer, body = std::move(frame->object)] {
                     return std::make_pair(PeerRequirement::stillAdmitted(peer), body);
                 },
@@ -285,15 +309,15 @@ void readable(uv_poll_t* handle, int status, int) {
     }
 }
 
+void refusedAfterCheck(Connection& c, const Refused& refusal) {
+    keep(c, refusal);
+    refused(c.pid, refusal.reason);
+    finish(c.id);
+}
+
 // The peer speaks only once told it may: bytes already waiting were written
 // before the check's end, perhaps by a program the process ran before an exec.
-void admitted(Connection& c, const std::variant<AdmittedPeer, Refused>& outcome) {
-    if (auto* refusal = std::get_if<Refused>(&outcome)) {
-        keep(c, *refusal);
-        refused(c.pid, refusal->reason);
-        finish(c.id);
-        return;
-    }
+void admitted(Connection& c, const AdmittedPeer& peer) {
     char first = 0;
     const ssize_t waiting = ::recv(c.fd, &first, 1, MSG_PEEK | MSG_DONTWAIT);
     const bool quiet = waiting < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
@@ -306,10 +330,59 @@ void admitted(Connection& c, const std::variant<AdmittedPeer, Refused>& outcome)
         finish(c.id);
         return;
     }
-    c.peer = std::get<AdmittedPeer>(outcome);
+    c.peer = peer;
     c.stage = Stage::waiting;
     uv_poll_start(c.poll.get(), UV_READABLE, readable);
     arm(c, readTimeoutMs);
+}
+
+void programRead(Connection& c, const std::variant<AdmittedPeer, Refused>& outcome) {
+    if (auto* refusal = std::get_if<Refused>(&outcome))
+        refusedAfterCheck(c, *refusal);
+    else
+        admitted(c, std::get<AdmittedPeer>(outcome));
+}
+
+// A check that refused costs its user as a read does; one whose program is
+// unread waits for a read turn, still within its deadline.
+void checked(Connection& c, const Admission& outcome) {
+    auto& l = listener();
+    const auto now = Clock::now();
+    if (auto* peer = std::get_if<AdmittedPeer>(&outcome)) {
+        admitted(c, *peer);
+        return;
+    }
+    if (auto* refusal = std::get_if<Refused>(&outcome)) {
+        l.budget.spend(c.uid, now);
+        refusedAfterCheck(c, *refusal);
+        return;
+    }
+    const auto& unread = std::get<UnreadPeer>(outcome);
+    if (l.budget.exhausted(c.uid, now)) {
+        refused(c.pid, overBudget(c.uid, unread.program.program.path));
+        finish(c.id);
+        return;
+    }
+    c.unread = unread;
+    arm(c, millisecondsUntil(c.deadline, now));
+    if (l.reading.contains(unread.program.program.stamp)) {
+        c.stage = Stage::parked;
+        return;
+    }
+    c.stage = Stage::unread;
+    l.toRead.join(c.uid, c.id);
+}
+
+// A read of `program` has returned: the connections that waited for it are
+// checked again, and find its hash or read it themselves.
+void readReturned(const platform::codesign::FileStamp& program) {
+    auto& l = listener();
+    l.reading.erase(program);
+    for (auto& [id, c] : l.open)
+        if (c->stage == Stage::parked && c->unread->program.program.stamp == program) {
+            c->stage = Stage::queued;
+            l.queued.join(c->uid, id);
+        }
 }
 
 std::size_t countOf(const std::map<uid_t, std::size_t>& counts, uid_t uid) {
@@ -325,38 +398,89 @@ bool hungUp(int fd) {
     return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
-// Starts the checks of queued connections, oldest first, while the bounds
-// allow: a user with many checks under way waits, others go ahead. When the
-// bound in all is what holds them, they are looked at again as soon as a check
-// passes its deadline.
+std::uint64_t toRead(const Connection& c) {
+    return static_cast<std::uint64_t>(c.unread->program.program.stamp.size);
+}
+
+void startCheck(Connection& c, Clock::time_point now) {
+    auto& l = listener();
+    // A check begun again after another's read keeps its first deadline.
+    if (c.deadline == Clock::time_point{}) {
+        c.deadline = now + std::chrono::milliseconds(checkDeadlineMs);
+        arm(c, checkDeadlineMs);
+    }
+    const platform::peer::Recorded peer{c.pid, c.uid, c.handle};
+    offTheLoop<Admission>(
+        c, Stage::admitting, c.deadline,
+        [requirement = l.requirement, peer] { return requirement->admit(peer); }, checked);
+}
+
+// A read begun has a check's whole time: one begun with what its wait left
+// would often end unfinished, its slot and its core spent for nothing.
+void startRead(Connection& c, Clock::time_point now) {
+    auto& l = listener();
+    const auto program = c.unread->program.program.stamp;
+    c.deadline = now + std::chrono::milliseconds(checkDeadlineMs);
+    arm(c, checkDeadlineMs);
+    l.budget.spend(c.uid, now, toRead(c));
+    l.reading.insert(program);
+    const auto counted = l.reads.start(c.uid, c.deadline);
+    offTheLoop<std::variant<AdmittedPeer, Refused>>(
+        c, Stage::reading, c.deadline,
+        [requirement = l.requirement, unread = *c.unread, uid = c.uid, until = c.deadline] {
+            return requirement->admitRead(unread, uid, until);
+        },
+        programRead,
+        [counted, program] {
+            listener().reads.returned(counted);
+            readReturned(program);
+        });
+}
+
+// Starts reads and checks while the bounds allow, users taking turns: reads
+// first, two at a time in all and one per user, by the bytes each user will
+// have had read in the last minute once its next is (hashing costs by the
+// byte: a user whose programs are large waits for others' small ones, which
+// are quick, and the application, read rarely and small, is not behind a turn
+// of every other user's); then the checks of connections queued, which a read
+// waited for holds no place of. When the bound in all is what holds them, the
+// lines are looked at again as soon as a check or a read passes its deadline.
 void startChecks() {
     auto& l = listener();
-    auto it = l.open.begin();
-    for (; it != l.open.end() && l.checks.roomInAll(Clock::now());) {
-        auto& c = *it->second;
-        ++it; // `c` may be finished below
-        if (c.stage != Stage::queued || !l.checks.mayStart(c.uid, Clock::now())) continue;
+    const auto now = Clock::now(); // once: every bound below is judged at one moment
+    while (auto id = l.toRead.take(
+               [&](uid_t uid) { return l.reads.mayStart(uid, now) && l.checks.mayStart(uid, now); },
+               [&](uid_t uid, Lines::Id next) { return l.budget.readBy(uid, now) + toRead(*find(next)); })) {
+        auto& c = *find(*id);
         if (hungUp(c.fd)) {
             finish(c.id);
-            continue;
+        } else if (l.budget.exhausted(c.uid, now)) {
+            refused(c.pid, overBudget(c.uid, c.unread->program.program.path));
+            finish(c.id);
+        } else if (l.reading.contains(c.unread->program.program.stamp)) {
+            c.stage = Stage::parked;
+        } else {
+            startRead(c, now);
         }
-        const auto id = c.id;
-        const platform::peer::Recorded peer{c.pid, c.uid, c.handle};
-        offTheLoop<std::variant<AdmittedPeer, Refused>>(
-            c, Stage::admitting, [requirement = l.requirement, peer] { return requirement->admit(peer); },
-            admitted);
-        it = l.open.upper_bound(id); // a check that could not start finished it, and others may have gone
     }
-    if (it == l.open.end()) return;
-    if (auto lapse = l.checks.nextLapse(Clock::now())) {
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*lapse - Clock::now()).count();
-        uv_timer_start(
-            l.lapse.get(), [](uv_timer_t*) { startChecks(); }, static_cast<uint64_t>(wait), 0);
+    while (auto id = l.queued.take([&](uid_t uid) { return l.checks.mayStart(uid, now); })) {
+        auto& c = *find(*id);
+        if (hungUp(c.fd))
+            finish(c.id);
+        else
+            startCheck(c, now);
     }
+    if (l.queued.empty() && l.toRead.empty()) return;
+    auto lapse = l.checks.nextLapse(now);
+    if (auto read = l.reads.nextLapse(now); read && (!lapse || *read < *lapse)) lapse = read;
+    if (!lapse) return;
+    uv_update_time(l.loop);
+    uv_timer_start(
+        l.lapse.get(), [](uv_timer_t*) { startChecks(); }, millisecondsUntil(*lapse, now), 0);
 }
 
 bool unserved(const Connection& c) {
-    return c.stage == Stage::queued || c.stage == Stage::admitting || c.stage == Stage::waiting;
+    return c.stage != Stage::checking && c.stage != Stage::serving;
 }
 
 // Closes the oldest unserved connection of a user holding `most`, for a
@@ -412,16 +536,26 @@ bool seated(uid_t uid, Seat seat) {
 }
 
 // A peer refused before for what it is now, by what the kernel keeps of it:
-// the process, while it runs; the program it runs, by file and name. No
-// check, no thread, nothing read from its files.
-bool refusedBefore(pid_t pid) {
+// the process, while it runs; the program it runs, by file and name; or of a
+// user that has had its full checks of the minute, running a program not read
+// yet. No check, no thread, nothing read from its files.
+bool turnedAway(uid_t uid, pid_t pid) {
     auto& l = listener();
-    const std::string* kept = l.verdicts.ofProcess(pid);
-    if (!kept)
-        if (auto program = platform::codesign::runningProgram(pid))
-            kept = l.verdicts.ofProgram(*program, Clock::now());
-    if (kept) refused(pid, *kept, " again");
-    return kept;
+    const auto now = Clock::now();
+    const std::string* kept = l.verdicts.ofProcess(uid, pid);
+    std::optional<platform::codesign::ProgramId> program;
+    if (!kept) {
+        program = platform::codesign::runningProgram(pid);
+        if (program) kept = l.verdicts.ofProgram(uid, *program, now);
+    }
+    if (kept) {
+        refused(pid, *kept, " again");
+        return true;
+    }
+    if (!l.budget.exhausted(uid, now) || (program && l.requirement->knows(program->stamp))) return false;
+    if (!l.episodes.refused)
+        refused(pid, overBudget(uid, program ? program->path : "its program"), " at the door");
+    return true;
 }
 
 void admit(int fd) {
@@ -434,7 +568,7 @@ void admit(int fd) {
         return;
     }
     auto seat = seatOf(peer.uid);
-    if (!seat || refusedBefore(peer.pid) || !seated(peer.uid, *seat)) {
+    if (!seat || turnedAway(peer.uid, peer.pid) || !seated(peer.uid, *seat)) {
         ::close(fd);
         return;
     }
@@ -455,6 +589,7 @@ void admit(int fd) {
     // Waiting for its check is bounded as waiting for its request is.
     arm(*c, readTimeoutMs);
     count(l.perUser, peer.uid, true);
+    l.queued.join(peer.uid, c->id);
     l.open.emplace(c->id, std::move(c));
     startChecks();
 }

@@ -13,10 +13,14 @@ namespace Message {
 
 // Bounds that leave room for the application whoever else connects: the
 // connections held (Seats.hpp, with the rule for a newcomer when all are
-// taken), and the checks under way per user and in all (those beyond wait
-// their turn; Seats.hpp says how long a check counts).
+// taken), the checks under way per user and in all, and the reads of programs
+// among them (those beyond wait their turn, users taking turns; Seats.hpp says
+// how long a check counts), and each user's full checks in a minute
+// (CheckBudget.hpp).
 inline constexpr std::size_t maxChecksPerUser = 4;
 inline constexpr std::size_t maxCheckThreads = 16;
+// Programs read at once, in all (one per user): hashing takes two cores at most.
+inline constexpr std::size_t maxReads = 2;
 // Real time: a peer that says nothing is let go; a check that takes longer
 // than a program of the bundle can take is given up.
 inline constexpr uint64_t readTimeoutMs = 5000;

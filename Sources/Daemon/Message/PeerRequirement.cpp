@@ -1,7 +1,5 @@
 #include "PeerRequirement.hpp"
 
-#include "Listener.hpp"
-
 namespace codesign = platform::codesign;
 namespace peer = platform::peer;
 
@@ -64,7 +62,7 @@ const std::optional<codesign::Identity>& PeerRequirement::team() {
 // the connect and the check is not seen. Root can change any process unseen.
 // The Mac's signature checks of the running code, page by page, have no equal
 // here.
-std::variant<AdmittedPeer, Refused> PeerRequirement::admit(const peer::Recorded& recorded) {
+Admission PeerRequirement::admit(const peer::Recorded& recorded) {
     const pid_t pid = recorded.pid;
     if (!team())
         return ofTheMoment("this service carries no team signature, so it cannot check its clients; "
@@ -75,10 +73,12 @@ std::variant<AdmittedPeer, Refused> PeerRequirement::admit(const peer::Recorded&
     // known before anything of its program is read.
     if (auto unsafe = peer::foreignNamespace(pid)) return of(*unsafe);
     if (auto refused = traced(pid)) return *refused;
-    auto checked = codesign::checkProcess(pid, recorded.uid, codesign::applicationIdentifier, *team(),
-                                          hashes_, std::chrono::milliseconds(checkDeadlineMs));
+    auto checked =
+        codesign::checkProcess(pid, recorded.uid, codesign::applicationIdentifier, *team(), hashes_);
     if (auto* refused = std::get_if<codesign::Refusal>(&checked))
         return Refused{refused->reason, refused->program, false};
+    if (auto* unread = std::get_if<codesign::Unread>(&checked))
+        return UnreadPeer{{pid, *started, unread->program.stamp, recorded.handle}, *unread};
     const auto& verified = std::get<codesign::Verified>(checked);
     // Still the same process, running the file checked and nothing else, when
     // the check ends: an exec during it shows as another file, a new process as
@@ -86,6 +86,17 @@ std::variant<AdmittedPeer, Refused> PeerRequirement::admit(const peer::Recorded&
     AdmittedPeer admitted{pid, *started, verified.program, recorded.handle};
     if (auto refused = stillAdmitted(admitted)) return *refused;
     return admitted;
+}
+
+// The file is opened again through the process, and read only while it is the
+// one checked; then the process is looked at again, as admit() ends.
+std::variant<AdmittedPeer, Refused> PeerRequirement::admitRead(const UnreadPeer& unread, uid_t user,
+                                                               std::chrono::steady_clock::time_point until) {
+    auto read = codesign::readProgram(unread.program, user, hashes_, until);
+    if (auto* refused = std::get_if<codesign::Refusal>(&read))
+        return Refused{refused->reason, refused->program, false};
+    if (auto refused = stillAdmitted(unread.peer)) return *refused;
+    return unread.peer;
 }
 
 std::optional<Refused> PeerRequirement::stillAdmitted(const AdmittedPeer& admitted) {

@@ -3,6 +3,7 @@
 #include "Platform/CodeSignature.hpp"
 #include "Platform/PeerProcess.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,15 @@ struct Refused {
     bool process = false;
 };
 
+// A peer whose program's signature holds but whose file is still to be read:
+// once it has been, and the process is still this one, it is `peer`.
+struct UnreadPeer {
+    AdmittedPeer peer;
+    platform::codesign::Unread program;
+};
+
+using Admission = std::variant<AdmittedPeer, Refused, UnreadPeer>;
+
 // Who may talk to the service: the process the kernel recorded at connect, in
 // the service's own pid and user namespaces, running the application
 // ("com.tovrin.Tovrin") signed by the service's own team, untraced, and
@@ -38,9 +48,10 @@ struct Refused {
 // service without a team signature has nothing to check against and serves
 // no one.
 //
-// Checks read files a peer chooses (its program, at most once per version of
-// the file, one at a time per user and two in all, never above the size cap)
-// and its /proc entries: they may be slow, and run off the service's loop.
+// Checks read files a peer chooses and its /proc entries: they may be slow, and
+// run off the service's loop. A check reads no program: one whose file has not
+// been read yet is read by a step of its own (at most once per version of the
+// file, never above the size cap), whose turn the listener gives (Listener.hpp).
 // Safe to call from several threads.
 class PeerRequirement {
   public:
@@ -50,8 +61,14 @@ class PeerRequirement {
     PeerRequirement() = default;
     explicit PeerRequirement(std::optional<platform::codesign::Identity> team);
 
-    // The admitted peer, or why `peer` may not be served.
-    std::variant<AdmittedPeer, Refused> admit(const platform::peer::Recorded& peer);
+    // The admitted peer, or why `peer` may not be served, or the read its
+    // program still needs.
+    Admission admit(const platform::peer::Recorded& peer);
+    // Reads the program of `unread`, by `until`, and ends its check.
+    std::variant<AdmittedPeer, Refused> admitRead(const UnreadPeer& unread, uid_t user,
+                                                  std::chrono::steady_clock::time_point until);
+    // Whether the file `program` names has been read.
+    bool knows(const platform::codesign::FileStamp& program) { return hashes_.has(program); }
 
     // Nothing while `peer` is still the same process running the same file and
     // no other code, untraced; otherwise why not. Reads its mappings again, so

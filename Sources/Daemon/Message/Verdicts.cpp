@@ -15,7 +15,7 @@ Verdicts::Kept& Verdicts::of(uid_t user) {
         return a.second.last < b.second.last;
     });
     for (const auto& program : oldest->second.programs)
-        programs_.erase(program);
+        programs_.erase({oldest->first, program});
     for (pid_t pid : oldest->second.processes)
         processes_.erase(pid);
     users_.erase(oldest);
@@ -24,11 +24,11 @@ Verdicts::Kept& Verdicts::of(uid_t user) {
 
 void Verdicts::keepProgram(uid_t user, const codesign::ProgramId& program, const std::string& reason,
                            Time now) {
-    forgetProgram(program);
+    forgetProgram(user, program);
     auto& kept = of(user);
     kept.programs.push_back(program);
-    programs_[program] = {user, reason, now + programLife};
-    if (kept.programs.size() > programsPerUser) forgetProgram(kept.programs.front());
+    programs_[{user, program}] = {reason, now + programLife};
+    if (kept.programs.size() > programsPerUser) forgetProgram(user, kept.programs.front());
 }
 
 void Verdicts::keepProcess(uid_t user, pid_t pid, std::shared_ptr<const platform::peer::PidFd> handle,
@@ -43,26 +43,26 @@ void Verdicts::keepProcess(uid_t user, pid_t pid, std::shared_ptr<const platform
     if (kept.processes.size() > processesPerUser) forgetProcess(kept.processes.front());
 }
 
-const std::string* Verdicts::ofProgram(const codesign::ProgramId& program, Time now) {
-    auto it = programs_.find(program);
+const std::string* Verdicts::ofProgram(uid_t user, const codesign::ProgramId& program, Time now) {
+    auto it = programs_.find({user, program});
     if (it == programs_.end()) return nullptr;
     if (now < it->second.until) return &it->second.reason;
-    forgetProgram(program);
+    forgetProgram(user, program);
     return nullptr;
 }
 
-const std::string* Verdicts::ofProcess(pid_t pid) {
+const std::string* Verdicts::ofProcess(uid_t user, pid_t pid) {
     auto it = processes_.find(pid);
     if (it == processes_.end()) return nullptr;
-    if (it->second.handle->running()) return &it->second.reason;
+    if (it->second.handle->running()) return it->second.user == user ? &it->second.reason : nullptr;
     forgetProcess(pid);
     return nullptr;
 }
 
-void Verdicts::forgetProgram(const codesign::ProgramId& program) {
-    auto it = programs_.find(program);
+void Verdicts::forgetProgram(uid_t user, const codesign::ProgramId& program) {
+    auto it = programs_.find({user, program});
     if (it == programs_.end()) return;
-    auto& list = users_[it->second.user].programs;
+    auto& list = users_[user].programs;
     list.erase(std::find(list.begin(), list.end(), program));
     programs_.erase(it);
 }

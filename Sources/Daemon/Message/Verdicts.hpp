@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 
 namespace Message {
 
@@ -19,8 +20,8 @@ namespace Message {
 // that is not the signed one, by its file and name, for a minute (a signature
 // put beside an unchanged program is seen after that); a process found traced,
 // in namespaces of its own or running code from elsewhere, for as long as its
-// handle says it runs. The application is never refused for another's: its
-// program is another file, its process another process.
+// handle says it runs. Each is kept for the user refused and holds for no
+// other: another user may run the same file once it is signed.
 //
 // Bounded: each user keeps its last few of each, and the users refused last
 // (at most 512 programs and 256 process handles).
@@ -35,15 +36,14 @@ class Verdicts {
     void keepProcess(uid_t user, pid_t pid, std::shared_ptr<const platform::peer::PidFd> handle,
                      const std::string& reason);
 
-    // The kept refusal of `program`, if any.
-    const std::string* ofProgram(const platform::codesign::ProgramId& program, Time now);
-    // The kept refusal of the process that has `pid` now: the one refused, if
-    // it still runs (while it does, no other process has its pid).
-    const std::string* ofProcess(pid_t pid);
+    // The kept refusal of `program` run by `user`, if any.
+    const std::string* ofProgram(uid_t user, const platform::codesign::ProgramId& program, Time now);
+    // The kept refusal of the process of `user` that has `pid` now: the one
+    // refused, if it still runs (while it does, no other process has its pid).
+    const std::string* ofProcess(uid_t user, pid_t pid);
 
   private:
     struct Program {
-        uid_t user;
         std::string reason;
         Time until;
     };
@@ -64,11 +64,13 @@ class Verdicts {
     static constexpr std::size_t processesPerUser = 4;
     static constexpr std::size_t users = 64;
 
+    using UserProgram = std::pair<uid_t, platform::codesign::ProgramId>;
+
     Kept& of(uid_t user);
-    void forgetProgram(const platform::codesign::ProgramId& program);
+    void forgetProgram(uid_t user, const platform::codesign::ProgramId& program);
     void forgetProcess(pid_t pid);
 
-    std::map<platform::codesign::ProgramId, Program> programs_;
+    std::map<UserProgram, Program> programs_;
     std::map<pid_t, Process> processes_;
     std::map<uid_t, Kept> users_;
     std::uint64_t refusals_ = 0;
