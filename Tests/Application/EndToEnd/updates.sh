@@ -53,6 +53,16 @@ for button in ("Later", "Download…"):
     a11y.wait_for(window, role="push button", name=button)
 print("\n".join(a11y.dump(window)))
 PY
+# Settings, opened after that check, says what it found too.
+"$build/Tovrin.app/Contents/MacOS/Tovrin" --settings settings >>"$work/app.log" 2>&1 ||
+  fail "the second start was not handed over"
+PYTHONPATH="$here/../Desktop" /usr/bin/python3 - <<'PY' || fail "the Updates cell"
+import tovrin_atspi as a11y
+
+settings = a11y.wait_for(a11y.application("Tovrin"), role="frame", name="Settings", where=a11y.showing)
+a11y.until("the Updates cell to say what the check found",
+           lambda: "1.2.0 available" in a11y.spoken(settings))
+PY
 # Once at start-up and once for the press, both read whole.
 fetched=$(grep -c '"GET /appcast.xml HTTP/1.1" 200' "$work/http.log" || true)
 [ "$fetched" -eq 2 ] || fail "the feed was read $fetched times, not twice"
