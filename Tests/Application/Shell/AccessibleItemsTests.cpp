@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,19 +23,37 @@ qsizetype valueWatches(const QObject& item) {
 
 } // namespace
 
+// One QML item, made from `qml` with the application's accessible items, in a
+// Qt application the test makes on its first item (after it knows it is to go on).
+class AccessibleItemsTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<QObject> make(const char* qml) {
+        if (!application_) {
+            application_.emplace(argc_, argv_);
+            ui::installAccessibleItems();
+            engine_.emplace();
+        }
+        QQmlComponent component(&*engine_);
+        component.setData(qml, QUrl());
+        std::unique_ptr<QObject> item(component.create());
+        EXPECT_TRUE(item) << component.errorString().toStdString();
+        return item;
+    }
+
+  private:
+    int argc_ = 1;
+    char name_[12] = "shell-tests";
+    char* argv_[2] = {name_, nullptr};
+    std::optional<QGuiApplication> application_;
+    std::optional<QQmlEngine> engine_;
+};
+
 // A slider that holds another: each has its value watched, whichever of the
 // two a reader met first. (Offscreen no reader listens and no event is sent:
 // the watch itself is what can be seen here.)
-TEST(AccessibleItems, EachSliderWatchesItsOwnValue) {
+TEST_F(AccessibleItemsTest, EachSliderWatchesItsOwnValue) {
     if (tovrin::test::ranInOwnProcess()) return;
-    int argc = 1;
-    char name[] = "shell-tests";
-    char* argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
-    ui::installAccessibleItems();
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    const auto outer = make(R"(
         import QtQuick
         Item {
             property real value: 1
@@ -44,10 +63,8 @@ TEST(AccessibleItems, EachSliderWatchesItsOwnValue) {
                 property real value: 1
                 Accessible.role: Accessible.Slider
             }
-        })",
-                      QUrl());
-    const std::unique_ptr<QObject> outer(component.create());
-    ASSERT_TRUE(outer) << component.errorString().toStdString();
+        })");
+    ASSERT_TRUE(outer);
     auto* inner = outer->findChild<QQuickItem*>(QStringLiteral("inner"));
     ASSERT_TRUE(inner);
     ASSERT_TRUE(QAccessible::queryAccessibleInterface(inner));
@@ -58,25 +75,16 @@ TEST(AccessibleItems, EachSliderWatchesItsOwnValue) {
 
 // A disclosure (an item with an `expanded` property) reads as expandable, and
 // expanded as the property says, whichever way it last went.
-TEST(AccessibleItems, ADisclosureSaysWhetherItIsExpanded) {
+TEST_F(AccessibleItemsTest, ADisclosureSaysWhetherItIsExpanded) {
     if (tovrin::test::ranInOwnProcess()) return;
-    int argc = 1;
-    char name[] = "shell-tests";
-    char* argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
-    ui::installAccessibleItems();
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    const auto header = make(R"(
         import QtQuick
         Item {
             property bool expanded: false
             Accessible.role: Accessible.Button
             Accessible.name: "Troubleshooting"
-        })",
-                      QUrl());
-    const std::unique_ptr<QObject> header(component.create());
-    ASSERT_TRUE(header) << component.errorString().toStdString();
+        })");
+    ASSERT_TRUE(header);
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(header.get());
     ASSERT_TRUE(read);
     for (const bool open : {false, true, false}) {
