@@ -109,13 +109,14 @@ long long realMonotonicNs() {
 }
 
 WallTime Anchor::wallAt(long long realNs) const {
-    auto ns = std::chrono::nanoseconds(wallAnchorNs) + scaled(realNs - realAnchorNs, speed);
+    auto ns = std::chrono::nanoseconds(wallAnchorNs);
+    if (!paused) ns += scaled(realNs - realAnchorNs, speed);
     return WallTime(std::chrono::duration_cast<WallTime::duration>(ns));
 }
 
 Seconds Anchor::uptimeAt(long long realNs) const {
     auto ns = std::chrono::nanoseconds(uptimeAnchorNs);
-    if (!asleep) ns += scaled(realNs - realAnchorNs, speed);
+    if (!asleep && !paused) ns += scaled(realNs - realAnchorNs, speed);
     return std::chrono::duration_cast<Seconds>(ns);
 }
 
@@ -124,7 +125,8 @@ std::string encode(const Anchor& a) {
                         {"realAnchorNs", a.realAnchorNs},
                         {"wallAnchorNs", a.wallAnchorNs},
                         {"uptimeAnchorNs", a.uptimeAnchorNs},
-                        {"asleep", a.asleep}};
+                        {"asleep", a.asleep},
+                        {"paused", a.paused}};
     return j.dump();
 }
 
@@ -138,6 +140,7 @@ std::optional<Anchor> decode(const std::string& text) {
         a.wallAnchorNs = j.at("wallAnchorNs").get<long long>();
         a.uptimeAnchorNs = j.at("uptimeAnchorNs").get<long long>();
         a.asleep = j.value("asleep", false);
+        a.paused = j.value("paused", false);
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
@@ -170,6 +173,11 @@ Seconds uptime() {
 double speed() {
     auto a = current();
     return a ? a->speed : 1.0;
+}
+
+bool paused() {
+    auto a = current();
+    return a && a->paused;
 }
 
 std::chrono::milliseconds realDuration(Seconds simulated) {

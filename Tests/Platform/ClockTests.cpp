@@ -12,22 +12,27 @@ namespace {
 
 constexpr long long second = 1'000'000'000LL;
 
-TEST(Clock, AnchorRunsAtItsSpeedAndUptimeStopsInSleep) {
+TEST(Clock, AnchorRunsAtItsSpeedUptimeStopsInSleepAndBothStopWhilePaused) {
     clk::Anchor a{60.0, 100 * second, 1'000'000 * second, 50 * second, false};
     EXPECT_EQ(a.wallAt(101 * second).time_since_epoch(), std::chrono::seconds(1'000'060));
     EXPECT_DOUBLE_EQ(a.uptimeAt(102 * second).count(), 50.0 + 120.0);
     a.asleep = true;
     EXPECT_DOUBLE_EQ(a.uptimeAt(102 * second).count(), 50.0);
     EXPECT_EQ(a.wallAt(102 * second).time_since_epoch(), std::chrono::seconds(1'000'120));
+    a.asleep = false;
+    a.paused = true;
+    EXPECT_DOUBLE_EQ(a.uptimeAt(200 * second).count(), 50.0);
+    EXPECT_EQ(a.wallAt(200 * second).time_since_epoch(), std::chrono::seconds(1'000'000));
 }
 
 TEST(Clock, AnchorTextRoundTripsAndRejectsNonsense) {
-    clk::Anchor a{3600.0, 1, 2, 3, true};
+    clk::Anchor a{3600.0, 1, 2, 3, true, true};
     auto back = clk::decode(clk::encode(a));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->speed, 3600.0);
     EXPECT_EQ(back->realAnchorNs, 1);
     EXPECT_TRUE(back->asleep);
+    EXPECT_TRUE(back->paused);
     for (const char* bad :
          {"", "[]", "{}", R"({"speed":0,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
           R"({"speed":-5,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
