@@ -24,6 +24,10 @@ bool paused();    // the simulated Mac's clock stands still until it is resumed
 std::chrono::milliseconds realDuration(Seconds simulated);
 std::chrono::milliseconds realDuration(Seconds simulated, double speed);
 
+// Blocks until `simulated` seconds have passed on the Mac's clock: longer
+// while it is paused, no longer once it is gone or has gone back.
+void sleepFor(Seconds simulated);
+
 // What the simulated Mac publishes: at real monotonic time `realAnchorNs` the
 // Mac's wall time was `wallAnchorNs` and its uptime `uptimeAnchorNs`; both run
 // at `speed` from there, except uptime, which stands still while `asleep`.

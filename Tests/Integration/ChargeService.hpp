@@ -70,9 +70,10 @@ class ChargeService {
     }
 
     // Starts the service with the Mac's clock at real speed until it has
-    // published its first state (or ended), then at the speed the clock had:
-    // however late a loaded machine starts it, the battery cannot move far
-    // meanwhile.
+    // published its first state (or, where status.json cannot be written,
+    // printed its first tick's summary; or ended), then at the speed the clock
+    // had: however late a loaded machine starts it, the battery cannot move
+    // far meanwhile.
     bool start(const std::vector<std::string>& args = {},
                const std::filesystem::path& program = TOVRIN_DAEMON_PATH) {
         const Json mac = mac_->status();
@@ -86,6 +87,7 @@ class ChargeService {
                     const Json published = status();
                     return (published.is_object() && published.contains("state") &&
                             published.value("startedAt", 0.0) >= before) ||
+                           daemon_->out().find("  LED=") != std::string::npos ||
                            daemon_->wait(std::chrono::milliseconds(0)).has_value();
                 },
                 std::chrono::seconds(20));

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace clk = platform::clock;
 using namespace std::chrono_literals;
@@ -95,6 +97,24 @@ TEST(Clock, EveryChangeOfTheAnchorShowsAtTheNextReading) {
     EXPECT_EQ(clk::speed(), 40.0);
     std::filesystem::remove(clk::anchorFile());
     EXPECT_EQ(clk::speed(), 1.0);
+}
+
+TEST(Clock, AWaitOnTheMacsClockLastsAsLongAsItIsPaused) {
+    std::filesystem::create_directories(platform::systemPath("/var/run"));
+    const long long real = clk::realMonotonicNs();
+    ASSERT_TRUE(clk::publish({100.0, real, 42 * second, 7 * second, false, true}));
+    std::atomic<bool> done{false};
+    std::thread waiter([&] {
+        clk::sleepFor(1s); // ten real milliseconds at this speed, once the clock goes
+        done = true;
+    });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(done) << "a paused clock let a second pass";
+    ASSERT_TRUE(clk::publish({100.0, clk::realMonotonicNs(), 42 * second, 7 * second, false, false}));
+    waiter.join();
+    EXPECT_TRUE(done);
+    EXPECT_GE(clk::now().time_since_epoch(), std::chrono::seconds(43));
+    std::filesystem::remove(clk::anchorFile());
 }
 
 TEST(Clock, RealDurationNeverGoesNegativeOrOverflows) {

@@ -5,7 +5,8 @@
 //
 //   TOVRIN_LATE_START=3:Tovrin LD_PRELOAD=$PWD/build/Tests/Support/liblate-start.so service_tests
 //
-// "SECONDS:NAME"; "SECONDS" alone means the message clients, whose file is "Tovrin".
+// "SECONDS:NAME,NAME..."; "SECONDS" alone means the message clients, whose
+// file is "Tovrin"; the name "*" means every program.
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -22,9 +23,17 @@ unsigned lateSeconds(const char* path) {
     if (!spec) return 0;
     char* end = nullptr;
     const unsigned long seconds = std::strtoul(spec, &end, 10);
-    const char* name = *end == ':' ? end + 1 : "Tovrin";
-    const char* file = std::strrchr(path, '/');
-    return std::strcmp(file ? file + 1 : path, name) == 0 ? static_cast<unsigned>(seconds) : 0;
+    const char* names = *end == ':' ? end + 1 : "Tovrin";
+    const char* slash = std::strrchr(path, '/');
+    const char* file = slash ? slash + 1 : path;
+    const std::size_t length = std::strlen(file);
+    for (const char* name = names; *name;) {
+        const std::size_t n = std::strcspn(name, ",");
+        if ((n == 1 && *name == '*') || (n == length && std::strncmp(name, file, n) == 0))
+            return static_cast<unsigned>(seconds);
+        name += n + (name[n] == ',');
+    }
+    return 0;
 }
 
 } // namespace
