@@ -425,9 +425,12 @@ TEST(PolicyScenario, ATopUpCarriedAcrossARestartCountsItsHoursFromItsStart) {
     // runs a service late.
     ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= since + 3000; },
                             std::chrono::seconds(20)));
+    // Stopped at that instant of the Mac's clock, however long the hand-back takes.
+    ASSERT_TRUE(mac.pause());
     ASSERT_EQ(service.stop(), 0);
     ASSERT_TRUE(mac.set("speed", 120));
     const double restarted = mac.status()["time"].get<double>();
+    ASSERT_TRUE(mac.resume());
     ASSERT_TRUE(service.start());
     ASSERT_TRUE(service.waitForLog("Top Up dropped after 1h", 1, std::chrono::seconds(30)))
         << service.diagnosis();
