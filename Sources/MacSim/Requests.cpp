@@ -97,7 +97,8 @@ std::optional<Json> nativeRequest(Machine& m, const std::string& op, const Json&
 }
 
 std::optional<Json> controlRequest(Machine& m, const std::string& op, const Json& r, const Peer& peer) {
-    bool acts = op == "plug" || op == "unplug" || op == "set" || op == "fault" || op == "pause" || op == "resume";
+    bool acts =
+        op == "plug" || op == "unplug" || op == "set" || op == "fault" || op == "pause" || op == "resume";
     if (acts && !peer.root) return failure(notRoot(op));
     if (op == "status") {
         m.advance();

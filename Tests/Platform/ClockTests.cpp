@@ -1,9 +1,9 @@
 #include "Platform/Clock.hpp"
 #include "Platform/SysRoot.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
