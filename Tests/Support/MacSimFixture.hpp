@@ -78,8 +78,9 @@ class MacSim {
     // The clock stands still (time, uptime, the battery, the service's timers)
     // until `resume`: what a test does meanwhile happens at one simulated
     // instant, however long a loaded machine takes to do it.
-    bool pause() { return ok({{"op", "pause"}}); }
-    bool resume() { return ok({{"op", "resume"}}); }
+    // Each fails the running test when the simulated Mac does not do it.
+    bool pause();
+    bool resume();
     // `act()` with the clock paused; its result.
     template <typename Act> decltype(auto) whilePaused(Act&& act) {
         struct Resume {
