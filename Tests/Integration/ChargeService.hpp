@@ -111,13 +111,12 @@ class ChargeService {
         return code;
     }
     // Ends the service with `signal` (SIGTERM: it hands charging back and exits 0);
-    // one that the Mac's sleep stopped goes on to take it. A loaded machine
-    // running the sanitizers may take seconds over the hand-back.
+    // one that the Mac's sleep stopped goes on to take it.
     std::optional<int> stop(int signal = SIGTERM) {
         if (!daemon_) return std::nullopt;
         daemon_->signal(signal);
         daemon_->signal(SIGCONT);
-        auto code = daemon_->wait(std::chrono::seconds(30));
+        auto code = daemon_->wait(std::chrono::seconds(10));
         daemon_.reset();
         return code;
     }
