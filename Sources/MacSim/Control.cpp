@@ -186,7 +186,8 @@ int control(const std::string& command, const std::vector<std::string>& args) {
                         p["summary"].get<std::string>().c_str());
         return 0;
     }
-    if (command == "plug" || command == "unplug") return simple({{"op", command}});
+    if (command == "plug" || command == "unplug" || command == "pause" || command == "resume")
+        return simple({{"op", command}});
     if (command == "set" && args.size() == 2)
         return simple({{"op", "set"}, {"what", args[0]}, {"value", args[1]}});
     if (command == "set") return simple({{"op", "set"}, {"what", "?"}, {"value", 0}});

@@ -145,6 +145,7 @@ Json Machine::status() const {
     s["time"] = clock_.wallSeconds();
     s["uptime"] = clock_.uptime().count();
     s["speed"] = clock_.speed();
+    s["paused"] = clock_.paused();
     s["sleeping"] = sleeping_;
     s["capabilities"] = capabilities_ ? Json(*capabilities_) : Json(nullptr);
     if (battery_) {

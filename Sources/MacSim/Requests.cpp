@@ -97,7 +97,8 @@ std::optional<Json> nativeRequest(Machine& m, const std::string& op, const Json&
 }
 
 std::optional<Json> controlRequest(Machine& m, const std::string& op, const Json& r, const Peer& peer) {
-    bool acts = op == "plug" || op == "unplug" || op == "set" || op == "fault";
+    bool acts =
+        op == "plug" || op == "unplug" || op == "set" || op == "fault" || op == "pause" || op == "resume";
     if (acts && !peer.root) return failure(notRoot(op));
     if (op == "status") {
         m.advance();
@@ -105,6 +106,12 @@ std::optional<Json> controlRequest(Machine& m, const std::string& op, const Json
     }
     if (op == "plug" || op == "unplug") {
         m.setPlugged(op == "plug");
+        return done();
+    }
+    if (op == "pause" || op == "resume") {
+        // The battery is brought up to the instant the clock stops or goes on from.
+        m.advance();
+        m.clock().setPaused(op == "pause");
         return done();
     }
     if (op == "set") {

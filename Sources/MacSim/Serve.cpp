@@ -53,6 +53,8 @@ void usage() {
         "       macsim writes [--json]       the controller's write log\n"
         "       macsim calls [--json]        the calls made on macOS's own limit\n"
         "       macsim sleep | wake [--dark]\n"
+        "       macsim pause | resume        the clock stands still (time, uptime, battery, timers)\n"
+        "                                    or goes on\n"
         "       macsim fault NAME [on|off]   (see `macsim fault`)\n"
         "       macsim register BUNDLE [PLIST]   register a bundle's launch daemon (default "
         "com.tovrin.daemon.plist)\n"

@@ -44,6 +44,12 @@ void SimClock::setAsleep(bool asleep) {
     publish();
 }
 
+void SimClock::setPaused(bool paused) {
+    reanchor();
+    anchor_.paused = paused;
+    publish();
+}
+
 void SimClock::setUptime(clk::Seconds uptime) {
     reanchor();
     anchor_.uptimeAnchorNs = std::chrono::duration_cast<std::chrono::nanoseconds>(uptime).count();

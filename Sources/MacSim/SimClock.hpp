@@ -16,10 +16,12 @@ class SimClock {
     double wallSeconds() const; // since 1970
     double speed() const { return anchor_.speed; }
     bool asleep() const { return anchor_.asleep; }
+    bool paused() const { return anchor_.paused; }
 
     // Each change re-anchors at the present instant and publishes.
     void setSpeed(double speed);
     void setAsleep(bool asleep);
+    void setPaused(bool paused);
     void setUptime(platform::clock::Seconds uptime);
     bool publish() const;
 

@@ -56,9 +56,9 @@ std::string statusText(const Json& s) {
     out += format("%s %s, macOS %d (profile %s)\n", s["model"].get<std::string>().c_str(),
                   s.value("productName", std::string()).c_str(), s["macOSMajor"].get<int>(),
                   s["profile"].get<std::string>().c_str());
-    out += format("time     %s UTC  (speed x%g, uptime %.0f s)  %s\n",
+    out += format("time     %s UTC  (speed x%g%s, uptime %.0f s)  %s\n",
                   clockText(s["time"].get<double>()).c_str(), s["speed"].get<double>(),
-                  s["uptime"].get<double>(),
+                  s["paused"].get<bool>() ? ", paused" : "", s["uptime"].get<double>(),
                   s["sleeping"].get<bool>() ? "ASLEEP"
                   : s["capabilities"] == 9  ? "awake (maintenance wake)"
                                             : "awake");
@@ -88,6 +88,7 @@ std::string statusLine(const Json& s) {
     std::string line = clockText(s["time"].get<double>()).substr(11) + "  " + batteryWords(s) + "  " +
                        adapterWords(s) + "  light " + lightName(s["light"]);
     if (s["sleeping"].get<bool>()) line += "  ASLEEP";
+    if (s["paused"].get<bool>()) line += "  PAUSED";
     for (const char* key : {"CHTE", "CH0B", "CH0C", "bfF0", "CHIE", "CH0I", "CH0J", "bfG0"}) {
         if (s["keys"].contains(key))
             line += std::string("  ") + key + "=" + s["keys"][key].get<std::string>();

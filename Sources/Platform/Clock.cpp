@@ -12,6 +12,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::clock {
@@ -19,6 +20,8 @@ namespace platform::clock {
 namespace {
 
 constexpr double maxSpeed = 1e6; // beyond this a timer of 12 s would round to nothing
+// How often a wait looks at a paused clock again.
+constexpr auto pausedLook = std::chrono::milliseconds(20);
 // Anchors and the time run since them stay within this many nanoseconds (about
 // 126 years), so that their sum always fits in 64 bits.
 constexpr double anchorLimitNs = 4e18;
@@ -109,13 +112,14 @@ long long realMonotonicNs() {
 }
 
 WallTime Anchor::wallAt(long long realNs) const {
-    auto ns = std::chrono::nanoseconds(wallAnchorNs) + scaled(realNs - realAnchorNs, speed);
+    auto ns = std::chrono::nanoseconds(wallAnchorNs);
+    if (!paused) ns += scaled(realNs - realAnchorNs, speed);
     return WallTime(std::chrono::duration_cast<WallTime::duration>(ns));
 }
 
 Seconds Anchor::uptimeAt(long long realNs) const {
     auto ns = std::chrono::nanoseconds(uptimeAnchorNs);
-    if (!asleep) ns += scaled(realNs - realAnchorNs, speed);
+    if (!asleep && !paused) ns += scaled(realNs - realAnchorNs, speed);
     return std::chrono::duration_cast<Seconds>(ns);
 }
 
@@ -124,7 +128,8 @@ std::string encode(const Anchor& a) {
                         {"realAnchorNs", a.realAnchorNs},
                         {"wallAnchorNs", a.wallAnchorNs},
                         {"uptimeAnchorNs", a.uptimeAnchorNs},
-                        {"asleep", a.asleep}};
+                        {"asleep", a.asleep},
+                        {"paused", a.paused}};
     return j.dump();
 }
 
@@ -138,6 +143,7 @@ std::optional<Anchor> decode(const std::string& text) {
         a.wallAnchorNs = j.at("wallAnchorNs").get<long long>();
         a.uptimeAnchorNs = j.at("uptimeAnchorNs").get<long long>();
         a.asleep = j.value("asleep", false);
+        a.paused = j.value("paused", false);
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
@@ -172,6 +178,11 @@ double speed() {
     return a ? a->speed : 1.0;
 }
 
+bool paused() {
+    auto a = current();
+    return a && a->paused;
+}
+
 std::chrono::milliseconds realDuration(Seconds simulated) {
     return realDuration(simulated, speed());
 }
@@ -181,6 +192,17 @@ std::chrono::milliseconds realDuration(Seconds simulated, double speed) {
     if (!std::isfinite(ms) || ms < 0) return std::chrono::milliseconds(0);
     constexpr double cap = 1e12; // about thirty years: far beyond any timer of ours
     return std::chrono::milliseconds(static_cast<long long>(std::ceil(std::min(ms, cap))));
+}
+
+void sleepFor(Seconds simulated) {
+    const WallTime start = now();
+    const WallTime until = start + std::chrono::duration_cast<WallTime::duration>(simulated);
+    for (;;) {
+        const WallTime at = now();
+        // Done, or the simulated Mac went away and the real clock stands behind its time.
+        if (at >= until || at < start) return;
+        std::this_thread::sleep_for(paused() ? pausedLook : realDuration(until - at));
+    }
 }
 
 } // namespace platform::clock

@@ -17,21 +17,29 @@ WallTime now();
 inline double secondsSince1970(WallTime time) { return Seconds(time.time_since_epoch()).count(); }
 Seconds uptime(); // since boot, not counting sleep
 double speed();   // simulated seconds per real second
+bool paused();    // the simulated Mac's clock stands still until it is resumed
 
 // How long a real timer runs for a simulated duration, at the clock's present
 // speed or at a given one.
 std::chrono::milliseconds realDuration(Seconds simulated);
 std::chrono::milliseconds realDuration(Seconds simulated, double speed);
 
+// Blocks until `simulated` seconds have passed on the Mac's clock: longer
+// while it is paused, no longer once it is gone or has gone back.
+void sleepFor(Seconds simulated);
+
 // What the simulated Mac publishes: at real monotonic time `realAnchorNs` the
 // Mac's wall time was `wallAnchorNs` and its uptime `uptimeAnchorNs`; both run
 // at `speed` from there, except uptime, which stands still while `asleep`.
+// While `paused` neither moves: a test acts at one simulated instant however
+// long the acting takes in real time.
 struct Anchor {
     double speed = 1.0;
     long long realAnchorNs = 0;
     long long wallAnchorNs = 0;
     long long uptimeAnchorNs = 0;
     bool asleep = false;
+    bool paused = false;
 
     WallTime wallAt(long long realNs) const;
     Seconds uptimeAt(long long realNs) const;

@@ -3,6 +3,7 @@
 #include "MacSimFixture.hpp"
 #include "Shared/SMC/SMCKeys.hpp"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -490,13 +491,21 @@ TEST(DaemonService, AfterBootItWaitsForMacOSOwnLimitLongerThanLater) {
         {600, 630, "charging via nothing: macOS 27 closed"}, // three asks, 1 s apart
         {600, 601.5, "charging via macOS, discharge macOS"},
     };
+    const auto asked = [](MacSim& mac) {
+        const Json calls = mac.calls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [](const Json& call) { return call["op"] == "powerui.supported"; });
+    };
     for (const auto& c : cases) {
-        // Slow enough that the service's own start-up costs no more than a simulated second.
         MacSim mac("native-limit", 20);
         ASSERT_TRUE(mac.running()) << mac.error();
         ASSERT_TRUE(mac.set("uptime", c.uptime));
         ASSERT_TRUE(mac.set("native-support-after-uptime", c.supportFrom));
+        // The first ask at the case's uptime, however late a loaded machine starts the service.
+        ASSERT_TRUE(mac.pause());
         Service service;
+        ASSERT_TRUE(mac.waitFor([&](const Json&) { return asked(mac); }, 20s)) << service.process.out();
+        ASSERT_TRUE(mac.resume());
         EXPECT_TRUE(service.printed(c.charging))
             << c.uptime << " " << c.supportFrom << ": " << service.process.out();
         service.process.signal(SIGTERM);

@@ -70,9 +70,10 @@ class ChargeService {
     }
 
     // Starts the service with the Mac's clock at real speed until it has
-    // published its first state (or ended), then at the speed the clock had:
-    // however late a loaded machine starts it, the battery cannot move far
-    // meanwhile.
+    // published its first state (or, where it says it cannot write its files,
+    // printed its first tick's summary; or ended), then at the speed the clock
+    // had: however late a loaded machine starts it, the battery cannot move
+    // far meanwhile.
     bool start(const std::vector<std::string>& args = {},
                const std::filesystem::path& program = TOVRIN_DAEMON_PATH) {
         const Json mac = mac_->status();
@@ -86,11 +87,18 @@ class ChargeService {
                     const Json published = status();
                     return (published.is_object() && published.contains("state") &&
                             published.value("startedAt", 0.0) >= before) ||
+                           cannotRecord(daemon_->out()) ||
                            daemon_->wait(std::chrono::milliseconds(0)).has_value();
                 },
                 std::chrono::seconds(20));
         if (speed > 1) mac_->set("speed", speed);
         return daemon_->started();
+    }
+    // The first tick's summary from a service that cannot write status.json.
+    static bool cannotRecord(const std::string& out) {
+        return out.find("  LED=") != std::string::npos &&
+               (out.find("cannot record in") != std::string::npos ||
+                out.find("nothing is written through it") != std::string::npos);
     }
     int pid() const { return daemon_ ? daemon_->pid() : -1; }
     std::string out() const { return daemon_ ? daemon_->out() : std::string(); }
@@ -102,10 +110,12 @@ class ChargeService {
         if (code) daemon_.reset();
         return code;
     }
-    // Ends the service with `signal` (SIGTERM: it hands charging back and exits 0).
+    // Ends the service with `signal` (SIGTERM: it hands charging back and exits 0);
+    // one that the Mac's sleep stopped goes on to take it.
     std::optional<int> stop(int signal = SIGTERM) {
         if (!daemon_) return std::nullopt;
         daemon_->signal(signal);
+        daemon_->signal(SIGCONT);
         auto code = daemon_->wait(std::chrono::seconds(10));
         daemon_.reset();
         return code;

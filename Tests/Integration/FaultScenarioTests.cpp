@@ -70,6 +70,8 @@ TEST(FaultScenario, AnAllowThatFailedIsWrittenWhenTheControllerComesBack) {
     ASSERT_TRUE(service.runFor(120));
     EXPECT_EQ(service.status()["state"], "hold") << "the state the controller still holds";
     EXPECT_EQ(service.count(service.log(), "→ state: allow"), 0);
+    // The light could not be read either, which is no sign that macOS took it back.
+    EXPECT_EQ(service.count(service.log(), "LED reprise"), 0) << service.log();
 
     ASSERT_TRUE(mac.fault("no-controller", false));
     EXPECT_TRUE(service.waitWithin(backWithin, [](const Json& s, const Json& m) {

@@ -314,9 +314,11 @@ TEST(MessageService, OnlyTheLatestReleaseIsTakenBack) {
     const std::string takenBack = "still running 30 s after the release \u2014 the removal didn't happen, "
                                   "Tovrin takes the charge again";
 
-    EXPECT_EQ(run(application, {"release"}), "ok");
+    // Each release at one instant of the Mac's clock, however long the client takes to start.
+    const auto release = [&] { return mac.whilePaused([&] { return run(application, {"release"}); }); };
+    EXPECT_EQ(release(), "ok");
     ASSERT_TRUE(service.runFor(10));
-    EXPECT_EQ(run(application, {"release"}), "ok");
+    EXPECT_EQ(release(), "ok");
     ASSERT_TRUE(service.waitForLog(takenBack)) << service.log();
     ASSERT_TRUE(service.runFor(40)); // long past where the first release's take-back would fall
     const auto log = service.log();

@@ -353,26 +353,25 @@ TEST(PolicyScenario, StatusCarriesEveryKeyAndATemperatureWaitsForTheNextRepublis
 }
 
 TEST(PolicyScenario, APowerSourceChangeIsActedOnAtOnceNotAtTheNextHeartbeat) {
-    MacSim mac("single-key", 1, {"--percent", "80"});
+    MacSim mac("single-key", 60, {"--percent", "80"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}});
     ASSERT_TRUE(service.start());
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["state"] == "hold"; }))
         << service.diagnosis();
-    // status.json is written by ticks only, so its time is on the heartbeat's
-    // beat; the changes come 2 s after a beat, 10 s before the next one.
-    const double beat = service.status()["ts"].get<double>();
+    // With the clock paused no heartbeat comes: only the change itself can
+    // bring the status that shows it, and at the instant of the change.
     for (const bool plugged : {false, true}) {
-        const double now = mac.status()["time"].get<double>();
-        const double after = beat + 12 * std::ceil((now - beat - 2) / 12 + 1e-9) + 2;
-        ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= after; },
-                                std::chrono::seconds(20)));
-        ASSERT_TRUE(plugged ? mac.plug() : mac.unplug());
-        const double changed = mac.status()["time"].get<double>();
-        ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) { return s["plugged"] == plugged; }))
-            << service.diagnosis();
-        EXPECT_LT(service.status()["ts"].get<double>() - changed, 9) << "left to the next heartbeat";
+        ASSERT_TRUE(service.runFor(30));
+        mac.whilePaused([&] {
+            ASSERT_TRUE(plugged ? mac.plug() : mac.unplug());
+            const double changed = mac.status()["time"].get<double>();
+            ASSERT_TRUE(service.waitFor([&](const Json& s, const Json&) { return s["plugged"] == plugged; }))
+                << "left to the next heartbeat\n"
+                << service.diagnosis();
+            EXPECT_EQ(service.status()["ts"].get<double>(), changed);
+        });
     }
 }
 
@@ -426,9 +425,12 @@ TEST(PolicyScenario, ATopUpCarriedAcrossARestartCountsItsHoursFromItsStart) {
     // runs a service late.
     ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= since + 3000; },
                             std::chrono::seconds(20)));
+    // Stopped at that instant of the Mac's clock, however long the hand-back takes.
+    ASSERT_TRUE(mac.pause());
     ASSERT_EQ(service.stop(), 0);
     ASSERT_TRUE(mac.set("speed", 120));
     const double restarted = mac.status()["time"].get<double>();
+    ASSERT_TRUE(mac.resume());
     ASSERT_TRUE(service.start());
     ASSERT_TRUE(service.waitForLog("Top Up dropped after 1h", 1, std::chrono::seconds(30)))
         << service.diagnosis();

@@ -70,18 +70,20 @@ TEST(PresenceScenario, ABundleGoneForTenMinutesHandsEverythingBackUntilItReturns
 }
 
 // Back within the grace period: no hand-back and no line for the return. The
-// grace is 10 s of real time here, far more than the test needs between the
-// miss and the return.
+// bundle goes and comes back at one instant of the Mac's clock, however long
+// the test takes between the miss and the return.
 void takenAwayAndBack(const std::function<void(const fs::path&)>& takeAway,
                       const std::function<void(const fs::path&)>& bringBack) {
-    MacSim mac("single-key", 60, {"--percent", "80"});
+    MacSim mac("single-key", 600, {"--percent", "80"});
     const fs::path bundle = makeBundle();
     ChargeService service(mac);
     ASSERT_NO_FATAL_FAILURE(startHolding(mac, service, bundle));
 
+    ASSERT_TRUE(mac.pause());
     takeAway(bundle);
     ASSERT_TRUE(service.waitForLog("app missing at ")) << service.diagnosis();
     bringBack(bundle);
+    ASSERT_TRUE(mac.resume());
 
     // Past the check that follows the grace period.
     ASSERT_TRUE(service.runFor(660));

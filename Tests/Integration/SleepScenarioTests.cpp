@@ -14,6 +14,9 @@ constexpr double hour = 3600;
 // Awake, the battery charges about 0.15 % per real second: time enough to
 // put the Mac to sleep at a chosen percentage.
 constexpr double slow = 10;
+// A night asleep with the gate closed, in a real second: the service is
+// stopped, and what the battery does is the simulated Mac's own.
+constexpr double overnight = 36000;
 
 using tovrin::test::key;
 
@@ -93,7 +96,7 @@ TEST_F(SleepScenario, ANightPluggedInInsideTheBandNeverPassesTheLimit) {
     ASSERT_NO_FATAL_FAILURE(startCharging(mac, service, 77, {{"limit", 80}, {"hysteresis", 5}}));
 
     ASSERT_TRUE(mac.sleep().value("ok", false));
-    ASSERT_TRUE(mac.set("speed", 3600)); // the night in seconds
+    ASSERT_TRUE(mac.set("speed", overnight));
     const Night night = sleepUntil(mac, mac.status().value("time", 0.0) + 9 * hour);
     ASSERT_TRUE(mac.set("speed", slow));
     EXPECT_TRUE(night.stayedAsleep);
@@ -162,6 +165,11 @@ TEST_F(SleepScenario, PluggedInWhileAsleepTheLimitHoldsThroughTheNight) {
         std::chrono::seconds(60)))
         << service.diagnosis();
     const double wakeAt = mac.status()["scheduledWakes"][0]["date"];
+    // Asleep, the service stopped: the charge until five minutes before the wake goes by briskly.
+    ASSERT_TRUE(mac.set("speed", 1200));
+    ASSERT_TRUE(mac.waitFor([&](const Json& s) { return track(s).value("time", 0.0) >= wakeAt - 300; },
+                            std::chrono::seconds(60)));
+    ASSERT_TRUE(mac.set("speed", 120));
     ASSERT_TRUE(mac.waitFor([&](const Json& s) { return track(s).value("time", 0.0) >= wakeAt - 60; },
                             std::chrono::seconds(60)));
     ASSERT_TRUE(mac.set("speed", 20));
@@ -177,7 +185,7 @@ TEST_F(SleepScenario, PluggedInWhileAsleepTheLimitHoldsThroughTheNight) {
         std::chrono::seconds(60)))
         << service.diagnosis();
     EXPECT_EQ(service.count(service.log(), "pour reprendre la charge en main"), 1) << service.log();
-    ASSERT_TRUE(mac.set("speed", 3600));
+    ASSERT_TRUE(mac.set("speed", overnight));
     const Night night = sleepUntil(mac, mac.status().value("time", 0.0) + 8 * hour);
     EXPECT_TRUE(night.stayedAsleep);
     // The wake comes at the estimate from the current read when the dark wake

@@ -46,7 +46,8 @@ constexpr double secondsPerPoint = 72;
 // and let a quarter second run seven points past the limit).
 constexpr double reactionSeconds = 1;
 // Speeds of the Mac's clock: the Mac starts, and wakes for maintenance,
-// carefully; every action is taken at a point a second, which holds until the
+// carefully; every action is taken at a point a second (or with the clock
+// paused, where status.json shows the answer at once), which holds until the
 // service has answered it, since the answer itself may let the battery charge
 // for a moment (re-arming a band begins with the band off); with nothing at
 // stake (the battery discharging, held, asleep with the gate closed, or under
@@ -370,16 +371,17 @@ class Week : public testing::TestWithParam<WeekMechanism> {
     }
 
     void apply(const Settings& s) {
-        carefully();
-        const Settings before = std::exchange(settings_, s);
-        ChargeService::writeConfig(s.json());
-        monitor_.settings(s, mac_->status());
-        if (s.limit != before.limit)
-            acted("limit", std::clamp(s.limit, 20, 100));
-        else if (s.topUp && !before.topUp) // asked for plugged in only
-            acted("topUp", true);
-        else
-            acted();
+        untilAnswered([&] {
+            const Settings before = std::exchange(settings_, s);
+            ChargeService::writeConfig(s.json());
+            monitor_.settings(s, mac_->status());
+            if (s.limit != before.limit)
+                acted("limit", std::clamp(s.limit, 20, 100));
+            else if (s.topUp && !before.topUp) // asked for plugged in only
+                acted("topUp", true);
+            else
+                acted();
+        });
     }
 
     // Started at the Mac's real speed, so that the battery barely moves
@@ -434,6 +436,24 @@ class Week : public testing::TestWithParam<WeekMechanism> {
 
     // Every action is taken at the answering speed, which holds until the service has answered it.
     void carefully() { mac_->set("speed", answering); }
+    // An action whose answer status.json shows at once (the limit, the
+    // adapter, a top-up) is taken with the clock paused until the service
+    // has answered it: however long a loaded machine takes, the battery does
+    // not move meanwhile, and the week spends no time at the answering speed.
+    // A service that does not answer while the clock stands (it waits out a
+    // sleep that was asked for) is answered for at that speed, as any action.
+    template <typename Action> void untilAnswered(Action&& action) {
+        carefully();
+        mac_->whilePaused([&] {
+            action();
+            if (!shows_) return;
+            service_->waitFor(
+                [&](const Json& s, const Json&) {
+                    return s.value("ts", 0.0) >= actedAt_ && s.value(shows_->first, Json()) == shows_->second;
+                },
+                5s);
+        });
+    }
     // `shows` names the key of status.json that takes `value` with the
     // action (the limit, the adapter, the temperature): a status showing the
     // change comes from a tick that saw it.
@@ -456,15 +476,17 @@ class Week : public testing::TestWithParam<WeekMechanism> {
         return ts > *firstStatusSince_;
     }
     void plug() {
-        carefully();
-        mac_->plug();
-        acted("plugged", true);
+        untilAnswered([&] {
+            mac_->plug();
+            acted("plugged", true);
+        });
     }
     // A top-up ends with the adapter; the service clears the request itself.
     void unplug() {
-        carefully();
-        mac_->unplug();
-        acted("plugged", false);
+        untilAnswered([&] {
+            mac_->unplug();
+            acted("plugged", false);
+        });
         if (settings_.topUp) {
             settings_.topUp = false;
             monitor_.settings(settings_, mac_->status());

@@ -1,4 +1,5 @@
 #include "MacSimFixture.hpp"
+#include "Platform/Clock.hpp"
 
 #include <csignal>
 #include <filesystem>
@@ -72,6 +73,7 @@ TEST(MacSimCommand, AnyUserMayReadTheMacButOnlyRootActsOnIt) {
         {{"set", "percent", "50"}, 1, "", "only root may act on the simulated Mac (\"set\")"},
         {{"fault", "adapter-flap"}, 1, "", "only root may act on the simulated Mac (\"fault\")"},
         {{"sleep"}, 1, "", "only root may act on the simulated Mac (\"sleep\")"},
+        {{"pause"}, 1, "", "only root may act on the simulated Mac (\"pause\")"},
         {{"approve"}, 1, "", "only root may act on the simulated Mac (\"launch.approve\")"},
     };
     for (const auto& row : rows) {
@@ -87,6 +89,37 @@ TEST(MacSimCommand, AnyUserMayReadTheMacButOnlyRootActsOnIt) {
     EXPECT_EQ(mac.writes().size(), 0u);
     EXPECT_TRUE(mac.status()["faults"].empty());
     EXPECT_FALSE(mac.status()["sleeping"].get<bool>());
+    EXPECT_FALSE(mac.status()["paused"].get<bool>());
+}
+
+TEST(MacSimCommand, APausedClockStandsStillUntilItIsResumed) {
+    constexpr double speed = 600;
+    MacSim mac("single-key", speed, {"--percent", "60", "--unplugged"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    auto macsim = [](const char* command) { return runProgram(binary("TOVRIN_MACSIM"), {command}); };
+
+    ASSERT_EQ(macsim("pause").exitCode, 0);
+    const Json paused = mac.status();
+    EXPECT_TRUE(paused["paused"].get<bool>());
+    EXPECT_NE(macsim("status").out.find("paused"), std::string::npos);
+    // A second of real time: ten minutes at this speed, and none of it passes.
+    std::this_thread::sleep_for(1s);
+    const Json still = mac.status();
+    EXPECT_EQ(still["time"], paused["time"]);
+    EXPECT_EQ(still["uptime"], paused["uptime"]);
+    EXPECT_EQ(still["battery"]["percent"], paused["battery"]["percent"]);
+    EXPECT_EQ(platform::clock::secondsSince1970(platform::clock::now()), paused["time"].get<double>())
+        << "every client's clock stands with it";
+
+    // It goes on from where it stood: no more than the real time since the resume, at its speed.
+    const auto resumedAt = std::chrono::steady_clock::now();
+    ASSERT_EQ(macsim("resume").exitCode, 0);
+    const Json resumed = mac.status();
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - resumedAt).count();
+    EXPECT_FALSE(resumed["paused"].get<bool>());
+    EXPECT_GE(resumed["time"].get<double>(), paused["time"].get<double>());
+    EXPECT_LE(resumed["time"].get<double>(), paused["time"].get<double>() + since * speed + 0.001);
+    EXPECT_TRUE(mac.waitFor([&](const Json& s) { return s["time"] > resumed["time"]; }));
 }
 
 TEST(MacSimCommand, FollowingTheStatusDoesNotHoldUpASleep) {

@@ -1,9 +1,11 @@
 #include "Platform/Clock.hpp"
 #include "Platform/SysRoot.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace clk = platform::clock;
 using namespace std::chrono_literals;
@@ -12,22 +14,27 @@ namespace {
 
 constexpr long long second = 1'000'000'000LL;
 
-TEST(Clock, AnchorRunsAtItsSpeedAndUptimeStopsInSleep) {
+TEST(Clock, AnchorRunsAtItsSpeedUptimeStopsInSleepAndBothStopWhilePaused) {
     clk::Anchor a{60.0, 100 * second, 1'000'000 * second, 50 * second, false};
     EXPECT_EQ(a.wallAt(101 * second).time_since_epoch(), std::chrono::seconds(1'000'060));
     EXPECT_DOUBLE_EQ(a.uptimeAt(102 * second).count(), 50.0 + 120.0);
     a.asleep = true;
     EXPECT_DOUBLE_EQ(a.uptimeAt(102 * second).count(), 50.0);
     EXPECT_EQ(a.wallAt(102 * second).time_since_epoch(), std::chrono::seconds(1'000'120));
+    a.asleep = false;
+    a.paused = true;
+    EXPECT_DOUBLE_EQ(a.uptimeAt(200 * second).count(), 50.0);
+    EXPECT_EQ(a.wallAt(200 * second).time_since_epoch(), std::chrono::seconds(1'000'000));
 }
 
 TEST(Clock, AnchorTextRoundTripsAndRejectsNonsense) {
-    clk::Anchor a{3600.0, 1, 2, 3, true};
+    clk::Anchor a{3600.0, 1, 2, 3, true, true};
     auto back = clk::decode(clk::encode(a));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->speed, 3600.0);
     EXPECT_EQ(back->realAnchorNs, 1);
     EXPECT_TRUE(back->asleep);
+    EXPECT_TRUE(back->paused);
     for (const char* bad :
          {"", "[]", "{}", R"({"speed":0,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
           R"({"speed":-5,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
@@ -90,6 +97,24 @@ TEST(Clock, EveryChangeOfTheAnchorShowsAtTheNextReading) {
     EXPECT_EQ(clk::speed(), 40.0);
     std::filesystem::remove(clk::anchorFile());
     EXPECT_EQ(clk::speed(), 1.0);
+}
+
+TEST(Clock, AWaitOnTheMacsClockLastsAsLongAsItIsPaused) {
+    std::filesystem::create_directories(platform::systemPath("/var/run"));
+    const long long real = clk::realMonotonicNs();
+    ASSERT_TRUE(clk::publish({100.0, real, 42 * second, 7 * second, false, true}));
+    std::atomic<bool> done{false};
+    std::thread waiter([&] {
+        clk::sleepFor(1s); // ten real milliseconds at this speed, once the clock goes
+        done = true;
+    });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(done) << "a paused clock let a second pass";
+    ASSERT_TRUE(clk::publish({100.0, clk::realMonotonicNs(), 42 * second, 7 * second, false, false}));
+    waiter.join();
+    EXPECT_TRUE(done);
+    EXPECT_GE(clk::now().time_since_epoch(), std::chrono::seconds(43));
+    std::filesystem::remove(clk::anchorFile());
 }
 
 TEST(Clock, RealDurationNeverGoesNegativeOrOverflows) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sstream>
 #include <sys/syscall.h>
@@ -163,6 +164,18 @@ std::optional<std::string> MacSim::key(const std::string& name) {
     auto reply = request({{"op", "key"}, {"name", name}});
     if (!reply.value("ok", false)) return std::nullopt;
     return reply.value("hex", std::string());
+}
+
+bool MacSim::pause() {
+    const Json reply = request({{"op", "pause"}});
+    if (!reply.value("ok", false)) ADD_FAILURE() << "the clock did not pause: " << reply.dump();
+    return reply.value("ok", false);
+}
+
+bool MacSim::resume() {
+    const Json reply = request({{"op", "resume"}});
+    if (!reply.value("ok", false)) ADD_FAILURE() << "the clock did not resume: " << reply.dump();
+    return reply.value("ok", false);
 }
 
 Json MacSim::status() {

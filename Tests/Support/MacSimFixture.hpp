@@ -75,6 +75,22 @@ class MacSim {
     Json sleep();  // the reply: {"ok", "acks": [...]} once asleep
     bool wake(bool dark = false) { return ok({{"op", "wake"}, {"dark", dark}}); }
 
+    // The clock stands still (time, uptime, the battery, the service's timers)
+    // until `resume`: what a test does meanwhile happens at one simulated
+    // instant, however long a loaded machine takes to do it.
+    // Each fails the running test when the simulated Mac does not do it.
+    bool pause();
+    bool resume();
+    // `act()` with the clock paused; its result.
+    template <typename Act> decltype(auto) whilePaused(Act&& act) {
+        struct Resume {
+            MacSim& mac;
+            ~Resume() { mac.resume(); }
+        } resume{*this};
+        pause();
+        return act();
+    }
+
     // Re-reads the status at every power event (and at least every 100 ms)
     // until `holds` is true or `bound` (real time) runs out.
     bool waitFor(const std::function<bool(const Json& status)>& holds, std::chrono::milliseconds bound = 10s);

@@ -6,7 +6,6 @@
 #include "Shared/SMC/SMC.hpp"
 
 #include <algorithm>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -15,10 +14,6 @@ using namespace std::chrono_literals;
 
 constexpr platform::clock::Seconds sampleEvery = 3s;
 constexpr int samples = 5;
-
-void waitOnTheMacsClock(platform::clock::Seconds duration) {
-    std::this_thread::sleep_for(platform::clock::realDuration(duration));
-}
 
 long long currentMA() {
     auto props = SmartBattery::properties();
@@ -42,11 +37,11 @@ void testBand(const ChargeGate& gate) {
              "% via ChargeGate.setCharging for 15 s\u2026\n");
     gate.setCharging(true);
     for (int i = 0; i < samples; ++i) {
-        waitOnTheMacsClock(sampleEvery);
+        platform::clock::sleepFor(sampleEvery);
         writeOut("  " + sample(gate) + "\n");
     }
     gate.setCharging(false);
-    waitOnTheMacsClock(sampleEvery);
+    platform::clock::sleepFor(sampleEvery);
     writeOut("disarmed. " + sample(gate) + "\n");
 }
 

@@ -7,7 +7,6 @@
 #include "Shared/Battery/SystemLock.hpp"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -156,8 +155,7 @@ std::variant<ChargeGate, GateFailure> ChargeGate::detect(bool patient) {
         .nativeAvailable = [] { return SystemLock::nativeAvailable(); },
         .nativeSupported = [] { return static_cast<int>(TVMCLSupported()); },
         .uptime = [] { return platform::clock::uptime(); },
-        .wait =
-            [](platform::clock::Seconds s) { std::this_thread::sleep_for(platform::clock::realDuration(s)); },
+        .wait = [](platform::clock::Seconds s) { platform::clock::sleepFor(s); },
     };
     return detectGate(mac, patient);
 }

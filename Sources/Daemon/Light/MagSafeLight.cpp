@@ -32,7 +32,9 @@ void setLED(uint8_t value) {
         gLedDriftLogged = false;
         return;
     }
-    if (gLastLed == value && !gLedDriftLogged) {
+    // A read that failed (the controller not answering) tells nothing of who set the light.
+    const bool takenBack = shown && !shown->empty();
+    if (takenBack && gLastLed == value && !gLedDriftLogged) {
         log("\u26A0\uFE0F LED reprise par le système \u2014 Tovrin la remet à " + std::to_string(value));
         gLedDriftLogged = true;
     }

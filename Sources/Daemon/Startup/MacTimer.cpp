@@ -58,17 +58,33 @@ void MacTimer::arm(platform::clock::Seconds after, uv_timer_cb action) {
     // which a slow step before this (a hand-back, a loaded machine) makes old.
     uv_update_time(timer_.get()->loop);
     speed_ = platform::clock::speed();
-    uv_timer_start(timer_.get(), action, realMs(after, speed_), 0);
+    paused_ = platform::clock::paused();
+    start(after);
 }
 
-void MacTimer::speedChanged(double to) {
+void MacTimer::start(platform::clock::Seconds after) {
+    if (paused_) {
+        uv_timer_stop(timer_.get());
+        parked_ = after;
+        return;
+    }
+    parked_.reset();
+    uv_timer_start(timer_.get(), action_, realMs(after, speed_), 0);
+}
+
+void MacTimer::clockChanged(double speed, bool paused) {
     for (MacTimer* t : timers()) {
         uv_timer_t* handle = t->timer_.get();
-        if (!t->initialised_ || !handle || !uv_is_active(reinterpret_cast<uv_handle_t*>(handle))) continue;
-        if (t->speed_ == to) continue;
-        const double left = static_cast<double>(uv_timer_get_due_in(handle)) * t->speed_ / to;
-        uv_timer_start(handle, t->action_, static_cast<uint64_t>(std::max(1.0, std::ceil(left))), 0);
-        t->speed_ = to;
+        if (!t->initialised_ || !handle) continue;
+        const bool pending = t->parked_ || uv_is_active(reinterpret_cast<uv_handle_t*>(handle));
+        if (!pending || (t->speed_ == speed && t->paused_ == paused)) continue;
+        const platform::clock::Seconds left =
+            t->parked_ ? *t->parked_
+                       : platform::clock::Seconds(static_cast<double>(uv_timer_get_due_in(handle)) / 1000 *
+                                                  t->speed_);
+        t->speed_ = speed;
+        t->paused_ = paused;
+        t->start(left);
     }
 }
 
@@ -85,7 +101,7 @@ void MacTimer::followTheMacsClock(uv_loop_t* loop) {
         [](uv_fs_event_t*, const char* filename, int, int status) {
             const auto& w = clockWatch();
             if (status < 0 || !filename || w.name != filename) return;
-            speedChanged(platform::clock::speed());
+            clockChanged(platform::clock::speed(), platform::clock::paused());
         },
         platform::directoryOf(anchor).c_str(), 0);
 }

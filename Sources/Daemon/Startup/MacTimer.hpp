@@ -3,13 +3,16 @@
 #include "Daemon/Startup/UvHandle.hpp"
 #include "Platform/Clock.hpp"
 
+#include <optional>
 #include <uv.h>
 
 // A timer of the service's loop counted in the Mac's time. While the simulated
 // Mac changes the speed of its clock, every pending one is re-armed so that
 // what is left of it runs at the new speed: a heartbeat armed at real speed
 // still comes twelve of the Mac's seconds later once the clock runs fast.
-// Each run keeps the speed it was counted at: one armed after a change but
+// While the clock is paused a pending run waits, and what is left of it goes
+// on once the clock does.
+// Each run keeps the clock it was counted at: one armed after a change but
 // before the watch reports it is already right and is left alone.
 // It stays where it was made (the loop and the list of timers point at it).
 class MacTimer {
@@ -26,14 +29,19 @@ class MacTimer {
     void arm(platform::clock::Seconds after, uv_timer_cb action);
     uv_timer_t* get() const { return timer_.get(); }
 
-    // Watches the simulated Mac's clock for changes of speed; nothing without one.
+    // Watches the simulated Mac's clock for changes of speed and pauses; nothing without one.
     static void followTheMacsClock(uv_loop_t* loop);
 
   private:
-    static void speedChanged(double to);
+    static void clockChanged(double speed, bool paused);
+    void start(platform::clock::Seconds after);
 
     UvHandle<uv_timer_t> timer_;
     uv_timer_cb action_ = nullptr;
-    double speed_ = 1.0; // of the clock when the pending run was counted
+    // The clock when the pending run was counted.
+    double speed_ = 1.0;
+    bool paused_ = false;
+    // What is left of a run that waits for a paused clock.
+    std::optional<platform::clock::Seconds> parked_;
     bool initialised_ = false;
 };

@@ -73,9 +73,10 @@ a11y press "Top-up" >/dev/null || fail "the panel has no Top-up switch"
 shows "Top-up → 100%"
 charging() { [[ $(battery) == *'"charging":true'* ]]; }
 session_until 20 "the battery charges past 70 after Top-up" charging
-"$macsim" set speed 240 >/dev/null
+"$macsim" set speed 2400 >/dev/null
 full() { [[ $(battery) == *'"percent":100,'* ]]; }
 session_until 60 "the top-up charges the battery to 100" full
+"$macsim" set speed 60 >/dev/null
 shows "Top-up · 100%"
 
 # Unplugged, the battery runs down below 70 (simulated hours pass quickly);
