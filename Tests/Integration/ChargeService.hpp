@@ -94,6 +94,13 @@ class ChargeService {
         if (speed > 1) mac_->set("speed", speed);
         return daemon_->started();
     }
+    // A process in a job-control stop ("T" in /proc/PID/stat), as the Mac's sleep leaves one.
+    static bool stoppedBySignal(int pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        const auto end = stat.rfind(") ");
+        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+    }
     // The first tick's summary from a service that cannot write status.json.
     static bool cannotRecord(const std::string& out) {
         return out.find("  LED=") != std::string::npos &&
@@ -110,12 +117,15 @@ class ChargeService {
         if (code) daemon_.reset();
         return code;
     }
-    // Ends the service with `signal` (SIGTERM: it hands charging back and exits 0);
-    // one that the Mac's sleep stopped goes on to take it.
+    // Ends the service with `signal` (SIGTERM: it hands charging back and exits 0).
+    // One that the Mac's sleep stopped is let go on to take it; only such a one:
+    // a continue that reached a service already ending would drop the stop that
+    // the sanitizers' leak check waits for as it exits.
     std::optional<int> stop(int signal = SIGTERM) {
         if (!daemon_) return std::nullopt;
+        const bool stopped = stoppedBySignal(daemon_->pid());
         daemon_->signal(signal);
-        daemon_->signal(SIGCONT);
+        if (stopped) daemon_->signal(SIGCONT);
         auto code = daemon_->wait(std::chrono::seconds(10));
         daemon_.reset();
         return code;
