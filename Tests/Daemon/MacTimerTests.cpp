@@ -1,4 +1,5 @@
 #include "Daemon/Startup/MacTimer.hpp"
+#include "OwnProcess.hpp"
 #include "Platform/Clock.hpp"
 #include "Platform/SysRoot.hpp"
 
@@ -45,6 +46,7 @@ struct TenSeconds {
 };
 
 TEST(MacTimer, EachRunKeepsTheLengthOfItsMacSecondsAcrossAChangeOfSpeed) {
+    if (tovrin::test::ranInOwnProcess()) return;
     uv_loop_t* loop = macLoop();
     ASSERT_TRUE(publishSpeed(10));
     hearTheClock(loop);
@@ -65,6 +67,8 @@ TEST(MacTimer, EachRunKeepsTheLengthOfItsMacSecondsAcrossAChangeOfSpeed) {
 }
 
 TEST(MacTimer, ARunWaitsWhileTheClockIsPausedAndKeepsWhatWasLeftOfIt) {
+    // The loop's watch of the published clock is the process's own: each test starts from none.
+    if (tovrin::test::ranInOwnProcess()) return;
     uv_loop_t* loop = macLoop();
     ASSERT_TRUE(publishSpeed(10));
     hearTheClock(loop);
