@@ -27,7 +27,10 @@ KitHeldKeys::KitHeldKeys(QObject* parent) : QObject(parent) {
     if (server_) application->installNativeEventFilter(this);
     // The keys released while another application had the keyboard.
     connect(application, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (!window) held_.forget();
+        if (!window) {
+            held_.forget();
+            serverKeys_.forget();
+        }
     });
 }
 
@@ -37,13 +40,13 @@ bool KitHeldKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     const auto* key = static_cast<const xcb_key_press_event_t*>(message);
     switch (event->response_type & ~0x80) {
     case XCB_KEY_PRESS: {
-        if (!held_.serverRepeats(key->detail, key->time)) return false;
+        if (!serverKeys_.serverRepeats(key->detail, key->time)) return false;
         // A key not named yet was held before the application had the keyboard: nothing of it acts.
         const auto name = names_.find(key->detail);
         return name == names_.end() || !app::HeldKeys::repeatActs(name->second, modifiersOf(key->state));
     }
     case XCB_KEY_RELEASE:
-        held_.released(key->detail, key->time, false);
+        serverKeys_.released(key->detail, key->time, false);
         return false;
     default:
         return false;
@@ -63,11 +66,9 @@ bool KitHeldKeys::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
         const auto& press = static_cast<const QKeyEvent&>(*event);
-        if (server_) {
-            // What reaches the toolkit is what the native filter let through.
-            if (press.nativeScanCode() != 0) names_[press.nativeScanCode()] = press.key();
-            break;
-        }
+        if (press.nativeScanCode() != 0) names_[press.nativeScanCode()] = press.key();
+        // What reaches the toolkit from the server is what the native filter let through.
+        if (server_) break;
         const bool goesOn = pressGoesOn(press);
         override_ = Met{app::HeldKeys::identity(press.nativeScanCode(), press.key()), goesOn};
         if (goesOn) break;
@@ -77,10 +78,8 @@ bool KitHeldKeys::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
         const auto& press = static_cast<const QKeyEvent&>(*event);
-        if (server_) {
-            if (press.nativeScanCode() != 0) names_[press.nativeScanCode()] = press.key();
-            break;
-        }
+        if (press.nativeScanCode() != 0) names_[press.nativeScanCode()] = press.key();
+        if (server_) break;
         const auto key = app::HeldKeys::identity(press.nativeScanCode(), press.key());
         // The override just met was this press's own.
         const auto met = std::exchange(override_, std::nullopt);

@@ -31,7 +31,8 @@ class KitHeldKeys : public QObject, public QAbstractNativeEventFilter {
     bool pressGoesOn(const QKeyEvent& press);
 
     bool server_ = false; // the X server's events come by the native filter
-    app::HeldKeys held_;
+    app::HeldKeys serverKeys_;
+    app::HeldKeys held_; // the toolkit's, without the server
     // The toolkit's name (a Qt::Key) of each X key code, learnt from its first press.
     std::unordered_map<std::uint32_t, int> names_;
     // A press the toolkit reports is met twice: first as the override that
