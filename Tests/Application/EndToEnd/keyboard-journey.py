@@ -375,15 +375,20 @@ def journey(program, process):
     key("space")
     until_config("enabled", True)
 
-    # Held on a list, a key opens its menu once, and its repeats pick nothing there.
+    # Held on a list, a key opens its menu once, and its repeats pick nothing
+    # there: the menu is still open for Down to move along it, and the keys
+    # never went back to the list; Escape then closes it.
     for title in ("Blink speed", "Keep for"):
         capsule = focus.to(title)
         for name in ("space", "Return"):
-            told = held(name, frame, ["Escape"],
-                        lambda e: e.type.endswith("focused") and e.detail1 == 1 and e.source == capsule)
-            opened = focused_on(told, lambda node: a11y.role_of(node) == "radio button")
+            told = held(name, frame, ["Down"], lambda e: e.type.endswith("focused") and e.detail1 == 1
+                        and a11y.role_of(e.source) == "radio button" and "checked" not in a11y.states_of(e.source))
+            opened = focused_on(told, lambda node: a11y.role_of(node) == "radio button") - 1
             assert opened == 1, f"{name} held on {title} opened its menu {opened} times"
-            assert focused_on(told, named(title)) == 1, f"{name} held on {title} came back to it before Escape"
+            assert focused_on(told, named(title)) == 0, f"{name} held on {title} picked and came back to it"
+            focus.now = None  # in the menu
+            back = focus.after("Escape", what="Escape to close the menu")
+            assert back == capsule, f"Escape on the menu gave the keys to {a11y.describe(back)}"
 
     focus.to("Keep for")
     focus.close()
