@@ -5,7 +5,9 @@ accessible action (which answers that it did nothing) nor the mouse nor its
 key nor, for a slider, a value set; its enabled twin says it is enabled and
 takes each of them. Each control lists each of its actions once. A control
 disabled while a reader looks on is announced so. A menu's items are pressed
-over the bus too.
+over the bus too. A key held through the X server beside busy loops presses a
+control once: Space flips the switch once, Return not at all, and either
+opens the choice's menu once and picks nothing in it.
 Run by desktop-session.sh: kit-presses.py KIT_HOST"""
 
 import os
@@ -13,6 +15,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import held_key  # noqa: E402
 import tovrin_atspi as a11y  # noqa: E402
 from gi.repository import Atspi, GLib  # noqa: E402  (tovrin_atspi chose the version)
 
@@ -86,6 +89,22 @@ def by_mouse(node, row):
     subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"], check=True)
 
 
+def held(window, node, key, then, done):
+    """What the Pressed line holds once `key`, held on `node` for some 1.2 s
+    of the server's repeats, and then the keys `then` have been handled:
+    done(heard) tells `then`'s press, after which the hold's are all in."""
+    a11y.until(f"{node.name} to have the keys", lambda: "focused" in a11y.states_of(node))
+    window_id = int(subprocess.run(["xdotool", "search", "--name", "^Kit presses$"], check=True,
+                                   capture_output=True, text=True).stdout.split()[0])
+    held_key.hold(key, 12, window_id)
+    subprocess.run(["xdotool", "key", *then], check=True)
+    try:
+        return a11y.until(f"{then} after {key} held on {node.name}", lambda: done(heard(window)) and heard(window), 30)
+    except TimeoutError as error:
+        failures.append(str(error))
+        return heard(window)
+
+
 def by_key(keys):
     def press(node, row):
         key = keys[ROWS.index(row)]
@@ -156,6 +175,31 @@ try:
         a11y.until("the menu to close", lambda: not a11y.find(window, name="Option (enabled)", where=a11y.showing))
     except TimeoutError as error:
         failures.append(str(error))
+    # A key held on the switch flips it once (Space) or not at all (Return:
+    # it presses the window's default button, once); on the choice, it opens
+    # the menu once and picks nothing there. Then Escape closes what is open,
+    # and Ctrl+E presses the icon button: once that is on the line, so is all
+    # the hold pressed. Each count is what the hold added to the line.
+    switch = a11y.find(window, role="check box", name="Switch (enabled)")
+    choice = a11y.find(window, role="push button", name="Choice (enabled)")
+    for node, key, then, want in ((switch, "space", ["Escape", "ctrl+e"], {"Switch (enabled)": 1, "Button (enabled)": 0}),
+                                  (switch, "Return", ["Escape", "ctrl+e"], {"Switch (enabled)": 0, "Button (enabled)": 1}),
+                                  (choice, "space", ["Escape", "ctrl+e"], {"Choice (enabled)": 1, "Option (enabled)": 0}),
+                                  (choice, "Return", ["Escape", "ctrl+e"], {"Choice (enabled)": 1, "Option (enabled)": 0})):
+        # The keys to the control by Tab: a click would press it.
+        with a11y.Events("object:state-changed:focused", barrier=window) as moves:
+            for _ in range(40):
+                if "focused" in a11y.states_of(node):
+                    break
+                subprocess.run(["xdotool", "key", "Tab"], check=True)
+                moves.heard("Tab to move the keys", lambda e: e.detail1 == 1)
+        before = heard(window)
+        after = held(window, node, key, then,
+                     lambda now: now.count("Icon button (enabled)") > before.count("Icon button (enabled)"))
+        for pressed, times in want.items():
+            added = after.count(pressed) - before.count(pressed)
+            expect(added == times, f"{key} held on {node.name}: {pressed} pressed {added} times, not {times}")
+
 finally:
     if failures and app is not None:
         print("\n".join(a11y.dump(app)))

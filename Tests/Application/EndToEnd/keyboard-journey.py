@@ -4,32 +4,43 @@ pointer meets it.
   settings     The main window and the others:
       Settings   Tab walks every control in reading order (the tab row one stop)
                  and Shift+Tab walks back; Space turns "Limit charging" off and
-                 on, config.json following; "Keep for" opens on Space, Escape
-                 closes it unchanged, Down and Return pick the next choice.
-      This Mac   Right on the tabs opens it; Space on a tile tells it is
-                 selected; Troubleshooting is expandable and tells it expanded;
-                 the erase confirmation is a dialog named by its title, opens on
-                 Cancel, and Escape or Cancel give the keys back to the button
-                 that opened it, nothing erased; Ctrl+, goes back to Settings.
-      Today      Left on the tabs; a row's page opens on its way back, "Back to
-                 Today", in a pane named by the page's title; going back gives the
-                 keys to the row again; Calibration scrolls by PageDown, Down, End
-                 and Home with the keys on the way back, its scroll bar telling
-                 where.
-      windows    Ctrl+W closes the main window and Tovrin stays; in the onboarding
+                 on, config.json following; held beside busy loops, Space or
+                 Return opens the menu of "Blink speed" and of "Keep for" once
+                 and picks nothing there; "Keep for" opens on Space,
+                 Escape closes it unchanged, Down and Return pick the next choice.
+      This Mac   Right on the tabs opens it; the tiles are one Tab stop, a tab
+                 list, where Right selects the next tile, which tells its
+                 piece's explanation; Troubleshooting is expandable and tells
+                 it expanded; a key held on "Remove and erase data" opens the
+                 confirmation once; the confirmation is a dialog named by its
+                 title, opens on Cancel, and Escape or Cancel give the keys back
+                 to the button that opened it, nothing erased; Ctrl+, goes back
+                 to Settings with the keys on its tab.
+      Today      Left on the tabs; Ctrl+, from the Today tab moves the keys to
+                 the Settings tab; a row's page opens on its way back, "Back to
+                 Today", in a pane named by the page's title; going back (by the
+                 way back, Escape, Alt+Left or Ctrl+[) gives the keys to the row
+                 again; Calibration scrolls by PageDown, Down, End and Home with
+                 the keys on the way back, its scroll bar telling where.
+      windows    The panel's Settings button, the main window open on This Mac,
+                 shows Settings with the keys on its tab;
+                 Ctrl+W closes the main window and Tovrin stays; in the onboarding
                  window Space on the step's default button gives the keys to the
                  next step's first control; there and in the panel's review window
                  Ctrl+, opens Settings and Ctrl+W closes the window; the main
                  window opened again, Ctrl+Q ends Tovrin with status 0.
   calibration  The last run's five figures read each with its caption;
-               "Calibrate again" asks first and Escape answers "Not now"; the
+               Return or Space held on "Calibrate again" asks once and starts
+               no run; "Calibrate again" asks first and Escape answers "Not now"; the
                run starts with the keys on Stop and says each step once as it
                enters it (not each reading), its charge a progress bar; Stop
                ends it with the keys back on "Calibrate again".
   update       "Check" finds 1.2.0 on a feed served here: the update window is
                a dialog named by its heading, over the Settings window, with
                the keys on its default button; Escape closes it and the keys
-               are back on "Check".
+               are back on "Check"; so for This Mac's "Check now". The
+               panel's "Update Tovrin" opens it too, and the panel goes; after
+               "Later" neither is left on screen.
   return       The onboarding (--onboarding) by keys, where Return presses the
                focused button (Back goes back, "Not now" closes) and runs the
                default button only from elsewhere.
@@ -47,6 +58,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Desktop"))
+import held_key  # noqa: E402
 import tovrin_atspi as a11y  # noqa: E402
 
 CONFIG = os.path.join(os.environ["TOVRIN_SYSROOT"], "Library", "Application Support", "Tovrin", "config.json")
@@ -74,6 +86,43 @@ def until_config(key, value):
 
 def key(*names):
     subprocess.run(["xdotool", "key", *names], check=True)
+
+
+# A held key's repeats, as the server sends them: some 1.2 s of holding.
+REPEATS = 12
+
+
+def held(name, barrier, then, done):
+    """Holds the key `name` on the focused control beside busy loops, then
+    presses the keys `then`; returns the focus events the application told
+    until done(event) held for one of `then`'s: the application handles the
+    keys in order, so by then it handled the hold. (A switch's flips are
+    counted in the kit's own desktop test: here the settings model's answers
+    move it too.)"""
+    with a11y.Events("object:state-changed:focused", barrier=barrier) as events:
+        told = []
+        server = held_key.hold(name, REPEATS)
+        key(*then)
+
+        def note(event):
+            told.append(event)
+            return done(event)
+
+        events.heard(f"{then} after {name} held", note, timeout=30)
+    # The server repeated as a person's keyboard does: a release and a press of one instant.
+    pairs = sum(1 for a, b in zip(server, server[1:]) if a[0] == held_key.KEY_RELEASE and b[0] == held_key.KEY_PRESS
+                and a[1] == b[1])
+    assert pairs >= REPEATS, f"the server's repeats of {name}: {server}"
+    return told
+
+
+def focused_on(told, landed):
+    """How many times the focus came to a control for which landed(node) holds."""
+    return sum(1 for e in told if e.type.endswith("focused") and e.detail1 == 1 and landed(e.source))
+
+
+def named(name):
+    return lambda node: node.name == name
 
 
 class Focus:
@@ -157,14 +206,20 @@ def this_mac(app, frame, focus):
     assert tab.name == "This Mac", f"Right on the Settings tab went to {a11y.describe(tab)}"
     a11y.until("the window to show This Mac", lambda: frame.name == "This Mac", 10)
     with a11y.Events("object:state-changed:selected", "object:state-changed:expanded", barrier=frame) as said:
+        # The tiles: a list of tabs that is one Tab stop, the selected one;
+        # Right selects the next, which tells what its piece's detail explains.
         first = focus.tab()
-        assert a11y.role_of(first) == "page tab", f"the first tile is {a11y.describe(first)}"
-        second = focus.tab()
-        assert "selected" not in a11y.states_of(second), f"{a11y.describe(second)} is selected already"
+        assert a11y.role_of(first) == "page tab" and "selected" in a11y.states_of(first), \
+            f"the tiles' Tab stop is {a11y.describe(first)}"
+        assert a11y.role_of(first.parent) == "page tab list", f"the tiles lie in {a11y.describe(first.parent)}"
         said.drain()
-        key("space")
+        second = focus.after("Right")
         said.heard(f"{second.name} to tell it is selected",
                    lambda e: e.type == "object:state-changed:selected" and e.source == second and e.detail1 == 1)
+        assert a11y.role_of(second) == "page tab" and second.description, \
+            f"Right on the first tile went to {a11y.describe(second)} ({second.description!r})"
+        past = focus.tab()
+        assert a11y.role_of(past) != "page tab", f"Tab from the tiles went to {a11y.describe(past)}"
 
         trouble = focus.to("Troubleshooting")
         states = a11y.states_of(trouble)
@@ -176,6 +231,13 @@ def this_mac(app, frame, focus):
         assert "expanded" in a11y.states_of(trouble), f"Troubleshooting open: {a11y.states_of(trouble)}"
 
     opener = focus.to("Remove and erase data")
+    # Held, a key opens the confirmation once and its repeats press nothing in
+    # it; Escape shows it was all handled.
+    for name in ("Return", "space"):
+        told = held(name, frame, ["Escape"],
+                    lambda e: e.type.endswith("focused") and e.detail1 == 1 and e.source == opener)
+        opened = focused_on(told, named("Cancel"))
+        assert opened == 1, f"{name} held on {opener.name} opened the confirmation {opened} times"
     for dismiss in (["Escape"], ["space"]):
         cancel = focus.after("space", what="the confirmation to take the keys")
         assert cancel.name == "Cancel", f"the confirmation opened on {a11y.describe(cancel)}"
@@ -185,7 +247,9 @@ def this_mac(app, frame, focus):
         assert back == opener, f"after {dismiss} the keys are on {a11y.describe(back)}"
     assert config("historyDays") == 1095, "the confirmation erased the settings"
 
-    key("ctrl+comma")
+    # Ctrl+, from a control of another page: Settings, with the keys on its tab.
+    tab = focus.after("ctrl+comma", what="Ctrl+, to give the keys to the Settings tab")
+    assert (a11y.role_of(tab), tab.name) == ("page tab", "Settings"), f"Ctrl+, gave the keys to {a11y.describe(tab)}"
     a11y.until("Ctrl+, to show Settings", lambda: frame.name == "Settings", 10)
 
 
@@ -194,18 +258,26 @@ def today(frame, focus):
     tab = focus.after("Left")
     assert tab.name == "Today", f"Left on the Settings tab went to {a11y.describe(tab)}"
     a11y.until("the window to show Today", lambda: frame.name == "Today", 10)
-    for row, title in (("Long memory", "Long memory"), ("Calibration", "Calibration")):
+    # Ctrl+, from another tab: the keys go with the selection to the Settings tab, and back.
+    tab = focus.after("ctrl+comma", what="Ctrl+, to give the keys to the Settings tab")
+    assert tab.name == "Settings" and "selected" in a11y.states_of(tab), f"Ctrl+, left the keys on {a11y.describe(tab)}"
+    tab = focus.after("Left")
+    a11y.until("the window to show Today", lambda: frame.name == "Today", 10)
+    # Each way back: the way back's own control, the desktop's Back, Escape, Ctrl+[.
+    for row, title, back_keys in (("Long memory", "Long memory", ["space"]), ("Calibration", "Calibration", ["Escape"]),
+                                  ("Long memory", "Long memory", ["alt+Left"]),
+                                  ("Calibration", "Calibration", ["ctrl+bracketleft"])):
         focus.to(row)
         back = focus.after("space", what=f"{title} to give the keys to its way back")
         assert back.name == "Back to Today", f"{title} opened on {a11y.describe(back)}"
         page = back.parent
         assert (a11y.role_of(page), page.name) == ("panel", title), f"the way back lies in {a11y.describe(page)}"
-        if title == "Calibration":
+        if title == "Calibration" and back_keys == ["Escape"]:
             calibration_scrolls(frame)
         # Today is built anew: its row, not the same node.
-        returned = focus.after("space", what="the keys to come back to the row")
+        returned = focus.after(*back_keys, what=f"{back_keys} to bring the keys back to the row")
         assert (a11y.role_of(returned), returned.name) == ("push button", row), \
-            f"back from {title} the keys are on {a11y.describe(returned)}"
+            f"back from {title} by {back_keys} the keys are on {a11y.describe(returned)}"
 
 
 def calibration_scrolls(frame):
@@ -240,8 +312,33 @@ def onboarding(app, program):
     return frame
 
 
+def panel_settings_button(app, program):
+    """The panel's Settings button, with the main window open on another
+    page: Settings, with the keys on its tab."""
+    subprocess.run([program, "--settings", "mac"], check=True, timeout=20)
+    main_window(app, "This Mac", "Troubleshooting")
+    subprocess.run([program, "--panel"], check=True, timeout=20)
+    panel = a11y.wait_for(app, role="frame", name="Panel (review)", where=a11y.showing, timeout=20)
+    activate("Panel (review)")
+    with a11y.Events("object:state-changed:focused", barrier=panel) as events:
+        tab_to(events, "Settings")
+        key("space")
+        # The window takes the keys back where it had them, the This Mac tab, and they move on.
+        tab = events.heard("the panel's Settings button to give the keys to the Settings tab",
+                           lambda e: e.detail1 == 1 and a11y.role_of(e.source) == "page tab"
+                           and e.source.name == "Settings", 20).source
+    frame = settings_window(app)
+    assert a11y.within(frame, tab) and {"selected", "focused"} <= set(a11y.states_of(tab)), a11y.describe(tab)
+    key("ctrl+w")
+    a11y.until("Ctrl+W to close Settings", lambda: shown_frame(app, "Settings") is None, 10)
+    activate("Panel (review)")
+    key("ctrl+w")
+    a11y.until("Ctrl+W to close the panel", lambda: shown_frame(app, "Panel (review)") is None, 10)
+
+
 def other_windows(app, program):
     """Ctrl+, and Ctrl+W in the onboarding window and the panel's review window."""
+    panel_settings_button(app, program)
     onboarding(app, program)
     for title, role in (("Welcome to Tovrin", "frame"), ("Panel (review)", "frame")):
         if title == "Panel (review)":
@@ -277,6 +374,21 @@ def journey(program, process):
     until_config("enabled", False)
     key("space")
     until_config("enabled", True)
+
+    # Held on a list, a key opens its menu once, and its repeats pick nothing
+    # there: the menu is still open for Down to move along it, and the keys
+    # never went back to the list; Escape then closes it.
+    for title in ("Blink speed", "Keep for"):
+        capsule = focus.to(title)
+        for name in ("space", "Return"):
+            told = held(name, frame, ["Down"], lambda e: e.type.endswith("focused") and e.detail1 == 1
+                        and a11y.role_of(e.source) == "radio button" and "checked" not in a11y.states_of(e.source))
+            opened = focused_on(told, lambda node: a11y.role_of(node) == "radio button") - 1
+            assert opened == 1, f"{name} held on {title} opened its menu {opened} times"
+            assert focused_on(told, named(title)) == 0, f"{name} held on {title} picked and came back to it"
+            focus.now = None  # in the menu
+            back = focus.after("Escape", what="Escape to close the menu")
+            assert back == capsule, f"Escape on the menu gave the keys to {a11y.describe(back)}"
 
     focus.to("Keep for")
     focus.close()
@@ -377,6 +489,15 @@ def calibration(program, process):
     assert rows == RESULTS, f"the last run reads {rows}"
     with a11y.Events("object:state-changed:focused", "object:state-changed:showing", barrier=frame) as events:
         tab_to(events, "Calibrate again")
+        # Held, Return or Space asks once, and its repeats start no run: the
+        # keys never go to Stop; Escape answers "Not now" after it all.
+        for name in ("Return", "space"):
+            told = held(name, frame, ["Escape"], lambda e: e.type.endswith("focused") and e.detail1 == 1
+                        and e.source.name == "Calibrate again")
+            asked = focused_on(told, named("Start the run"))
+            assert asked == 1 and focused_on(told, named("Stop")) == 0, \
+                f"{name} held on Calibrate again: asked {asked} times, the run started {focused_on(told, named('Stop'))}"
+        events.drain()
         key("space")
         focused(events, "Space on Calibrate again to ask first", "Start the run")
         key("Escape")
@@ -450,7 +571,47 @@ def update(program, process):
         a11y.until("Escape to close the update window",
                    lambda: a11y.find(app, role="dialog", where=a11y.showing) is None)
         focused(events, "the keys back on Check", "Check")
-    key("ctrl+q")
+
+        # This Mac's "Check now", on the Updates tile, likewise.
+        subprocess.run([program, "--settings", "mac"], check=True, timeout=20)
+        focused(events, "This Mac to give the keys to its tab", "This Mac")
+        # The update found is the first thing to do: its tile is the selected one, the tiles' Tab stop.
+        tile = None
+        while tile is None or a11y.role_of(tile) != "page tab" or tile.name == "This Mac":
+            key("Tab")
+            tile = focused(events, "Tab to move on towards the tiles")
+        assert tile.name.startswith("Updates"), f"the tiles' Tab stop is {a11y.describe(tile)}"
+        tab_to(events, "Check now")
+        key("space")
+        focused(events, "the update window to take the keys", "Download…", timeout=20)
+        key("Escape")
+        a11y.until("Escape to close the update window",
+                   lambda: a11y.find(app, role="dialog", where=a11y.showing) is None)
+        focused(events, "the keys back on Check now", "Check now")
+
+    # The panel's "Update Tovrin", then "Later": the panel goes with the
+    # update window, rather than staying out of the keys' reach.
+    key("ctrl+w")
+    a11y.until("Ctrl+W to close the window", lambda: shown_frame(app, "This Mac") is None, 10)
+    a11y.open_panel()
+    update = a11y.wait_for(app, role="push button", name="Update Tovrin", where=a11y.showing)
+    a11y.until("the panel to take the keys", lambda: a11y.find(
+        app, where=lambda n: "focused" in a11y.states_of(n) and a11y.showing(n)), 10)
+    with a11y.Events("object:state-changed:focused", barrier=update) as events:
+        for _ in range(20):
+            if "focused" in a11y.states_of(update):
+                break
+            key("Tab")
+            focused(events, "Tab to move on towards Update Tovrin")
+        key("Return")
+        focused(events, "the update window to take the keys", "Download…", timeout=20)
+        assert a11y.panel_window() is None, "the panel stayed under the update window"
+        tab_to(events, "Later")
+        key("Return")
+    a11y.until("Later to close the update window", lambda: a11y.find(app, role="dialog", where=a11y.showing) is None)
+    assert a11y.panel_window() is None, "the panel came back after Later"
+    # No window of Tovrin's is left to take Ctrl+Q: SIGTERM, which quits as Quit does.
+    process.terminate()
     assert process.wait(10) == 0
 
 

@@ -1,9 +1,13 @@
 #include "Logic/Kit/Flame.hpp"
+#include "Logic/Kit/HeldKeys.hpp"
 #include "Logic/Kit/Keyboard.hpp"
 #include "Logic/Kit/TrayInk.hpp"
 #include "Logic/Kit/Typeface.hpp"
 
+#include <Qt>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace Typeface = app::Typeface;
 namespace Flame = app::Flame;
@@ -140,4 +144,116 @@ TEST(Keyboard, AnArrowMovesOneChoiceAlongAndHoldsAtTheEnds) {
     for (const auto& c : cases)
         EXPECT_EQ(app::Keyboard::neighbour(c.from, c.count, c.step), c.lands)
             << c.from << " of " << c.count << " by " << c.step;
+}
+
+// One key's events as the application sees them, and which presses are repeats.
+TEST(HeldKeys, APressRepeatsOnlyWhileItsKeyIsHeld) {
+    struct Event {
+        bool press;
+        std::uint64_t time;
+        bool toolkitSaysRepeat = false;
+        bool repeats = false; // a press's expected answer
+    };
+    const struct {
+        const char* what;
+        bool timed; // a real key's scan code and the server's time
+        std::vector<Event> events;
+    } cases[] = {
+        {"the toolkit pairs each repeat's release and press",
+         true,
+         {{true, 100},
+          {false, 760, true},
+          {true, 760, true, true},
+          {false, 800, true},
+          {true, 800, true, true},
+          {false, 830},
+          {true, 900}}},
+        {"a busy machine: the pairs come as fresh releases and presses of one instant",
+         true,
+         {{true, 100},
+          {false, 760},
+          {true, 760, false, true},
+          {false, 800},
+          {true, 800, false, true},
+          {false, 830},
+          {true, 900}}},
+        {"detectable repeat: presses and no release between them",
+         true,
+         {{true, 100}, {true, 760, false, true}, {true, 800, false, true}, {false, 830}, {true, 900}}},
+        {"a person's quick second press, a few milliseconds after the release",
+         true,
+         {{true, 100}, {false, 150}, {true, 153}}},
+        {"a key held since before the application had the keyboard",
+         true,
+         {{false, 700}, {true, 700, false, true}, {false, 740}, {true, 740, false, true}}},
+        {"no scan code (an event a test or the application made): its time says nothing",
+         false,
+         {{true, 0}, {false, 0}, {true, 0}, {false, 0}, {true, 0, true, true}, {true, 0, false, true}}},
+    };
+    for (const auto& c : cases) {
+        app::HeldKeys keys;
+        const auto key =
+            c.timed ? app::HeldKeys::identity(65, Qt::Key_Space) : app::HeldKeys::identity(0, Qt::Key_Space);
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            const auto& e = c.events[i];
+            if (e.press)
+                EXPECT_EQ(keys.repeats(key, e.time, c.timed, e.toolkitSaysRepeat), e.repeats)
+                    << c.what << ", event " << i;
+            else
+                keys.released(key, e.time, e.toolkitSaysRepeat);
+        }
+    }
+}
+
+TEST(HeldKeys, KeysAreTheirOwnAndALostReleaseIsForgotten) {
+    app::HeldKeys keys;
+    const auto space = app::HeldKeys::identity(65, Qt::Key_Space);
+    const auto enter = app::HeldKeys::identity(36, Qt::Key_Return);
+    EXPECT_NE(space, app::HeldKeys::identity(0, 65)) << "a scan code is not a Qt key of the same number";
+    EXPECT_FALSE(keys.repeats(space, 100, true, false));
+    EXPECT_FALSE(keys.repeats(enter, 300, true, false)) << "another key while Space is held";
+    EXPECT_TRUE(keys.repeats(space, 760, true, false));
+    // Space's release went to another application's window.
+    keys.forget();
+    EXPECT_FALSE(keys.repeats(space, 5000, true, false));
+}
+
+// The X server's presses: every repeat comes at the instant of a release.
+TEST(HeldKeys, TheServersRepeatComesAtTheInstantOfARelease) {
+    app::HeldKeys keys;
+    const auto w = app::HeldKeys::identity(25, Qt::Key_W);
+    EXPECT_FALSE(keys.serverRepeats(w, 100));
+    keys.released(w, 760, false);
+    EXPECT_TRUE(keys.serverRepeats(w, 760)) << "a release and a press of one instant";
+    keys.released(w, 790, false);
+    EXPECT_FALSE(keys.serverRepeats(w, 1500)) << "pressed again";
+    // Its release went to another application's window, which the press of Ctrl+W brought forward.
+    EXPECT_FALSE(keys.serverRepeats(w, 9000)) << "a lost release keeps no key down";
+    const auto space = app::HeldKeys::identity(65, Qt::Key_Space);
+    keys.released(space, 300, false);
+    EXPECT_TRUE(keys.serverRepeats(space, 300)) << "held since before the application had the keyboard";
+}
+
+TEST(HeldKeys, OnlyKeysThatMoveActAgainWhileHeld) {
+    constexpr int none = Qt::NoModifier;
+    const struct {
+        int key, modifiers;
+        bool acts;
+    } cases[] = {
+        {Qt::Key_Down, none, true},
+        {Qt::Key_Left, Qt::ShiftModifier, true},
+        {Qt::Key_PageDown, none, true},
+        {Qt::Key_Tab, none, true},
+        {Qt::Key_Backtab, Qt::ShiftModifier, true},
+        {Qt::Key_Backspace, none, true},
+        {Qt::Key_Space, none, false},
+        {Qt::Key_Return, none, false},
+        {Qt::Key_Enter, Qt::KeypadModifier, false},
+        {Qt::Key_Escape, none, false},
+        {Qt::Key_Left, Qt::AltModifier, false}, // back: once
+        {Qt::Key_W, Qt::ControlModifier, false},
+        {Qt::Key_BracketLeft, Qt::ControlModifier, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::HeldKeys::repeatActs(c.key, c.modifiers), c.acts) << c.key << " with " << c.modifiers;
 }

@@ -15,22 +15,48 @@
 #include <memory>
 
 // A key held down as the desktop reports it, which QTest cannot: a press,
-// then each repeat as a release and a press marked as repeated, then the release.
+// its repeats, then the release, each press met first as the override a
+// shortcut would take. The repeats come in one of the forms the application meets:
+//   "toolkit"     each as a release and a press the toolkit marks as repeated;
+//   "busy"        the same pairs unmarked, as the toolkit reports them when the
+//                 press was not queued yet: a release and a press of one instant;
+//   "detectable"  presses alone, as under the server's detectable repeat.
+// Like the server's, the events carry a scan code and milliseconds, 40 apart.
 class KeyHold : public QObject {
     Q_OBJECT
   public:
-    Q_INVOKABLE void hold(QQuickWindow* window, int key, int repeats) {
+    Q_INVOKABLE void hold(QQuickWindow* window, int key, int repeats,
+                          const QString& form = QStringLiteral("toolkit")) {
+        // One scan code a key, none of them 0 (which is no key's).
+        const auto scanCode = quint32(8 + (key & 0x7f));
+        const bool marked = form == QLatin1String("toolkit");
+        const bool released = form != QLatin1String("detectable");
         const auto send = [&](QEvent::Type type, bool repeated) {
-            QKeyEvent event(type, key, Qt::NoModifier, QString(), repeated);
+            QKeyEvent event(type, key, Qt::NoModifier, scanCode, 0, 0, QString(), repeated);
+            event.setTimestamp(time_);
             QCoreApplication::sendEvent(window, &event);
         };
-        send(QEvent::KeyPress, false);
+        const auto press = [&](bool repeated) {
+            send(QEvent::ShortcutOverride, repeated);
+            send(QEvent::KeyPress, repeated);
+            // What the press opened opens before the next event, as it would between the server's.
+            QCoreApplication::processEvents();
+        };
+        time_ += 1000;
+        press(false);
+        time_ += 500;
         for (int i = 0; i < repeats; ++i) {
-            send(QEvent::KeyRelease, true);
-            send(QEvent::KeyPress, true);
+            time_ += 40;
+            if (released) send(QEvent::KeyRelease, marked);
+            press(marked);
         }
+        time_ += 30;
         send(QEvent::KeyRelease, false);
+        QCoreApplication::processEvents();
     }
+
+  private:
+    ulong time_ = 0;
 };
 
 class Setup : public QObject {

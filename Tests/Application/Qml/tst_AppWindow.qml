@@ -193,13 +193,26 @@ TestCase {
         compare(window.activeFocusItem, tab("settings"))
     }
 
-    // Back from a page opened from one of Today's rows, the keys go to that row;
-    // the way back says where it leads, the page is named by its title.
+    // Back from a page opened from one of Today's rows, by its way back, Escape,
+    // the desktop's Back or Ctrl+[, the keys go to that row; the way back says
+    // where it leads, the page is named by its title.
     function test_backFromAPageTheKeysGoToTheRowThatLedThere_data() {
-        return [
+        const pages = [
             { tag: "memory", section: "memory", row: "memoryRow", title: "Long memory" },
             { tag: "calibration", section: "calibration", row: "calibrationRow", title: "Calibration" },
         ]
+        const ways = [
+            { tag: "the way back", key: Qt.Key_Space, modifiers: Qt.NoModifier },
+            { tag: "Escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier },
+            { tag: "Alt+Left", key: Qt.Key_Left, modifiers: Qt.AltModifier },
+            { tag: "Ctrl+[", key: Qt.Key_BracketLeft, modifiers: Qt.ControlModifier },
+        ]
+        const rows = []
+        for (const page of pages)
+            for (const way of ways)
+                rows.push(Object.assign({}, page, { tag: page.tag + ", " + way.tag, key: way.key,
+                                                    modifiers: way.modifiers }))
+        return rows
     }
     function test_backFromAPageTheKeysGoToTheRowThatLedThere(data) {
         const window = open()
@@ -211,10 +224,31 @@ TestCase {
         tryCompare(window, "activeFocusItem", back)
         compare(back.Accessible.name, "Back to Today")
         compare(back.parent.Accessible.name, data.title)
-        keyClick(Qt.Key_Space)
+        keyClick(data.key, data.modifiers)
         compare(shownRoute.section, "today")
         tryVerify(() => window.activeFocusItem && window.activeFocusItem.objectName === data.row, 1000,
                   "the row that led there has the focus")
+    }
+
+    // A section shown from elsewhere (Ctrl+, or the panel) while the keys were
+    // on a control of the page left, or on the tab left, gives them to its own
+    // tab, as a window opening gives them to its first control.
+    function test_aSectionShownFromElsewhereGivesTheKeysToItsTab_data() {
+        return [
+            { tag: "from a row of the page", from: "memoryRow", to: "settings" },
+            { tag: "from the tab", from: "tab-today", to: "settings" },
+            { tag: "from a sub page's way back", from: "backButton", section: "calibration", to: "mac" },
+        ]
+    }
+    function test_aSectionShownFromElsewhereGivesTheKeysToItsTab(data) {
+        const window = open()
+        keyClick(Qt.Key_Tab) // the keys lead
+        if (data.section) shownRoute.section = data.section
+        find(window.view, data.from).forceActiveFocus(Qt.TabFocusReason)
+        shownRoute.section = data.to
+        const tab = find(window.view, "tab-" + data.to)
+        tryCompare(window, "activeFocusItem", tab)
+        verify(tab.selected)
     }
 
     // A page opened from the keyboard keeps the keys: they go on from its way back.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Tovrin.Test
 import "qrc:/journal"
 import "../Fixtures"
 import "../Fixtures/FocusWalk.js" as FocusWalk
@@ -185,6 +186,25 @@ TestCase {
         made.settings.canReachService = false
         made.settings.cal = { phase: "idle", runs: [] }
         compare(FocusWalk.walk(test, window, false), [])
+    }
+
+    // A key held on Calibrate opens the confirmation once, and its repeats
+    // press nothing there: no run starts, nothing closes.
+    function test_aHeldKeyOnCalibrateStartsNoRun_data() {
+        const rows = []
+        for (const key of [{ name: "Return", code: Qt.Key_Return }, { name: "Space", code: Qt.Key_Space }])
+            for (const form of ["toolkit", "busy", "detectable"])
+                rows.push({ tag: `${key.name}, ${form}`, key: key.code, form: form })
+        return rows
+    }
+    function test_aHeldKeyOnCalibrateStartsNoRun(data) {
+        const made = make({ phase: "idle", runs: [] })
+        const window = made.page.Window.window
+        find(made.page, "calibrate").forceActiveFocus(Qt.TabFocusReason)
+        KeyHold.hold(window, data.key, 10, data.form)
+        compare(made.settings.calibrations, [])
+        verify(made.page.confirming, "the confirmation is open")
+        compare(window.activeFocusItem.Accessible.name, "Start the run")
     }
 
     // A screen reader hears each step once as the run enters it, not each

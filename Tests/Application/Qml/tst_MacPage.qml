@@ -180,6 +180,29 @@ TestCase {
         compare(fixtureActions.done, [])
     }
 
+    // A key held on "Remove and erase data" opens the confirmation once, and
+    // its repeats press nothing there: it stays open on Cancel.
+    function test_aHeldKeyOpensTheConfirmationOnce_data() {
+        const rows = []
+        for (const key of [{ name: "Return", code: Qt.Key_Return }, { name: "Space", code: Qt.Key_Space }])
+            for (const form of ["toolkit", "busy", "detectable"])
+                rows.push({ tag: `${key.name}, ${form}`, key: key.code, form: form })
+        return rows
+    }
+    function test_aHeldKeyOpensTheConfirmationOnce(data) {
+        const made = page()
+        openTroubleshooting(made)
+        const dialog = confirmation(made)
+        let opened = 0
+        dialog.aboutToShow.connect(() => ++opened)
+        findChild(made, "removeAndErase").forceActiveFocus(Qt.TabFocusReason)
+        KeyHold.hold(made.Window.window, data.key, 10, data.form)
+        tryCompare(dialog, "opened", true)
+        compare(opened, 1)
+        compare(made.Window.window.activeFocusItem, findChild(dialog.contentItem, "cancelErase"))
+        compare(fixtureActions.done, [])
+    }
+
     // Return with the keys on Cancel, where the confirmation opens, never erases.
     function test_returnOnCancelErasesNothing() {
         const made = page()
@@ -295,10 +318,51 @@ TestCase {
     function test_tabWalksThePageInReadingOrder() {
         const made = page()
         openTroubleshooting(made)
-        // The lamps, the piece's repairs, the troubleshooting card and its buttons, the footer's links.
+        // The selected lamp (the row is one Tab stop), the piece's repairs, the
+        // troubleshooting card and its buttons, the footer's links.
         compare(FocusWalk.walk(test, made.Window.window, false),
-                ["Charge service, Running", "Limit verified, Verified", "Startup, On", "MagSafe light, Driven",
-                 "History, Recording", "Updates, Up to date", "Reinstall", "Run setup again", "Troubleshooting",
+                ["Charge service, Running", "Reinstall", "Run setup again", "Troubleshooting",
                  "Copy", "Reset", "Remove", "Remove and erase data", "Website", "Privacy", "Write to us"])
+    }
+
+    // The lamps are a list of tabs: the arrows select along the row, held at
+    // its ends, the keys going with the selection; each lamp tells what its
+    // piece's detail explains, which a screen reader says as it comes.
+    function test_theArrowsSelectAlongTheLamps() {
+        const made = page()
+        const window = made.Window.window
+        const lamp = (piece) => findChild(made, "lamp-" + piece)
+        compare(findChild(made, "lamps").Accessible.role, Accessible.PageTabList)
+        lamp("service").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Left)
+        compare(made.selected, "service", "held at the start")
+        keyClick(Qt.Key_Right)
+        compare(made.selected, "verified")
+        compare(window.activeFocusItem, lamp("verified"))
+        verify(!lamp("service").activeFocusOnTab, "the lamp left is no Tab stop")
+        compare(lamp("verified").Accessible.description, findChild(made, "explanation").text)
+        for (let i = 0; i < 6; ++i) keyClick(Qt.Key_Right)
+        compare(made.selected, "updates", "held at the end")
+        keyClick(Qt.Key_Left)
+        compare(made.selected, "history")
+        compare(window.activeFocusItem, lamp("history"))
+        verify(lamp("history").Accessible.description.length > 0)
+    }
+
+    // A repair's button keeps the keys as the page's facts change under it
+    // ("Check now" becomes "Checking…"), for the window it opened to give them back.
+    function test_aButtonKeepsTheKeysAsItsWordsChange() {
+        fixtureUpdates.automatic = false
+        const made = page()
+        mouseClick(findChild(made, "lamp-updates"))
+        const button = findChild(made, "detailButton-checkUpdates")
+        compare(button.title, "Check now")
+        button.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(fixtureUpdates.checks, 1)
+        compare(button.title, "Checking…")
+        fixtureUpdates.checking = false
+        fixtureUpdates.available = "1.0.2"
+        compare(made.Window.window.activeFocusItem, button)
     }
 }

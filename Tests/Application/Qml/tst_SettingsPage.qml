@@ -252,22 +252,43 @@ TestCase {
         compare(fixtureSettings.saves.map(s => s.limit), [20, 100])
     }
 
-    // Space held down presses once: each press is a save, and each save a push to the service.
-    function test_spaceHeldDownPressesOnce_data() {
-        return [
+    // A held key presses once, however the desktop reports its repeats: each
+    // press is a save, and each save a push to the service. Return presses no
+    // switch or segment (the window's default button takes it); on a list it
+    // opens the menu, and neither key's repeats pick in it.
+    function test_aHeldKeyPressesOnce_data() {
+        const controls = [
             { tag: "switch", control: ["limitSwitch"] },
             { tag: "profile", control: ["profileChoice", "segment:75"] },
             { tag: "resting range", control: ["restingChoice", "segment:5"] },
             { tag: "end of top-up", control: ["topUpChoice", "segment:0"] },
+            { tag: "Blink speed", control: ["blinkChoice"], list: true },
+            { tag: "Keep for", control: ["retentionChoice"], list: true },
         ]
+        const rows = []
+        for (const c of controls)
+            for (const key of [{ name: "Space", code: Qt.Key_Space }, { name: "Return", code: Qt.Key_Return }])
+                for (const form of ["toolkit", "busy", "detectable"])
+                    rows.push({ tag: `${c.tag}, ${key.name}, ${form}`, control: c.control, list: !!c.list,
+                                key: key.code, form: form,
+                                saves: !c.list && key.code === Qt.Key_Space ? 1 : 0 })
+        return rows
     }
-    function test_spaceHeldDownPressesOnce(data) {
+    function test_aHeldKeyPressesOnce(data) {
         const page = makePage()
         let control = page
         for (const name of data.control) control = findChild(control, name)
         control.forceActiveFocus(Qt.TabFocusReason)
-        KeyHold.hold(page.Window.window, Qt.Key_Space, 10)
-        compare(fixtureSettings.saves.length, 1)
+        const menu = data.list ? findChild(control, "popChoiceMenu") : null
+        let shown = 0
+        if (menu) menu.aboutToShow.connect(() => ++shown)
+        KeyHold.hold(page.Window.window, data.key, 10, data.form)
+        compare(fixtureSettings.saves.length, data.saves)
+        if (!menu) return
+        compare(shown, 1, "the menu opened once")
+        verify(menu.visible, "the menu stays open for a choice")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !menu.visible, 2000)
     }
 
     function test_aChoiceMenuOpensPicksAndClosesByKeys() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "App/Kit/KitHeldKeys.hpp"
+
 #include <QObject>
 
 // The keyboard's part in the kit: whether focused controls wear their ring
 // (after a key, not after a click: one watch of the application's input for
-// every window), and where an arrow key takes a row of choices.
+// every window), that a held key presses once (KitHeldKeys), and where an
+// arrow key takes a row of choices.
 class KitKeyboard : public QObject {
     Q_OBJECT
     // Written by the screens program, which draws a ring without a keyboard.
@@ -29,4 +32,5 @@ class KitKeyboard : public QObject {
 
   private:
     bool rings_ = false;
+    KitHeldKeys heldKeys_{this};
 };

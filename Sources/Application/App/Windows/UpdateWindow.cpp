@@ -1,5 +1,6 @@
 #include "App/Windows/UpdateWindow.hpp"
 
+#include "App/Desktop/DockPresence.hpp"
 #include "App/Engine/SharedEngine.hpp"
 #include "App/Kit/KitAppearance.hpp"
 #include "Logic/Shell/WindowPlace.hpp"
@@ -41,6 +42,13 @@ void UpdateWindow::show(const app::UpdateItem& item) {
     // The window that asked is the one the keys are in; a check of its own has none.
     QWindow* asker = QGuiApplication::focusWindow();
     if (view_ && asker == view_.get()) asker = view_->transientParent();
+    // The tray's drop-down closes as another window takes the keys, as a
+    // click outside closes it; as the dialog's owner it would stay on screen,
+    // out of reach of the keys, once the dialog had gone.
+    if (asker && DockPresence::level(*asker) >= 1) {
+        asker->hide();
+        asker = nullptr;
+    }
     link_ = item.link;
     const auto words = UpdateWindow::words(item, runningVersion_);
     if (view_) {

@@ -24,9 +24,11 @@ Item {
     implicitHeight: content.implicitHeight
 
     // Back from a page the keys opened from one of its rows: to that row.
+    // Whether there was one.
     function focusWayTo(section) {
         const row = section === "memory" ? memoryRow : section === "calibration" ? calibrationRow : null
         if (row) row.forceActiveFocus(Qt.TabFocusReason)
+        return !!row
     }
 
     // Each time the page comes on screen the chart goes back to the day.

@@ -2,8 +2,9 @@ import QtQuick
 
 // What every control that takes a press shares, so that a fix lands once: it
 // is a Tab stop and wears the focus ring; a click takes the focus and
-// presses; Space presses once however long it is held (each press may be a
-// save, and a save a push to the service); a screen reader's press presses.
+// presses; Space presses once however long it is held (the kit's keyboard
+// watch lets no repeat of it through: each press may be a save, and a save a
+// push to the service); a screen reader's press presses.
 // Return and Enter press a focused button before the window's default button
 // sees them, as the desktop's toolkits do; a switch or a segment, a setting
 // the default button confirms, leaves them to it with `returnPresses` off.
@@ -37,7 +38,7 @@ Item {
     Keys.onPressed: (event) => {
         if (!control.pressKey(event)) return
         event.accepted = true
-        if (!event.isAutoRepeat) control.activated()
+        control.activated()
     }
     Accessible.onPressAction: control.activated()
 }

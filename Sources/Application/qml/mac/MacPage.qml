@@ -171,6 +171,7 @@ Item {
             objectName: "lamps"
             width: parent.width
             lamps: root.page.lamps
+            details: root.page.details
             selected: root.selected
             onSelect: (piece) => root.selected = piece
         }

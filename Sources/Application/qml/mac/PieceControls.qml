@@ -49,14 +49,19 @@ Column {
                 else if (root.piece === "updates" && root.updates) root.updates.automatic = value
             }
         }
+        // Made again only when their number changes: the page's facts change
+        // as a button acts ("Check now" becomes "Checking…"), and the button
+        // keeps the keys through it, for when a window it opened gives them back.
         Repeater {
-            model: root.detail.buttons || []
+            model: (root.detail.buttons || []).length
             EmberButton {
-                objectName: "detailButton-" + modelData.action
+                required property int index
+                readonly property var button: root.detail.buttons[index] || ({})
+                objectName: "detailButton-" + button.action
                 anchors.verticalCenter: parent.verticalCenter
-                title: modelData.title
+                title: button.title || ""
                 showsKey: true
-                onAction: root.run(modelData.action)
+                onAction: root.run(button.action)
             }
         }
     }

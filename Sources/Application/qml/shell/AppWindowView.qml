@@ -23,15 +23,24 @@ Rectangle {
     property bool pageShown: true
 
     color: Ember.bg
-    // The keys reach the page with nothing focused, and from wherever they go unused.
+    // The keys reach the page with nothing focused, and from wherever they go
+    // unused: they scroll it, and Escape leaves a page under Today.
     focus: true
-    Keys.onPressed: (event) => { event.accepted = Keyboard.scrollPage(scroller, event.key, event.modifiers) }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape && event.modifiers === Qt.NoModifier && root.route && root.route.subPage) {
+            event.accepted = true
+            root.route.back()
+            return
+        }
+        event.accepted = Keyboard.scrollPage(scroller, event.key, event.modifiers)
+    }
 
     Item {
         id: header
         width: parent.width
         height: 52
         WindowTabs {
+            id: tabs
             anchors.centerIn: parent
             route: root.route
             checkup: root.checkup
@@ -103,16 +112,18 @@ Rectangle {
     }
     // The control the keys opened a page with went with the page it was on:
     // they go on from the new page's way back, or, back from a page, from the
-    // row that led there, rather than from nowhere.
+    // row that led there; from a tab no longer selected, or a page shown by
+    // Ctrl+, or the panel, from the section's own tab, as when the window opens.
     function keepTheKeys(left) {
         const window = root.Window.window
-        if (!window || !Keyboard.rings) return
+        if (!window) return
         const focused = window.activeFocusItem
+        const staleTab = focused && focused.section !== undefined && focused.selected === false
         // Left with the page's loader, the window itself or the hidden way back.
-        if (focused && focused.activeFocusOnTab && focused.visible) return
-        if (!root.body) return
-        const page = root.body.loaded.item
-        if (root.route.subPage) root.body.focusBack()
-        else if (page && page.focusWayTo) page.focusWayTo(left)
+        if (!staleTab && focused && focused.activeFocusOnTab && focused.visible) return
+        const page = root.body ? root.body.loaded.item : null
+        if (Keyboard.rings && !staleTab && root.route.subPage) root.body.focusBack()
+        else if (Keyboard.rings && !staleTab && page && page.focusWayTo && page.focusWayTo(left)) return
+        else tabs.focusSelected()
     }
 }

@@ -3,7 +3,9 @@ import Tovrin.Bridge
 import "../kit"
 
 // A page under Today (Long memory, Calibration) gets a way back above it:
-// the "Today" control and Ctrl+[. Tab pages show their content alone.
+// the "Today" control, Ctrl+[ and the desktop's Back (Alt+Left); Escape,
+// when the focused control leaves it unused, goes back too (AppWindowView).
+// Tab pages show their content alone.
 Column {
     id: root
     property var route: null
@@ -46,7 +48,7 @@ Column {
         onActivated: root.route.back()
         Shortcut {
             enabled: root.showsBack
-            sequence: "Ctrl+["
+            sequences: ["Ctrl+[", StandardKey.Back]
             onActivated: root.route.back()
         }
         Accessible.role: Accessible.Button

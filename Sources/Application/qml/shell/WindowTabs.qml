@@ -22,6 +22,14 @@ Rectangle {
     Accessible.role: Accessible.PageTabList
     Accessible.name: qsTr("Sections")
 
+    // The keys to the selected tab.
+    function focusSelected() {
+        for (let i = 0; i < tabs.count; ++i) {
+            const tab = tabs.itemAt(i)
+            if (tab && tab.selected) tab.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
     function step(from, by) {
         const to = Keyboard.neighbour(from, tabs.count, by)
         const tab = tabs.itemAt(to)
