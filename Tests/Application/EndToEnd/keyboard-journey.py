@@ -414,7 +414,7 @@ def calibration(program, process):
                                            capture_output=True, text=True).stdout)["battery"]["percent"]
         first = a11y.value_of(bar)
         assert abs(first - charge) <= 2, f"the progress bar reads {first}, the charge is {charge}"
-        assert bar.name.endswith("% → 15%"), a11y.describe(bar)
+        assert bar.name.endswith("% to 15%"), a11y.describe(bar)
         a11y.until("a new reading", lambda: a11y.value_of(a11y.find(frame, role="progress bar")) != first, 30)
         events.pump()
         again = [e.source.name for e in events.queue
