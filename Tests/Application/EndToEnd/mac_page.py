@@ -99,6 +99,12 @@ def run(program):
             # Read the page once it has laid itself out at that size, not while it does.
             a11y.until("the window at its new size", lambda: a11y.extents_of(window)[3] >= 1900)
             failures = check(window)
+            # The rows' values change (the service's uptime) while a reader listens: a row
+            # is text, not a value, and sends no value events for Qt to refuse.
+            with open(log_path) as log:
+                refused = [line for line in log if "no ValueInterface" in line]
+            if refused:
+                failures.append("value events from rows without a value: " + refused[0].strip())
             if failures:
                 print("\n".join(a11y.dump(window)), file=sys.stderr)
                 for failure in failures:

@@ -70,6 +70,9 @@ class ValueWatch : public QObject {
 
   public slots:
     void changed() {
+        // Only what a reader reads a value of: a row whose `value` is its text sends nothing.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item_);
+        if (!iface || !iface->valueInterface()) return;
         QAccessibleValueChangeEvent event(item_, item_->property("value"));
         QAccessible::updateAccessibility(&event);
     }
