@@ -89,12 +89,16 @@ Item {
             }
             // The charge on its way to the step's end, read as a progress bar
             // whose value is the charge; only the step's change is said aloud.
+            // It has its size from the start, text or not: a reader that first
+            // meets it without one never asks where it is again, and so never
+            // says its percentages.
             PlainText {
                 objectName: "progressLine"
                 readonly property real value: root.shown.charge || 0
                 readonly property real from: 0
                 readonly property real to: 100
-                visible: text.length > 0
+                visible: root.shown.soak !== true
+                width: parent.width
                 topPadding: 12
                 text: root.shown.progress || ""
                 font: Typeface.words(12.5, Font.Medium)
