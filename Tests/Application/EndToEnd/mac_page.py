@@ -69,9 +69,13 @@ def check(window):
     for words in ("Diagnostic report", "Reset the counter", "Remove Tovrin from this Mac",
                   "Charging goes back to macOS straight away."):
         expect(words in spoken, f"the screen reader reads {words!r}")
-    for button in ("Reset", "Remove", "Remove and erase data"):
-        expect(a11y.find(window, role="push button", name=button, where=a11y.showing) is not None,
-               f"a button named {button!r}")
+    # Each button says what it acts on: its row's title, then the row's help.
+    for button, row in (("Copy", "Diagnostic report. "), ("Reset", "Reset the counter. The protected-time"),
+                        ("Remove", "Remove Tovrin from this Mac. Charging goes back"),
+                        ("Remove and erase data", "Remove Tovrin from this Mac. ")):
+        node = a11y.find(window, role="push button", name=button, where=a11y.showing)
+        expect(node is not None and node.description.startswith(row),
+               f"a button named {button!r} said with {row!r}: " + (a11y.describe(node) if node else "none"))
 
     # Erase asks first; its buttons are named; Cancel changes nothing.
     before = sorted(os.listdir(data_dir))

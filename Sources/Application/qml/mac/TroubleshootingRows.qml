@@ -23,6 +23,11 @@ Column {
         Accessible.name: label + ": " + value
     }
     component Divider: RowDivider { width: root.width }
+    // A row's button is said with the row's title and help: "Reset" alone says
+    // nothing of what it resets.
+    function about(row) {
+        return row.help.length > 0 ? row.label + ". " + row.help : row.label
+    }
 
     Fact { label: qsTr("Mac"); value: root.facts.mac || "" }
     Divider {}
@@ -41,6 +46,7 @@ Column {
     Fact { objectName: "historyOnDisk"; label: qsTr("History on disk"); value: root.facts.history || "" }
     Divider {}
     SettingsRow {
+        id: reportRow
         label: qsTr("Diagnostic report")
         help: root.facts.reportHelp || ""
         EmberButton {
@@ -48,10 +54,12 @@ Column {
             title: root.facts.reportButton || ""
             showsKey: true
             onAction: root.copyReport()
+            Accessible.description: root.about(reportRow)
         }
     }
     Divider {}
     SettingsRow {
+        id: resetRow
         label: qsTr("Reset the counter")
         help: qsTr("The protected-time counter goes back to zero. Your history isn’t touched.")
         EmberButton {
@@ -60,10 +68,12 @@ Column {
             destructive: true
             showsKey: true
             onAction: root.resetCounter()
+            Accessible.description: root.about(resetRow)
         }
     }
     Divider { visible: root.facts.removal === true }
     SettingsRow {
+        id: removalRow
         objectName: "removalRow"
         visible: root.facts.removal === true
         label: qsTr("Remove Tovrin from this Mac")
@@ -77,6 +87,7 @@ Column {
                 destructive: true
                 showsKey: true
                 onAction: root.remove()
+                Accessible.description: root.about(removalRow)
             }
             EmberButton {
                 objectName: "removeAndErase"
@@ -85,6 +96,7 @@ Column {
                 destructive: true
                 showsKey: true
                 onAction: root.askToErase()
+                Accessible.description: root.about(removalRow)
             }
         }
     }
