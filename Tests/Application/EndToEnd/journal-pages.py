@@ -64,6 +64,9 @@ def main():
 
         # Calibration: nothing starts before the confirmation; Stop ends the run.
         a11y.click(a11y.wait_for(window, role="push button", name="Back to Today"))
+        # Listened to as a screen reader does: a reader looks at what a value event names,
+        # and keeps what it found; a hidden bar it looked at has no place on the screen.
+        listening = a11y.Events("object:property-change:accessible-value", barrier=window)
         a11y.click(a11y.wait_for(window, role="push button", name="Calibration"))
         a11y.click(a11y.wait_for(window, role="push button", name="Calibrate"))
         start = a11y.wait_for(window, role="push button", name="Start the run")
@@ -72,11 +75,16 @@ def main():
         assert "Tovrin cuts mains power even though you're plugged in" in start.description, a11y.describe(start)
         nothing_hidden(window)
         assert phase() == "idle", phase()
+        listening.pump()
+        hidden_bars = [e for e in listening.queue if a11y.role_of(e.source) == "progress bar"]
+        assert not hidden_bars, "a progress bar not shown sent its value"
         a11y.click(start)
         a11y.until("the service to start the run", lambda: phase() not in (None, "idle"), timeout=30)
-        # The charge on its way is a progress bar with a size from its first showing, read in words.
+        # The charge on its way is a progress bar a reader can place on the screen, read in words.
         bar = a11y.wait_for(window, role="progress bar", where=lambda n: "%" in n.name, timeout=15)
-        assert "Component" in bar.get_interfaces(), "a reader can ask where the bar is: " + a11y.describe(bar)
+        a11y.until("a reader told where the bar is",
+                   lambda: (listening.pump(), "Component" in bar.get_interfaces())[1])
+        listening.__exit__()
         assert all(a11y.extents_of(bar)[2:]), a11y.describe(bar)
         assert " to " in bar.name and "→" not in bar.name, a11y.describe(bar)
         a11y.click(a11y.wait_for(window, role="push button", name="Stop", timeout=15))

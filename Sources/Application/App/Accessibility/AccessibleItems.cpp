@@ -71,6 +71,9 @@ class ValueWatch : public QObject {
   public slots:
     void changed() {
         // Only what a reader reads a value of: a row whose `value` is its text sends nothing.
+        // Nor what is hidden: a reader that looks at it then finds no place on the screen,
+        // keeps that, and never says the bar's percentages once it shows.
+        if (!item_->isVisible()) return;
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item_);
         if (!iface || !iface->valueInterface()) return;
         QAccessibleValueChangeEvent event(item_, item_->property("value"));

@@ -89,9 +89,8 @@ Item {
             }
             // The charge on its way to the step's end, read as a progress bar
             // whose value is the charge; only the step's change is said aloud.
-            // It has its size from the start, text or not: a reader that first
-            // meets it without one never asks where it is again, and so never
-            // says its percentages.
+            // Its place holds while the text waits: a reader says the
+            // percentages only of a bar it can place on the screen.
             PlainText {
                 objectName: "progressLine"
                 readonly property real value: root.shown.charge || 0
