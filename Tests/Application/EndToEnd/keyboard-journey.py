@@ -199,7 +199,7 @@ def today(frame, focus):
         back = focus.after("space", what=f"{title} to give the keys to its way back")
         assert back.name == "Back to Today", f"{title} opened on {a11y.describe(back)}"
         page = back.parent
-        assert (a11y.role_of(page), page.name) == ("panel", title), f"the way back lies in {a11y.describe(page)}"
+        assert (a11y.role_of(page), page.name) == ("form", title), f"the way back lies in {a11y.describe(page)}"
         if title == "Calibration":
             calibration_scrolls(frame)
         # Today is built anew: its row, not the same node.
