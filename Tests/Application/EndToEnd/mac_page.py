@@ -102,9 +102,10 @@ def run(program):
             subprocess.run(["xdotool", "search", "--name", "^This Mac$", "windowsize", "900", "1900"], check=True)
             # Read the page once it has laid itself out at that size, not while it does.
             a11y.until("the window at its new size", lambda: a11y.extents_of(window)[3] >= 1900)
-            failures = check(window)
-            # The rows' values change (the service's uptime) while a reader listens: a row
-            # is text, not a value, and sends no value events for Qt to refuse.
+            # Listened to as a reader does: the rows' values change (the service's uptime),
+            # and a row is text, not a value, that sends no value events for Qt to refuse.
+            with a11y.Events("object:property-change:accessible-value", barrier=window):
+                failures = check(window)
             with open(log_path) as log:
                 refused = [line for line in log if "no ValueInterface" in line]
             if refused:
