@@ -104,7 +104,7 @@ Item {
                     RowDivider { visible: modelData.divider; width: parent.width }
                     InfoRow {
                         label: modelData.label
-                        value: modelData.value
+                        reading: modelData.value
                         valueColor: modelData.accent ? Ember.mintText : Ember.text
                     }
                 }

@@ -20,7 +20,7 @@ Column {
         valueColor: technical ? Ember.text3 : Ember.text2
         mono: technical
         Accessible.role: Accessible.StaticText
-        Accessible.name: label + ": " + value
+        Accessible.name: label + ": " + reading
     }
     component Divider: RowDivider { width: root.width }
     // A row's button is said with the row's title and help: "Reset" alone says
@@ -29,21 +29,21 @@ Column {
         return row.help.length > 0 ? row.label + ". " + row.help : row.label
     }
 
-    Fact { label: qsTr("Mac"); value: root.facts.mac || "" }
+    Fact { label: qsTr("Mac"); reading: root.facts.mac || "" }
     Divider {}
-    Fact { label: qsTr("macOS"); value: root.machine.macOSVersion || "" }
+    Fact { label: qsTr("macOS"); reading: root.machine.macOSVersion || "" }
     Divider {}
-    Fact { label: qsTr("Tovrin"); value: root.facts.tovrin || "" }
+    Fact { label: qsTr("Tovrin"); reading: root.facts.tovrin || "" }
     Divider {}
-    Fact { objectName: "daemonDetail"; label: qsTr("Charge service"); value: root.facts.daemon || ""; technical: true }
+    Fact { objectName: "daemonDetail"; label: qsTr("Charge service"); reading: root.facts.daemon || ""; technical: true }
     Divider {}
-    Fact { label: qsTr("Charge mechanism"); value: root.facts.mechanism || ""; technical: true }
+    Fact { label: qsTr("Charge mechanism"); reading: root.facts.mechanism || ""; technical: true }
     Divider {}
-    Fact { label: qsTr("SMC keys found"); value: root.facts.keys || ""; technical: true }
+    Fact { label: qsTr("SMC keys found"); reading: root.facts.keys || ""; technical: true }
     Divider {}
-    Fact { label: qsTr("Forced discharge"); value: root.facts.discharge || "" }
+    Fact { label: qsTr("Forced discharge"); reading: root.facts.discharge || "" }
     Divider {}
-    Fact { objectName: "historyOnDisk"; label: qsTr("History on disk"); value: root.facts.history || "" }
+    Fact { objectName: "historyOnDisk"; label: qsTr("History on disk"); reading: root.facts.history || "" }
     Divider {}
     SettingsRow {
         id: reportRow
