@@ -104,7 +104,10 @@ QVariantMap OnboardingModel::screen() const {
     if (showsReason && effects_.reason)
         f.unsupportedMessage = effects_.reason(
             state_.step.stage == Stage::done ? probe::Unsupported::systemLocked : state_.step.reason);
-    return toMap(onboarding::screen(f));
+    const auto shown = onboarding::screen(f);
+    auto map = toMap(shown);
+    map.insert(QStringLiteral("words"), stepWords(shown, railName()));
+    return map;
 }
 
 QVariantList OnboardingModel::buttons() const {

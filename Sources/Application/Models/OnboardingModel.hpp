@@ -63,6 +63,7 @@ class OnboardingModel : public QObject {
     bool batteryOpened() const { return batteryOpened_; }
 
     QString stageName() const;
+    // The screen as onboarding::toMap gives it, and its "words": all it says, for a screen reader.
     QVariantMap screen() const;
     QVariantList buttons() const;
     bool canGoBack() const;

@@ -35,7 +35,7 @@ CONTROLS = [
     ("Advice", "radio button", "Advice ({})", None),
     ("Link", "link", "Link ({})", None),
     ("Card", "push button", "Card ({})", None),
-    ("Profile", "push button", "Profile ({}), 80%", None),
+    ("Profile", "radio button", "Profile ({}), 80%", None),
     ("Gauge", "slider", 0, None),
     ("Bar", "slider", 1, None),
     ("Choice", "push button", "Choice ({})", None),

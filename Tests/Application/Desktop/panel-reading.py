@@ -38,7 +38,7 @@ try:
     expected = [
         ("label", percent),  # the charge, as one text
         ("label", r".+"),  # the state line
-        ("label", "Charge · limit"), ("label", percent),
+        ("label", "Charge, limit"), ("label", percent),
         ("slider", "Charge limit"),
         *[("label", str(n)) for n in (0, 20, 40, 60, 80, 100)],
         ("label", "Top-up"), ("label", "100% once"), ("check box", "Top-up"),

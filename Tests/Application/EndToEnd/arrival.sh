@@ -3,7 +3,7 @@
 # (openbox, xcompmgr), over an ordinary window (xev) that is active, with the
 # simulated Mac at 64 % and the real charge service (limit 80):
 #   1. plugging in the simulated charger shows the pill, and a screen reader
-#      reads "64% → 80%" on it; unplugged and plugged in again at once, it
+#      reads "64% → 80%" on it (said "64% to 80%"); unplugged and plugged in again at once, it
 #      does not show again (its 10 s cooldown); unplugged and plugged in after
 #      that, it shows once more: twice in all, never on an unplug;
 #   2. "Tovrin --arrival" shows it again: centred 4 px under the top edge, a
@@ -103,13 +103,13 @@ PY
 app_ready() { grep -q 'no system tray' "$session_work/app.log"; }
 session_until 20 "Tovrin starts" app_ready
 # The reader waits before the plug-in: the pill is up for 2.2 s only.
-reads_label "64% → 80%" >"$session_work/reader.log" 2>&1 &
+reads_label "64% to 80%" >"$session_work/reader.log" 2>&1 &
 reader=$!
 "$macsim" plug >/dev/null
 session_until 10 "the plug-in shows the pill" pill_shown
 first_shown=$(date +%s%N)
 session_until 3 "the pill opens" open_shot "$out/arrival-plug.png"
-wait "$reader" || fail "no screen reader reads the pill as \"Charger connected, 64% → 80%\""
+wait "$reader" || fail "no screen reader reads the pill as \"Charger connected, 64% to 80%\""
 session_until 10 "the pill goes" pill_gone
 "$macsim" unplug >/dev/null
 "$macsim" plug >/dev/null

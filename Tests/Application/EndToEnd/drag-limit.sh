@@ -70,14 +70,14 @@ echo "passed: the limit dragged to 70 holds the simulated battery at 70"
 shows() { a11y wait "$1" 20 >/dev/null || fail "the panel does not show '$1'"; }
 shows "Held at 70%"
 a11y press "Top-up" >/dev/null || fail "the panel has no Top-up switch"
-shows "Top-up → 100%"
+shows "Top-up to 100%"
 charging() { [[ $(battery) == *'"charging":true'* ]]; }
 session_until 20 "the battery charges past 70 after Top-up" charging
 "$macsim" set speed 2400 >/dev/null
 full() { [[ $(battery) == *'"percent":100,'* ]]; }
 session_until 60 "the top-up charges the battery to 100" full
 "$macsim" set speed 60 >/dev/null
-shows "Top-up · 100%"
+shows "Top-up, 100%"
 
 # Unplugged, the battery runs down below 70 (simulated hours pass quickly);
 # plugged in again, the limit is back: it charges to 70 and stops.

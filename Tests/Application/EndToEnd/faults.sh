@@ -53,7 +53,7 @@ memory_bounded() {
   ((peak < peak_limit_kib)) || fail "Tovrin's peak resident memory is $((peak / 1024)) MiB"
   echo "Tovrin's peak resident memory: $((peak / 1024)) MiB"
 }
-service_line="(Charging → |Held at |Above )[0-9]+%"
+service_line="(Charging to |Held at |Above )[0-9]+%"
 
 fault_history_many
 fault_history_huge "$(mac_time)"
@@ -135,7 +135,7 @@ PY
 session_until 10 "the stand-in is asked" grep -q answered "$work/garbage.log"
 limit_written() { grep -qE '"limit":7[0-9]' "$fault_data/config.json"; }
 session_until 20 "the lower limit reaches config.json" limit_written
-shows "(Charging → |Held at |Above )7[0-9]%"
+shows "(Charging to |Held at |Above )7[0-9]%"
 alive
 memory_bounded
 echo "passed: Tovrin shows each fault's state, keeps running and stays within its memory"

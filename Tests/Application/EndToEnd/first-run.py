@@ -50,6 +50,24 @@ def press(window, name, timeout=10.0):
     a11y.click(button)
 
 
+def says(window, first, *more, name=None):
+    """The control the keys land on as a step appears describes the step, in
+    words a reader says well (no "→", "▸" or "·"): `first`, then each of `more`
+    in order. Gives the control."""
+    control = a11y.until(f"a control that says {first!r}",
+                         steady(lambda: a11y.find(window, where=lambda n: a11y.showing(n)
+                                                  and n.description.startswith(first))))
+    assert name is None or control.name == name, a11y.describe(control)
+    description = control.description
+    at = len(first)
+    for part in more:
+        found = description.find(part, at)
+        assert found >= 0, f"{part!r} said after {description[:at]!r}: {description!r}"
+        at = found + len(part)
+    assert not any(symbol in description for symbol in "→▸·"), description
+    return control
+
+
 def rail(window):
     bars = a11y.find_all(window, role="progress bar")
     return bars[0].name if bars else None
@@ -84,8 +102,11 @@ def first():
 
     heading(window, "Install the helper")
     assert rail(window) == "Step 2 of 4", rail(window)
+    says(window, "Step 2 of 4. Install the helper. macOS will ask you to allow it, once.", name="Install the helper")
     press(window, "Install the helper")
     heading(window, "macOS is waiting for you")
+    says(window, "Step 2 of 4. macOS is waiting for you. Find Tovrin in System Settings, then General, then Login "
+         "Items & Extensions, and switch it on. This window moves on by itself.", name="Open Login Items")
     press(window, "Open Login Items")
     a11y.until("Login Items to open",
                lambda: "x-apple.systempreferences:com.apple.LoginItems-Settings.extension" in opened())
@@ -94,6 +115,8 @@ def first():
     heading(window, "First, macOS hands over", timeout=20)
     assert not a11y.find(window, name="Charging"), "the drawing of the Charging row is decoration"
     everything_named(window)
+    says(window, "Step 3 of 4. First, macOS hands over.", "the small info button next to Charging. Charge Limit to "
+         "100%. Optimized Battery Charging to off.", name="Open Battery settings")
     press(window, "Open Battery settings")
     a11y.until("Battery settings to open",
                lambda: "x-apple.systempreferences:com.apple.Battery-Settings.extension" in opened())
@@ -101,23 +124,32 @@ def first():
 
     heading(window, "How does this Mac live?")
     assert rail(window) == "Step 4 of 4", rail(window)
-    name = "Always plugged in, 50–70%"
+    # The cards are a choice of three: radio buttons, the picked one checked, ranges said in words.
+    name = "Always plugged in, 50 to 70%"
     card = a11y.until("the preset cards to take clicks once the service answers",
-                      steady(lambda: a11y.find(window, role="push button", name=name,
+                      steady(lambda: a11y.find(window, role="radio button", name=name,
                                                where=lambda n: "enabled" in a11y.states_of(n))), timeout=30)
-    assert "selected" not in a11y.states_of(card)
+    assert "checked" not in a11y.states_of(card)
+    # The first card, or the login switch while the service has not yet answered and the cards wait.
+    says(window, "Step 4 of 4. How does this Mac live? Your battery will rest inside the range you pick.")
+    recommended = a11y.find(window, role="radio button", name="A bit of both, 60 to 80%")
+    assert recommended.description.startswith("Our pick. "), a11y.describe(recommended)
+    login = a11y.find(window, role="check box", name="Launch Tovrin at login")
+    assert login.description, "the login switch says what it does: " + a11y.describe(login)
     if os.environ.get("FIRST_RUN_DUMP"):
         print("\n".join(a11y.dump(window)))
     everything_named(window)
     a11y.click(card)
-    a11y.until("the pressed card to show as selected",
-               steady(lambda: "selected" in a11y.states_of(a11y.find(window, role="push button", name=name))))
-    assert "selected" not in a11y.states_of(a11y.find(window, role="push button", name="A bit of both, 60–80%"))
+    a11y.until("the pressed card to show as checked",
+               steady(lambda: "checked" in a11y.states_of(a11y.find(window, role="radio button", name=name))))
+    assert "checked" not in a11y.states_of(recommended)
     press(window, "Finish")
 
     heading(window, "You’re set")
     assert rail(window) is None, "no step on done: the rail is silent"
-    assert not a11y.find(window, name="50–70%"), "the battery drawing is decoration"
+    says(window, "You’re set. Tovrin lives in your menu bar.", "Everything else: menu bar, then Settings.",
+         name="Close")
+    assert not a11y.find(window, name="50 to 70%"), "the battery drawing is decoration"
     everything_named(window)
     assert seen(), "Finish writes onboardingSeen"
     press(window, "Close")

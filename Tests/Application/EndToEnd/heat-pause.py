@@ -1,6 +1,6 @@
 """The heat pause as a person sets it: Settings opened from the command line,
 the Overheating switch on and "35 °C" chosen; the simulated Mac warms to
-36 °C; the flame's panel says "Paused · 36.0 °C" and the battery, plugged in
+36 °C; the flame's panel says "Paused · 36.0 °C" (read "Paused, 36.0 °C") and the battery, plugged in
 below its limit, stops charging and stays where it is.
 
 Usage (inside desktop-session.sh with a tray and the registered service):
@@ -42,7 +42,7 @@ def paused_and_still():
     subprocess.run([macsim, "set", "temp", "36"], check=True, capture_output=True)
     a11y.open_panel()
     app = a11y.application("Tovrin")
-    a11y.wait_for(app, role="label", name="Paused · 36.0 °C", where=a11y.showing, timeout=20)
+    a11y.wait_for(app, role="label", name="Paused, 36.0 °C", where=a11y.showing, timeout=20)
     battery = a11y.until("the battery to stop charging", lambda: (lambda b: b if not b["charging"] else None)(
         mac()["battery"]), timeout=20)
     # Two simulated minutes later it has not moved.

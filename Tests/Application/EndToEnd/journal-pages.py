@@ -59,20 +59,39 @@ def main():
         a11y.click(month)
         a11y.until("the month selected", lambda: selected(month) and not selected(week))
         a11y.wait_for(window, role="chart", where=lambda n: n.name.startswith("Charge chart of the last 30 days"))
+        assert week.parent.name == "Period shown", "the segments' group is named: " + a11y.describe(week.parent)
         nothing_hidden(window)
 
         # Calibration: nothing starts before the confirmation; Stop ends the run.
         a11y.click(a11y.wait_for(window, role="push button", name="Back to Today"))
+        # Listened to as a screen reader does: a reader looks at what a value event names,
+        # and keeps what it found; a hidden bar it looked at has no place on the screen.
+        listening = a11y.Events("object:property-change:accessible-value", barrier=window)
         a11y.click(a11y.wait_for(window, role="push button", name="Calibration"))
         a11y.click(a11y.wait_for(window, role="push button", name="Calibrate"))
         start = a11y.wait_for(window, role="push button", name="Start the run")
+        # The warning is said with the button the keys are given as it opens.
+        assert start.description.startswith("Before you start. This takes hours"), a11y.describe(start)
+        assert "Tovrin cuts mains power even though you're plugged in" in start.description, a11y.describe(start)
         nothing_hidden(window)
         assert phase() == "idle", phase()
+        listening.pump()
+        hidden_bars = [e for e in listening.queue if a11y.role_of(e.source) == "progress bar"]
+        assert not hidden_bars, "a progress bar not shown sent its value"
         a11y.click(start)
         a11y.until("the service to start the run", lambda: phase() not in (None, "idle"), timeout=30)
+        # The charge on its way is a progress bar a reader can place on the screen, read in words.
+        bar = a11y.wait_for(window, role="progress bar", where=lambda n: "%" in n.name, timeout=15)
+        a11y.until("a reader told where the bar is",
+                   lambda: (listening.pump(), "Component" in bar.get_interfaces())[1])
+        listening.__exit__()
+        assert all(a11y.extents_of(bar)[2:]), a11y.describe(bar)
+        assert " to " in bar.name and "→" not in bar.name, a11y.describe(bar)
         a11y.click(a11y.wait_for(window, role="push button", name="Stop", timeout=15))
         a11y.until("the service to stop the run", lambda: phase() == "idle", timeout=30)
         a11y.wait_for(window, role="push button", name="Calibrate", timeout=15)
+        # The end is said once, without moving the keys.
+        a11y.wait_for(window, role="notification", name="Calibration stopped.", timeout=15)
         print("journal pages: read and driven")
     except Exception:
         try:

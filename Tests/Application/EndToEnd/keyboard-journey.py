@@ -271,7 +271,7 @@ def today(frame, focus):
         back = focus.after("space", what=f"{title} to give the keys to its way back")
         assert back.name == "Back to Today", f"{title} opened on {a11y.describe(back)}"
         page = back.parent
-        assert (a11y.role_of(page), page.name) == ("panel", title), f"the way back lies in {a11y.describe(page)}"
+        assert (a11y.role_of(page), page.name) == ("form", title), f"the way back lies in {a11y.describe(page)}"
         if title == "Calibration" and back_keys == ["Escape"]:
             calibration_scrolls(frame)
         # Today is built anew: its row, not the same node.
@@ -535,7 +535,7 @@ def calibration(program, process):
                                            capture_output=True, text=True).stdout)["battery"]["percent"]
         first = a11y.value_of(bar)
         assert abs(first - charge) <= 2, f"the progress bar reads {first}, the charge is {charge}"
-        assert bar.name.endswith("% → 15%"), a11y.describe(bar)
+        assert bar.name.endswith("% to 15%"), a11y.describe(bar)
         a11y.until("a new reading", lambda: a11y.value_of(a11y.find(frame, role="progress bar")) != first, 30)
         events.pump()
         again = [e.source.name for e in events.queue

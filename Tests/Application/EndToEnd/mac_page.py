@@ -69,9 +69,13 @@ def check(window):
     for words in ("Diagnostic report", "Reset the counter", "Remove Tovrin from this Mac",
                   "Charging goes back to macOS straight away."):
         expect(words in spoken, f"the screen reader reads {words!r}")
-    for button in ("Reset", "Remove", "Remove and erase data"):
-        expect(a11y.find(window, role="push button", name=button, where=a11y.showing) is not None,
-               f"a button named {button!r}")
+    # Each button says what it acts on: its row's title, then the row's help.
+    for button, row in (("Copy", "Diagnostic report. "), ("Reset", "Reset the counter. The protected-time"),
+                        ("Remove", "Remove Tovrin from this Mac. Charging goes back"),
+                        ("Remove and erase data", "Remove Tovrin from this Mac. ")):
+        node = a11y.find(window, role="push button", name=button, where=a11y.showing)
+        expect(node is not None and node.description.startswith(row),
+               f"a button named {button!r} said with {row!r}: " + (a11y.describe(node) if node else "none"))
 
     # Erase asks first; its buttons are named; Cancel changes nothing.
     before = sorted(os.listdir(data_dir))
@@ -98,7 +102,14 @@ def run(program):
             subprocess.run(["xdotool", "search", "--name", "^This Mac$", "windowsize", "900", "1900"], check=True)
             # Read the page once it has laid itself out at that size, not while it does.
             a11y.until("the window at its new size", lambda: a11y.extents_of(window)[3] >= 1900)
-            failures = check(window)
+            # Listened to as a reader does: the rows' values change (the service's uptime),
+            # and a row is text, not a value, that sends no value events for Qt to refuse.
+            with a11y.Events("object:property-change:accessible-value", barrier=window):
+                failures = check(window)
+            with open(log_path) as log:
+                refused = [line for line in log if "no ValueInterface" in line]
+            if refused:
+                failures.append("value events from rows without a value: " + refused[0].strip())
             if failures:
                 print("\n".join(a11y.dump(window)), file=sys.stderr)
                 for failure in failures:

@@ -61,9 +61,11 @@ def from_the_command_line(program, app_log):
     # The page itself: its charge service's lamp.
     a11y.wait_for(window, role="page tab", where=lambda n: a11y.showing(n) and n.name.startswith("Charge service"))
     # No service in this session: the checkup has something to do, and the
-    # dot on This Mac says what.
-    dot = a11y.find(a11y.find(window, role="page tab", name="This Mac"), role="label", where=a11y.showing)
+    # dot on This Mac says what, and so does the tab as the keys meet it.
+    tab = a11y.find(window, role="page tab", name="This Mac")
+    dot = a11y.find(tab, role="label", where=a11y.showing)
     assert dot is not None and dot.name, "the checkup dot is named"
+    assert tab.description == dot.name, "the tab says its dot: " + a11y.describe(tab)
     return app_process
 
 

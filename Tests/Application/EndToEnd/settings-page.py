@@ -69,7 +69,7 @@ resting = a11y.find(page, role="radio button", name="below 75%")
 expect(resting is not None and "checked" in a11y.states_of(resting), "the selected resting range is marked so")
 other = a11y.find(page, role="radio button", name="below 78%")
 expect(other is not None and "checked" not in a11y.states_of(other), "an unselected range is not marked")
-for label, choice in (("Profile", "60%"), ("Resting range · tops up", "below 75%"), ("End of Top-up", "When you unplug")):
+for label, choice in (("Profile", "60%"), ("Resting range, tops up", "below 75%"), ("End of Top-up", "When you unplug")):
     node = a11y.find(page, role="radio button", name=choice)
     group = node.parent if node is not None else None
     expect(group is not None and (a11y.role_of(group), group.name) == ("panel", label),

@@ -108,6 +108,36 @@ TEST(CalibrationPage, StepsBeforeTheCurrentOneAreDone) {
     }
 }
 
+TEST(CalibrationPage, ARunsEndIsSaidWithWhatItMeasuredOrWhyItStopped) {
+    const tovrin::test::LocalZone paris("Europe/Paris");
+    const auto began = std::optional(app::instantFromSeconds(march14 - 3600));
+    const json earlier = {{"at", march14 - 86400 * 60}, {"afterRaw", 4900}, {"design", 5000}};
+    const json measured = {{"at", march14}, {"afterRaw", 4800}, {"design", 5000}};
+    const json stalled = {{"reason", "stalled"}, {"phase", "drain"}};
+    struct Case {
+        json cal;
+        std::optional<app::Instant> startedAt;
+        QString said;
+    };
+    const Case cases[] = {
+        {{{"phase", "idle"}, {"runs", {earlier, measured}}},
+         began,
+         "Calibration finished. 96% health, measured on " + day() + "."},
+        // The newest run is older than this one: it stopped, by the person's hand or for a reason.
+        {{{"phase", "idle"}, {"runs", {earlier}}}, began, "Calibration stopped."},
+        {{{"phase", "idle"}, {"runs", json::array()}}, began, "Calibration stopped."},
+        {{{"phase", "idle"}, {"runs", {earlier}}, {"lastFailure", stalled}},
+         began,
+         "Calibration stopped. Nothing moved for three days at step 2. The run was stopped, and the battery "
+         "went back to your limit."},
+        // Without the start, nothing counts as this run's measurement.
+        {{{"phase", "idle"}, {"runs", {measured}}}, std::nullopt, "Calibration stopped."},
+        {{{"phase", "soak"}, {"runs", {measured}}}, began, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(page::endAnnouncement(status(c.cal), c.startedAt), c.said) << c.cal;
+}
+
 TEST(CalibrationPage, TheStartRowIsBlockedWithTheMacOSNoteFirst) {
     const tovrin::test::LocalZone paris("Europe/Paris");
     struct Case {

@@ -1,6 +1,7 @@
 #include "Logic/Kit/Flame.hpp"
 #include "Logic/Kit/HeldKeys.hpp"
 #include "Logic/Kit/Keyboard.hpp"
+#include "Logic/Kit/Spoken.hpp"
 #include "Logic/Kit/TrayInk.hpp"
 #include "Logic/Kit/Typeface.hpp"
 
@@ -256,4 +257,34 @@ TEST(HeldKeys, OnlyKeysThatMoveActAgainWhileHeld) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(app::HeldKeys::repeatActs(c.key, c.modifiers), c.acts) << c.key << " with " << c.modifiers;
+}
+
+TEST(Spoken, SymbolsThatStandForWordsAreSaidAsWords) {
+    const struct {
+        const char* shown;
+        const char* said;
+    } cases[] = {
+        {"Charging \u2192 80%", "Charging to 80%"},
+        {"81%\u2192100%", "81% to 100%"},
+        {"Resting range \u00B7 tops up", "Resting range, tops up"},
+        {"v1.2 \u00B7 up 3 days \u00B7 4 KB", "v1.2, up 3 days, 4 KB"},
+        {"System Settings \u25B8 General \u25B8 Login Items",
+         "System Settings, then General, then Login Items"},
+        {"60\u201380%", "60 to 80%"},
+        {"60% \u2013 80%", "60% to 80%"},
+        {"In Battery, the small \u24D8 next to Charging",
+         "In Battery, the small info button next to Charging"},
+        // A symbol drawn alone between two figures says nothing.
+        {"\u00B7", ""},
+        {" \u2192 ", ""},
+        // What has no such symbol, or keeps one that a reader says well, is said as shown.
+        {"", ""},
+        {"Step 2 of 5", "Step 2 of 5"},
+        {"Replacing\u2026", "Replacing\u2026"},
+        {"Type your password \u2014 nothing shows", "Type your password \u2014 nothing shows"},
+        {"Login Items & Extensions", "Login Items & Extensions"},
+        {"A\u2013Z", "A\u2013Z"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::spoken(QString::fromUtf8(c.shown)), QString::fromUtf8(c.said)) << c.shown;
 }

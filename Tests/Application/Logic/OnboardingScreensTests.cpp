@@ -265,3 +265,25 @@ TEST(OnboardingScreens, PresetRangesAndTheRecommendedCard) {
     EXPECT_EQ(restingFloor(80, 20, true), 75);
     EXPECT_EQ(restingFloor(22, 5, true), 20);
 }
+
+TEST(OnboardingScreens, AStepsWordsAreItsStepTitleLedeAndSentencesButNotItsControls) {
+    EXPECT_EQ(
+        stepWords(screen(on(Stage::handOver)), "Step 2 of 4").toStdString(),
+        "Step 2 of 4. First, macOS hands over. macOS has a charge limit of its own, on the very same "
+        "switch. Give it back its full range, and Tovrin takes it from there. In Battery, the small "
+        "\u24D8 next to Charging. Charge Limit \u2192 100%. Optimized Battery Charging \u2192 off. "
+        "Tovrin can\u2019t read that setting \u2014 macOS doesn\u2019t let it \u2014 so this one is on you.");
+    // A title that asks keeps its question mark; the profiles and the switch are not read out here.
+    EXPECT_EQ(stepWords(screen(on(Stage::tuning)), "Step 4 of 4").toStdString(),
+              "Step 4 of 4. How does this Mac live? Your battery will rest inside the range you pick. Tovrin "
+              "stops the charge at the top, and leaves it alone until it drifts to the bottom.");
+    // Without a step on the rail, and past the Terminal line.
+    auto manual = on(Stage::service);
+    manual.manualInstall = true;
+    EXPECT_EQ(
+        stepWords(screen(manual), "").toStdString(),
+        "One line in the Terminal. macOS guards charge control, so the helper goes in by hand. Your Mac "
+        "password goes to macOS \u2014 Tovrin never sees it. Paste it, press Return. Type your Mac password "
+        "\u2014 nothing shows as you type, that\u2019s normal. Tovrin is watching. This window moves on by "
+        "itself.");
+}

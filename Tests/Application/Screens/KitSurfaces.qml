@@ -27,7 +27,7 @@ Column {
         RowDivider { width: parent.width }
         InfoRow {
             label: "Service"
-            value: "1.4.2"
+            reading: "1.4.2"
             valueColor: Ember.mintText
             icon: "checkmark.circle.fill"
             iconColor: Ember.mint
@@ -35,7 +35,7 @@ Column {
         RowDivider { width: parent.width }
         InfoRow {
             label: "Keys"
-            value: "CHTE CHIE\nACLC"
+            reading: "CHTE CHIE\nACLC"
             valueColor: Ember.text2
             mono: true
         }

@@ -2,6 +2,7 @@
 
 #include "App/Accessibility/AccessibleActions.hpp"
 #include "App/Accessibility/AccessibleStates.hpp"
+#include "Logic/Kit/Spoken.hpp"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -69,6 +70,12 @@ class ValueWatch : public QObject {
 
   public slots:
     void changed() {
+        // Only what a reader reads a value of: a row whose `value` is its text sends nothing.
+        // Nor what is hidden: a reader that looks at it then finds no place on the screen,
+        // keeps that, and never says the bar's percentages once it shows.
+        if (!item_->isVisible()) return;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(item_);
+        if (!iface || !iface->valueInterface()) return;
         QAccessibleValueChangeEvent event(item_, item_->property("value"));
         QAccessible::updateAccessibility(&event);
     }
@@ -158,6 +165,12 @@ class AccessibleItem : public QAccessibleQuickItem {
         return state;
     }
 
+    // Said in words where the screen shows a symbol for them.
+    QString text(QAccessible::Text kind) const override {
+        const QString text = QAccessibleQuickItem::text(kind);
+        return kind == QAccessible::Name || kind == QAccessible::Description ? app::spoken(text) : text;
+    }
+
     QAccessibleInterface* child(int index) const override { return childOf(item(), index); }
     int childCount() const override { return int(shownChildren(item()).size()); }
     int indexOfChild(const QAccessibleInterface* child) const override { return indexIn(item(), child); }
@@ -211,7 +224,7 @@ class AccessibleWindow : public QAccessibleQuickWindow {
     QString text(QAccessible::Text kind) const override {
         QString text = QAccessibleQuickWindow::text(kind);
         if (kind == QAccessible::Name && text.isEmpty()) text = QGuiApplication::applicationDisplayName();
-        return text;
+        return kind == QAccessible::Name || kind == QAccessible::Description ? app::spoken(text) : text;
     }
 
     QAccessibleInterface* child(int index) const override { return childOf(content(), index); }

@@ -84,9 +84,18 @@ QVariantMap CalibrationRules::page(const QVariantMap& calMap, const QVariantMap&
                          .value_or(QString())},
         {"charge", facts.value("statusPct").toInt()},
         {"started", cal.startedAt ? rules::started(*cal.startedAt) : QString()},
+        {"startedAt", cal.startedAt ? QVariant(app::secondsSince1970(*cal.startedAt)) : QVariant()},
         {"steps", steps},
         {"footnote", rules::stepsFootnote(cal.drainTarget)},
         {"history", cal.runs.size() >= 2 ? rows(rules::historyRows(cal)) : QVariantList()},
         {"trend", cal.trend().value_or(QString())},
     };
+}
+
+QString CalibrationRules::ending(const QVariantMap& cal, const QVariant& startedAt) {
+    bool number = false;
+    const double seconds = startedAt.toDouble(&number);
+    return rules::endAnnouncement(statusOf(cal), number && !startedAt.isNull()
+                                                     ? std::optional(app::instantFromSeconds(seconds))
+                                                     : std::nullopt);
 }

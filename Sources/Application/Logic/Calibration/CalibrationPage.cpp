@@ -48,6 +48,15 @@ QString stepAnnouncement(CalibrationStatus::Phase phase, std::int64_t drainTarge
     return tr("%1: %2").arg(stepCounter(phase), label(phase, drainTarget));
 }
 
+QString endAnnouncement(const CalibrationStatus& cal, std::optional<Instant> startedAt) {
+    if (cal.phase != CalibrationStatus::Phase::idle) return {};
+    // A run that finished is the newest one, recorded as it ended.
+    if (startedAt && !cal.runs.empty() && cal.runs.back().at >= *startedAt)
+        return tr("Calibration finished. %1").arg(CalibrationWords::headline(cal));
+    if (cal.lastFailure) return tr("Calibration stopped. %1").arg(cal.lastFailure->text());
+    return tr("Calibration stopped.");
+}
+
 bool blocked(bool canReachService, bool lockActive) {
     return !canReachService || lockActive;
 }

@@ -22,6 +22,10 @@ QString stepCounter(CalibrationStatus::Phase phase);
 // What a screen reader hears once as a run enters a step, "Step 2 of 5: Run
 // down to 15%"; empty while idle.
 QString stepAnnouncement(CalibrationStatus::Phase phase, std::int64_t drainTarget);
+// What a screen reader hears once as the run that began at `startedAt` ends:
+// that it finished and what it measured, or that it stopped, and why when the
+// service said; empty while a run goes.
+QString endAnnouncement(const CalibrationStatus& cal, std::optional<Instant> startedAt);
 
 // A run cannot start without a service to ask, nor on a macOS that closed the keys.
 bool blocked(bool canReachService, bool lockActive);

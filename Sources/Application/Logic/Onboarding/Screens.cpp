@@ -3,6 +3,8 @@
 #include "Logic/Onboarding/OwnMarkup.hpp"
 
 #include <QCoreApplication>
+#include <QSet>
+#include <QStringList>
 
 namespace app::onboarding {
 
@@ -289,6 +291,24 @@ QString windowTitle(Mode mode) {
 
 QString railName(int step, int count) {
     return tr("Step %1 of %2").arg(step + 1).arg(count);
+}
+
+QString stepWords(const Screen& screen, const QString& railName) {
+    static const QSet<QString> controls{QStringLiteral("command"), QStringLiteral("profiles"),
+                                        QStringLiteral("login")};
+    QStringList sentences;
+    const auto add = [&](QString text) {
+        text = text.trimmed();
+        if (text.isEmpty()) return;
+        if (!QStringLiteral(".!?\u2026").contains(text.back())) text += u'.';
+        sentences << text;
+    };
+    add(railName);
+    add(screen.title);
+    add(screen.lede);
+    for (const auto& row : screen.rows)
+        if (!controls.contains(row.kind)) add(row.spoken);
+    return sentences.join(u' ');
 }
 
 } // namespace app::onboarding

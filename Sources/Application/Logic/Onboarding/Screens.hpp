@@ -81,5 +81,10 @@ std::vector<Button> buttons(const ScreenFacts& facts);
 QString windowTitle(Mode mode);
 // The rail's spoken text: "Step 2 of 4".
 QString railName(int step, int count);
+// Everything a step says, as one text a screen reader hears once as the step
+// appears: the rail's step, the title, the lede and the rows' sentences, each
+// ending as a sentence. The rows that are controls (the Terminal line, the
+// profiles, the login switch) speak for themselves as the keys reach them.
+QString stepWords(const Screen& screen, const QString& railName);
 
 } // namespace app::onboarding

@@ -92,11 +92,13 @@ Item {
                 spacing: 8
                 width: parent.width
                 PlainText {
+                    id: beforeTitle
                     text: qsTr("Before you start")
                     font: Typeface.words(12.5, Font.DemiBold)
                     color: Ember.text
                 }
                 PlainText {
+                    id: beforeText
                     width: parent.width
                     text: root.shown.confirmation || ""
                     font: Typeface.words(12, Font.Normal)
@@ -116,6 +118,8 @@ Item {
                         title: qsTr("Start the run")
                         showsKey: true
                         onAction: root.press(startRun, () => root.started(), calibrate)
+                        // The warning is heard as the keys come here, which is as it opens.
+                        Accessible.description: beforeTitle.text + ". " + beforeText.text
                     }
                     EmberButton {
                         id: notNow
@@ -169,7 +173,7 @@ Item {
                         RowDivider { visible: modelData.divider; width: parent.width }
                         InfoRow {
                             label: modelData.label
-                            value: modelData.value
+                            reading: modelData.value
                             valueColor: modelData.accent ? Ember.mintText : Ember.text
                             iconColor: Ember.mintText
                         }

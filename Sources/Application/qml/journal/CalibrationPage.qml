@@ -38,10 +38,29 @@ Item {
         keysOnRun = focused === idleCard.startButton || focused === runningCard.stopButton
     }
     readonly property bool running: shown.running
-    onRunningChanged: if (keysOnRun) Qt.callLater(() => {
-        const button = page.running ? runningCard.stopButton : idleCard.startButton
-        if (button.visible && button.enabled) button.forceActiveFocus(Qt.TabFocusReason)
-    })
+    // When the run the page saw going began, for the words said as it ends.
+    property var runStartedAt: null
+    Component.onCompleted: if (running) runStartedAt = shown.startedAt
+    onRunningChanged: {
+        let ending = ""
+        if (running) {
+            runStartedAt = shown.startedAt
+            runEnd.text = ""
+        } else if (settings) {
+            ending = CalibrationRules.ending(settings.cal, runStartedAt)
+        }
+        const moves = keysOnRun
+        // The keys move first: a reader speaks the end after the button it lands on, not over it.
+        Qt.callLater(() => {
+            const button = page.running ? runningCard.stopButton : idleCard.startButton
+            if (moves && button.visible && button.enabled) button.forceActiveFocus(Qt.TabFocusReason)
+            if (ending.length > 0) runEnd.text = ending
+        })
+    }
+    Announcement {
+        id: runEnd
+        objectName: "runEnd"
+    }
 
     Column {
         id: content
@@ -85,7 +104,7 @@ Item {
                     RowDivider { visible: modelData.divider; width: parent.width }
                     InfoRow {
                         label: modelData.label
-                        value: modelData.value
+                        reading: modelData.value
                         valueColor: modelData.accent ? Ember.mintText : Ember.text
                     }
                 }

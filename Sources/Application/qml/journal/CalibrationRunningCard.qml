@@ -89,12 +89,15 @@ Item {
             }
             // The charge on its way to the step's end, read as a progress bar
             // whose value is the charge; only the step's change is said aloud.
+            // Its place holds while the text waits: a reader says the
+            // percentages only of a bar it can place on the screen.
             PlainText {
                 objectName: "progressLine"
                 readonly property real value: root.shown.charge || 0
                 readonly property real from: 0
                 readonly property real to: 100
-                visible: text.length > 0
+                visible: root.shown.soak !== true
+                width: parent.width
                 topPadding: 12
                 text: root.shown.progress || ""
                 font: Typeface.words(12.5, Font.Medium)

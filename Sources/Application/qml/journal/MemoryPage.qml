@@ -46,6 +46,7 @@ Item {
                 options: [{ value: "week", label: qsTr("Week") }, { value: "month", label: qsTr("Month") }]
                 selection: page.history ? page.history.range : "week"
                 onPicked: value => { if (page.history) page.history.range = value }
+                Accessible.name: qsTr("Period shown")
             }
         }
         JournalChart {

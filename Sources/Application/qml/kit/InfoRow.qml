@@ -3,11 +3,12 @@ import Tovrin.Bridge
 
 // One reading: an optional symbol, the label, and the value at the trailing
 // edge, shown as it stands and selectable for copying. A screen reader reads
-// the row as one line, its label and its value.
+// the row as one line, its label and its reading. (Not `value`: Qt tells a
+// reader of every change of an item's `value`, which a row of text has none of.)
 Item {
     id: root
     property string label
-    property string value
+    property string reading
     property color valueColor: Ember.text
     property bool mono: false
     property string icon
@@ -42,7 +43,7 @@ Item {
         anchors.rightMargin: 18
         y: 13 + labelText.baselineOffset - baselineOffset
         width: Math.min(implicitWidth, root.width - 36 - lead.width - 8)
-        text: root.value
+        text: root.reading
         textFormat: TextEdit.PlainText
         readOnly: true
         selectByMouse: true
@@ -55,5 +56,5 @@ Item {
         Accessible.ignored: true
     }
     Accessible.role: Accessible.StaticText
-    Accessible.name: root.value.length > 0 ? qsTr("%1, %2").arg(root.label).arg(root.value) : root.label
+    Accessible.name: root.reading.length > 0 ? qsTr("%1, %2").arg(root.label).arg(root.reading) : root.label
 }

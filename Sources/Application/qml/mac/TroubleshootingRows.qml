@@ -20,27 +20,33 @@ Column {
         valueColor: technical ? Ember.text3 : Ember.text2
         mono: technical
         Accessible.role: Accessible.StaticText
-        Accessible.name: label + ": " + value
+        Accessible.name: label + ": " + reading
     }
     component Divider: RowDivider { width: root.width }
+    // A row's button is said with the row's title and help: "Reset" alone says
+    // nothing of what it resets.
+    function about(row) {
+        return row.help.length > 0 ? row.label + ". " + row.help : row.label
+    }
 
-    Fact { label: qsTr("Mac"); value: root.facts.mac || "" }
+    Fact { label: qsTr("Mac"); reading: root.facts.mac || "" }
     Divider {}
-    Fact { label: qsTr("macOS"); value: root.machine.macOSVersion || "" }
+    Fact { label: qsTr("macOS"); reading: root.machine.macOSVersion || "" }
     Divider {}
-    Fact { label: qsTr("Tovrin"); value: root.facts.tovrin || "" }
+    Fact { label: qsTr("Tovrin"); reading: root.facts.tovrin || "" }
     Divider {}
-    Fact { objectName: "daemonDetail"; label: qsTr("Charge service"); value: root.facts.daemon || ""; technical: true }
+    Fact { objectName: "daemonDetail"; label: qsTr("Charge service"); reading: root.facts.daemon || ""; technical: true }
     Divider {}
-    Fact { label: qsTr("Charge mechanism"); value: root.facts.mechanism || ""; technical: true }
+    Fact { label: qsTr("Charge mechanism"); reading: root.facts.mechanism || ""; technical: true }
     Divider {}
-    Fact { label: qsTr("SMC keys found"); value: root.facts.keys || ""; technical: true }
+    Fact { label: qsTr("SMC keys found"); reading: root.facts.keys || ""; technical: true }
     Divider {}
-    Fact { label: qsTr("Forced discharge"); value: root.facts.discharge || "" }
+    Fact { label: qsTr("Forced discharge"); reading: root.facts.discharge || "" }
     Divider {}
-    Fact { objectName: "historyOnDisk"; label: qsTr("History on disk"); value: root.facts.history || "" }
+    Fact { objectName: "historyOnDisk"; label: qsTr("History on disk"); reading: root.facts.history || "" }
     Divider {}
     SettingsRow {
+        id: reportRow
         label: qsTr("Diagnostic report")
         help: root.facts.reportHelp || ""
         EmberButton {
@@ -48,10 +54,12 @@ Column {
             title: root.facts.reportButton || ""
             showsKey: true
             onAction: root.copyReport()
+            Accessible.description: root.about(reportRow)
         }
     }
     Divider {}
     SettingsRow {
+        id: resetRow
         label: qsTr("Reset the counter")
         help: qsTr("The protected-time counter goes back to zero. Your history isn’t touched.")
         EmberButton {
@@ -60,10 +68,12 @@ Column {
             destructive: true
             showsKey: true
             onAction: root.resetCounter()
+            Accessible.description: root.about(resetRow)
         }
     }
     Divider { visible: root.facts.removal === true }
     SettingsRow {
+        id: removalRow
         objectName: "removalRow"
         visible: root.facts.removal === true
         label: qsTr("Remove Tovrin from this Mac")
@@ -77,6 +87,7 @@ Column {
                 destructive: true
                 showsKey: true
                 onAction: root.remove()
+                Accessible.description: root.about(removalRow)
             }
             EmberButton {
                 objectName: "removeAndErase"
@@ -85,6 +96,7 @@ Column {
                 destructive: true
                 showsKey: true
                 onAction: root.askToErase()
+                Accessible.description: root.about(removalRow)
             }
         }
     }

@@ -28,6 +28,7 @@ Item {
         screen: page
         footer: footer
         step: root.model ? root.model.stage || "" : ""
+        words: root.screen.words || ""
     }
 
     // A footer button that waits disabled (the replacement while macOS asks

@@ -5,6 +5,8 @@ import "../kit"
 // One usage preset as a selectable card: its range large, its name and what
 // it suits. "Our pick" marks the recommended preset; the accent marks the
 // one the settings hold. Disabled cards keep showing, at half opacity.
+// A screen reader meets a radio button: its name, range, whether it is
+// picked, and "Our pick" before what it suits.
 Pressable {
     id: root
     property var profile: ({})
@@ -85,9 +87,14 @@ Pressable {
     ring.shapeRadius: 14
     HoverHandler { id: hover }
     onActivated: root.chosen()
-    Accessible.role: Accessible.Button
+    // One choice of three, as a radio button: a reader says whether it is the picked one.
+    Accessible.role: Accessible.RadioButton
     Accessible.name: (profile.title || "") + ", " + (profile.range || "")
-    Accessible.description: profile.detail || ""
+    Accessible.description: profile.recommended === true ? tagText.text + ". " + (profile.detail || "")
+                                                         : profile.detail || ""
+    Accessible.checkable: true
+    Accessible.checked: selected
     Accessible.selectable: true
     Accessible.selected: selected
+    Accessible.onToggleAction: root.activated()
 }

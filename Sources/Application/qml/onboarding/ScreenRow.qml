@@ -101,6 +101,7 @@ Item {
                 isOn: root.model && root.model.loginItem ? root.model.loginItem.enabled : false
                 onFlipped: value => root.model.loginItem.set(value)
                 Accessible.name: qsTr("Launch Tovrin at login")
+                Accessible.description: root.model ? root.model.loginHelp : ""
             }
         }
     }

@@ -5,13 +5,31 @@ import QtQuick
 // focus goes with them): a new step gives them to its first control, the
 // screen's own before the footer's default button; the same step made again
 // (a profile picked, a poll's news) gives them back to the control of the
-// same name, or the first control when it is gone.
+// same name, or the first control when it is gone. A new step's words go
+// with the keys: the control they land on describes the step until the keys
+// leave it, so a screen reader says them once, as the step appears.
 QtObject {
     id: keeper
     required property Item view
     required property Item screen
     required property Item footer
     property string step
+    property string words
+
+    // The control that says the step, and its own description meanwhile.
+    property Item introduced: null
+    property string ownDescription
+    function introduce(target) {
+        leave()
+        if (words.length === 0) return
+        introduced = target
+        ownDescription = target.Accessible.description
+        target.Accessible.description = ownDescription.length > 0 ? words + " " + ownDescription : words
+    }
+    function leave() {
+        if (introduced) introduced.Accessible.description = ownDescription
+        introduced = null
+    }
 
     property string lastName
     // The step the keys were last settled on; the one the window opened on first.
@@ -44,6 +62,7 @@ QtObject {
         if (step !== shownStep) {
             shownStep = step
             target = firstControl()
+            if (target) introduce(target)
         } else {
             const focused = window.activeFocusItem
             if (focused && tabStop(focused)) return
@@ -57,6 +76,7 @@ QtObject {
         target: keeper.view.Window.window
         function onActiveFocusItemChanged() {
             const focused = target.activeFocusItem
+            if (keeper.introduced && focused !== keeper.introduced) keeper.leave()
             if (focused && keeper.tabStop(focused) && focused.objectName) keeper.lastName = focused.objectName
             else Qt.callLater(keeper.settle)
         }

@@ -17,8 +17,9 @@ Column {
 
     spacing: 12
     // The page as a screen reader meets it: named by its title, which a reader
-    // speaks as the keys come into it (a page opened from a row of Today).
-    Accessible.role: Accessible.Pane
+    // speaks as the keys come into it (a page opened from a row of Today). A
+    // form, not a pane: a reader entering a pane reads out every text in it.
+    Accessible.role: Accessible.Form
     Accessible.name: route ? route.title : ""
 
     Pressable {

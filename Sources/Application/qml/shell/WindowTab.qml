@@ -59,6 +59,8 @@ Pressable {
     onActivated: tab.chosen()
     Accessible.role: Accessible.PageTab
     Accessible.name: tab.title
+    // The dot is said with its tab: "One thing to do".
+    Accessible.description: tab.dot !== "none" ? tab.dotLabel : ""
     Accessible.selectable: true
     Accessible.selected: tab.selected
 }
