@@ -106,27 +106,37 @@ TEST(NativeScenario, AHeatPauseFreezesTheLimitAtTheLevelReached) {
 
 TEST(NativeScenario, ALimitMacOSWillNotHoldIsLearnedInPluggedInTime) {
     // This Mac keeps at least 80; asked for 70 it still holds 80.
-    MacSim mac("native-limit", speed, {"--percent", "50"});
+    MacSim mac("native-limit", 1, {"--percent", "50"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_TRUE(mac.set("native-floor", 80));
     ChargeService service(mac);
     service.writeConfig({{"limit", 70}});
-    ASSERT_TRUE(service.start());
+    // Every span is timed on the Mac's clock, which stands while the test acts:
+    // at 600 times real speed a test or a service a second late would otherwise
+    // be ten minutes late, five plugged minutes would pass the refusal's ten,
+    // and the battery would charge past the limit before the refusal came.
+    ASSERT_TRUE(service.startPaused());
+    ASSERT_TRUE(mac.set("speed", speed));
     ASSERT_TRUE(service.waitForLog("macOS limit \u2192 70%\n")) << service.diagnosis();
 
     const std::string refusal =
         "\u26A0\uFE0F macOS won't hold 70% on this Mac (bfG0 reads 80) \u2014 holding 80% instead";
-    EXPECT_TRUE(service.runFor(300));
+    ASSERT_TRUE(mac.resumeFor(300));
     ASSERT_TRUE(mac.unplug());
-    EXPECT_TRUE(service.runFor(700)); // 1000 s since the write, most of it on battery
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["plugged"] == false; }))
+        << service.diagnosis();
+    ASSERT_TRUE(mac.resumeFor(700)); // 1000 s since the write, most of it on battery
     EXPECT_EQ(ChargeService::count(ChargeService::log(), refusal), 0);
     ASSERT_TRUE(mac.plug());
     const double plugged = mac.status()["time"];
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["plugged"] == true; }))
+        << service.diagnosis();
+    ASSERT_TRUE(mac.resume());
 
     ASSERT_TRUE(service.waitForLog(refusal)) << service.diagnosis();
     // Counted again from the plug: had the time on battery counted, the
-    // refusal would have come at once. (About 600 s; the bound leaves room
-    // for a service that a loaded machine runs late.)
+    // refusal would have come at once. (About 600 s, from the last tick on
+    // battery.)
     EXPECT_GT(loggedAt(refusal) - plugged, 300);
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) {
         return s.value("nativeFloor", 0) == 80 && s["limit"] == 70;
@@ -138,14 +148,16 @@ TEST(NativeScenario, ALimitMacOSWillNotHoldIsLearnedInPluggedInTime) {
 
 TEST(NativeScenario, TheNightDoesNotCountTowardARefusal) {
     // Low enough that the night's charge never takes it past the limit.
-    MacSim mac("native-limit", speed, {"--percent", "30"});
+    MacSim mac("native-limit", 1, {"--percent", "30"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_TRUE(mac.set("native-floor", 80));
     ChargeService service(mac);
     service.writeConfig({{"limit", 70}});
-    ASSERT_TRUE(service.start());
+    // Timed on the Mac's clock, which stands while the test acts (see above).
+    ASSERT_TRUE(service.startPaused());
+    ASSERT_TRUE(mac.set("speed", speed));
     ASSERT_TRUE(service.waitForLog("macOS limit \u2192 70%\n")) << service.diagnosis();
-    EXPECT_TRUE(service.runFor(300));
+    ASSERT_TRUE(mac.resumeFor(300));
 
     // The service has to hear of the night before it stands still: at real
     // speed the Mac waits for its acknowledgement as long as a loaded
@@ -154,10 +166,10 @@ TEST(NativeScenario, TheNightDoesNotCountTowardARefusal) {
     const Json slept = mac.sleep();
     ASSERT_TRUE(slept.value("ok", false)) << slept.dump();
     ASSERT_TRUE(mac.set("speed", speed));
-    const double asleep = mac.status()["time"];
-    ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m.value("time", 0.0) >= asleep + 1200; }, 30s));
+    ASSERT_TRUE(mac.resumeFor(1200)); // twenty minutes of night, then the clock stands for the wake
     const double woke = mac.status()["time"];
     ASSERT_TRUE(mac.wake());
+    ASSERT_TRUE(mac.resume());
 
     const std::string refusal = "macOS won't hold 70% on this Mac";
     ASSERT_TRUE(service.waitForLog(refusal)) << service.diagnosis();

@@ -414,7 +414,7 @@ TEST(PolicyScenario, ATopUpCarriedAcrossARestartCountsItsHoursFromItsStart) {
     mac.set("load", 6000); // it cannot reach full within the hour
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}, {"topUp", true}, {"topUpHours", 1}});
-    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.startPaused());
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["topUp"] == true; }));
     const double since = service.readJson("stats.json").value("topUpSince", 0.0);
     ASSERT_GT(since, 0);
@@ -423,10 +423,8 @@ TEST(PolicyScenario, ATopUpCarriedAcrossARestartCountsItsHoursFromItsStart) {
     // the start. Counted from the restart, it would end 50 minutes later,
     // 25 real seconds at the speed from there on: more than a loaded machine
     // runs a service late.
-    ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= since + 3000; },
-                            std::chrono::seconds(20)));
+    ASSERT_TRUE(mac.resumeFor(since + 3000 - mac.status()["time"].get<double>()));
     // Stopped at that instant of the Mac's clock, however long the hand-back takes.
-    ASSERT_TRUE(mac.pause());
     ASSERT_EQ(service.stop(), 0);
     ASSERT_TRUE(mac.set("speed", 120));
     const double restarted = mac.status()["time"].get<double>();

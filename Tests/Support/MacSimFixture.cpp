@@ -178,6 +178,19 @@ bool MacSim::resume() {
     return reply.value("ok", false);
 }
 
+bool MacSim::resumeFor(double simulated) {
+    const double speed = status().value("speed", 1.0);
+    const Json reply = request({{"op", "resume"}, {"for", simulated}});
+    if (!reply.value("ok", false)) ADD_FAILURE() << "the clock did not resume: " << reply.dump();
+    // The span's own real time, and the usual wait beyond it for a loaded machine.
+    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(simulated / speed));
+    const bool stands = reply.value("ok", false) &&
+                        waitFor([](const Json& s) { return s.value("paused", false); }, span + 10s);
+    if (!stands) ADD_FAILURE() << "the clock did not stand again after " << simulated << " s";
+    return stands;
+}
+
 Json MacSim::status() {
     return request({{"op", "status"}}).value("status", Json());
 }

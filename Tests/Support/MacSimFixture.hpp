@@ -81,6 +81,11 @@ class MacSim {
     // Each fails the running test when the simulated Mac does not do it.
     bool pause();
     bool resume();
+    // Lets the clock go on for `simulated` seconds, then stand still again until
+    // `resume`; returns once it stands. However late the test or the loaded
+    // machine, the clock stops exactly that far on: a span that must end in
+    // time (on the adapter for less than ten minutes) ends in time.
+    bool resumeFor(double simulated);
     // `act()` with the clock paused; its result.
     template <typename Act> decltype(auto) whilePaused(Act&& act) {
         struct Resume {
