@@ -202,12 +202,15 @@ TEST(NativeScenario, TheBatteryMenusChargeToFullIsWaitedForWithOneLine) {
     const std::string verified = "limit verified: macOS holds 80% (bfG0)";
     ASSERT_TRUE(service.waitForLog(verified)) << service.diagnosis();
 
+    // Ten minutes into the hour, and not past it however late the test looks,
+    // the clock stands while the test reads what the service did.
+    ASSERT_TRUE(mac.pause());
     ASSERT_TRUE(mac.set("charge-to-full-until", 3600));
+    ASSERT_TRUE(mac.resumeFor(600));
     const std::string waiting = "(asked in the Battery menu) \u2014 Tovrin waits";
     ASSERT_TRUE(service.waitForLog(waiting)) << service.diagnosis();
     EXPECT_NE(ChargeService::log().find("macOS charges to full until 20"), std::string::npos);
     EXPECT_TRUE(service.waitFor([](const Json& s, const Json&) { return !s.contains("gateVerified"); }));
-    EXPECT_TRUE(service.runFor(600));
     const std::string log = ChargeService::log();
     EXPECT_EQ(ChargeService::count(log, waiting), 1);
     EXPECT_EQ(ChargeService::count(log, "changed outside Tovrin"), 0);
@@ -215,6 +218,7 @@ TEST(NativeScenario, TheBatteryMenusChargeToFullIsWaitedForWithOneLine) {
     EXPECT_TRUE(mac.status()["native"]["prefs"].contains("MCLTempDisabledUntilDate"));
 
     ASSERT_TRUE(mac.set("charge-to-full-until", 0)); // ended in the Battery menu
+    ASSERT_TRUE(mac.resume());
     EXPECT_TRUE(service.waitForLog(verified, 2)) << service.diagnosis();
 }
 

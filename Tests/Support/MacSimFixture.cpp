@@ -110,8 +110,10 @@ MacSim::MacSim(std::string profile, double speed, std::vector<std::string> more)
     pid_ = pid;
     pidfd_ = pidfdOpen(pid);
     // It prints its first line once it listens; end of file means it gave up.
+    // The bound only catches a hang: a sanitized simulated Mac on two cores
+    // that the rest of a loaded machine crowds took more than 10 s to listen.
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto deadline = std::chrono::steady_clock::now() + 30s;
     bool listening = false;
     while (!listening) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -

@@ -43,7 +43,7 @@ inline constexpr double fastSpeed = 600; // ten simulated minutes per second
 class MacSim {
   public:
     // Starts `macsim serve --profile P --speed N ARGS...` in the private root
-    // and waits (10 s at most) until it listens. Check `running()`. More serve
+    // and waits (30 s at most) until it listens. Check `running()`. More serve
     // options go in `args`: {"--percent", "75", "--unplugged", "--temp", "41"}.
     explicit MacSim(std::string profile = "single-key", double speed = 60,
                     std::vector<std::string> args = {});
