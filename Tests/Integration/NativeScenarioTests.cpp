@@ -131,13 +131,18 @@ TEST(NativeScenario, ALimitMacOSWillNotHoldIsLearnedInPluggedInTime) {
     const double plugged = mac.status()["time"];
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["plugged"] == true; }))
         << service.diagnosis();
-    ASSERT_TRUE(mac.resume());
+    // The refusal's ten minutes and five more, at whose end the clock stands
+    // for a service that a loaded machine runs late: the battery, charging,
+    // stays below 70 % until then, and a target moved past it would be
+    // refused under another name.
+    ASSERT_TRUE(mac.resumeFor(900));
 
     ASSERT_TRUE(service.waitForLog(refusal)) << service.diagnosis();
     // Counted again from the plug: had the time on battery counted, the
     // refusal would have come at once. (About 600 s, from the last tick on
     // battery.)
     EXPECT_GT(loggedAt(refusal) - plugged, 300);
+    ASSERT_TRUE(mac.resume());
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) {
         return s.value("nativeFloor", 0) == 80 && s["limit"] == 70;
     })) << service.diagnosis();
@@ -169,7 +174,7 @@ TEST(NativeScenario, TheNightDoesNotCountTowardARefusal) {
     ASSERT_TRUE(mac.resumeFor(1200)); // twenty minutes of night, then the clock stands for the wake
     const double woke = mac.status()["time"];
     ASSERT_TRUE(mac.wake());
-    ASSERT_TRUE(mac.resume());
+    ASSERT_TRUE(mac.resumeFor(900)); // ten minutes and five more, as above
 
     const std::string refusal = "macOS won't hold 70% on this Mac";
     ASSERT_TRUE(service.waitForLog(refusal)) << service.diagnosis();
