@@ -52,6 +52,7 @@ inline constexpr std::size_t maxOpenedPanes = 1024; // settings panes and applic
 inline constexpr std::size_t maxUserClients = 1024; // controller connections open at once
 inline constexpr auto loopPeriod = 20ms;            // physics and events are at most this late
 inline constexpr double maxSpeed = 1e5;
+inline constexpr Seconds longestResume = 365 * 24h; // a resume for a span: a year at most
 inline constexpr auto daemonStopWait = 10s; // launched daemons get this long to hand back before the Mac goes
 
 // A program's argument list, from an administrator prompt or a launch definition.

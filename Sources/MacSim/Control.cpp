@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <poll.h>
 #include <unistd.h>
@@ -185,6 +186,12 @@ int control(const std::string& command, const std::vector<std::string>& args) {
                         p["model"].get<std::string>().c_str(), p["macOSMajor"].get<int>(),
                         p["summary"].get<std::string>().c_str());
         return 0;
+    }
+    if (command == "resume" && args.size() == 1) {
+        char* end = nullptr;
+        const double span = std::strtod(args[0].c_str(), &end);
+        return simple(
+            {{"op", "resume"}, {"for", *end == '\0' && end != args[0].c_str() ? Json(span) : Json(args[0])}});
     }
     if (command == "plug" || command == "unplug" || command == "pause" || command == "resume")
         return simple({{"op", command}});

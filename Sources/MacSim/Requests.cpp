@@ -109,9 +109,17 @@ std::optional<Json> controlRequest(Machine& m, const std::string& op, const Json
         return done();
     }
     if (op == "pause" || op == "resume") {
+        const auto span = numberField(r, "for");
+        if (r.contains("for") &&
+            (op == "pause" || !span || *span <= 0 || *span > limits::longestResume.count()))
+            return failure("\"for\" is how many simulated seconds the clock goes on, at most " +
+                           std::to_string(static_cast<long long>(limits::longestResume.count())));
         // The battery is brought up to the instant the clock stops or goes on from.
         m.advance();
-        m.clock().setPaused(op == "pause");
+        if (span)
+            m.clock().resumeFor(limits::Seconds(*span));
+        else
+            m.clock().setPaused(op == "pause");
         return done();
     }
     if (op == "set") {

@@ -55,6 +55,7 @@ void usage() {
         "       macsim sleep | wake [--dark]\n"
         "       macsim pause | resume        the clock stands still (time, uptime, battery, timers)\n"
         "                                    or goes on\n"
+        "       macsim resume SECONDS        it goes on for that many simulated seconds, then stands\n"
         "       macsim fault NAME [on|off]   (see `macsim fault`)\n"
         "       macsim register BUNDLE [PLIST]   register a bundle's launch daemon (default "
         "com.tovrin.daemon.plist)\n"

@@ -47,6 +47,15 @@ void SimClock::setAsleep(bool asleep) {
 void SimClock::setPaused(bool paused) {
     reanchor();
     anchor_.paused = paused;
+    anchor_.stopWallNs.reset();
+    publish();
+}
+
+void SimClock::resumeFor(clk::Seconds simulated) {
+    reanchor();
+    anchor_.paused = false;
+    anchor_.stopWallNs =
+        anchor_.wallAnchorNs + std::chrono::duration_cast<std::chrono::nanoseconds>(simulated).count();
     publish();
 }
 

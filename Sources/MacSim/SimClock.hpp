@@ -16,12 +16,15 @@ class SimClock {
     double wallSeconds() const; // since 1970
     double speed() const { return anchor_.speed; }
     bool asleep() const { return anchor_.asleep; }
-    bool paused() const { return anchor_.paused; }
+    bool paused() const { return anchor_.standsAt(platform::clock::realMonotonicNs()); }
 
     // Each change re-anchors at the present instant and publishes.
     void setSpeed(double speed);
     void setAsleep(bool asleep);
     void setPaused(bool paused);
+    // Goes on for `simulated` seconds from the present instant, then stands
+    // still as if paused there until the next pause or resume.
+    void resumeFor(platform::clock::Seconds simulated);
     void setUptime(platform::clock::Seconds uptime);
     bool publish() const;
 

@@ -99,6 +99,15 @@ std::chrono::nanoseconds scaled(long long realDeltaNs, double speed) {
     return std::chrono::nanoseconds(static_cast<long long>(ns));
 }
 
+// How far the clock has run since the anchor: nothing while paused, never past the stop.
+std::chrono::nanoseconds ranSince(const Anchor& a, long long realNs) {
+    if (a.paused) return std::chrono::nanoseconds(0);
+    auto ran = scaled(realNs - a.realAnchorNs, a.speed);
+    if (a.stopWallNs)
+        ran = std::min(ran, std::chrono::nanoseconds(std::max(0LL, *a.stopWallNs - a.wallAnchorNs)));
+    return ran;
+}
+
 bool withinLimit(long long ns) {
     return std::fabs(static_cast<double>(ns)) <= anchorLimitNs;
 }
@@ -112,15 +121,18 @@ long long realMonotonicNs() {
 }
 
 WallTime Anchor::wallAt(long long realNs) const {
-    auto ns = std::chrono::nanoseconds(wallAnchorNs);
-    if (!paused) ns += scaled(realNs - realAnchorNs, speed);
+    const auto ns = std::chrono::nanoseconds(wallAnchorNs) + ranSince(*this, realNs);
     return WallTime(std::chrono::duration_cast<WallTime::duration>(ns));
 }
 
 Seconds Anchor::uptimeAt(long long realNs) const {
     auto ns = std::chrono::nanoseconds(uptimeAnchorNs);
-    if (!asleep && !paused) ns += scaled(realNs - realAnchorNs, speed);
+    if (!asleep) ns += ranSince(*this, realNs);
     return std::chrono::duration_cast<Seconds>(ns);
+}
+
+bool Anchor::standsAt(long long realNs) const {
+    return paused || (stopWallNs && wallAnchorNs + ranSince(*this, realNs).count() >= *stopWallNs);
 }
 
 std::string encode(const Anchor& a) {
@@ -130,6 +142,7 @@ std::string encode(const Anchor& a) {
                         {"uptimeAnchorNs", a.uptimeAnchorNs},
                         {"asleep", a.asleep},
                         {"paused", a.paused}};
+    if (a.stopWallNs) j["stopWallNs"] = *a.stopWallNs;
     return j.dump();
 }
 
@@ -144,11 +157,13 @@ std::optional<Anchor> decode(const std::string& text) {
         a.uptimeAnchorNs = j.at("uptimeAnchorNs").get<long long>();
         a.asleep = j.value("asleep", false);
         a.paused = j.value("paused", false);
+        if (j.contains("stopWallNs")) a.stopWallNs = j.at("stopWallNs").get<long long>();
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
     if (!std::isfinite(a.speed) || a.speed <= 0 || a.speed > maxSpeed) return std::nullopt;
-    if (!withinLimit(a.realAnchorNs) || !withinLimit(a.wallAnchorNs) || !withinLimit(a.uptimeAnchorNs))
+    if (!withinLimit(a.realAnchorNs) || !withinLimit(a.wallAnchorNs) || !withinLimit(a.uptimeAnchorNs) ||
+        (a.stopWallNs && !withinLimit(*a.stopWallNs)))
         return std::nullopt;
     return a;
 }
@@ -180,7 +195,7 @@ double speed() {
 
 bool paused() {
     auto a = current();
-    return a && a->paused;
+    return a && a->standsAt(realMonotonicNs());
 }
 
 std::chrono::milliseconds realDuration(Seconds simulated) {

@@ -17,7 +17,7 @@ WallTime now();
 inline double secondsSince1970(WallTime time) { return Seconds(time.time_since_epoch()).count(); }
 Seconds uptime(); // since boot, not counting sleep
 double speed();   // simulated seconds per real second
-bool paused();    // the simulated Mac's clock stands still until it is resumed
+bool paused();    // the simulated Mac's clock stands still (paused or come to its stop) until it is resumed
 
 // How long a real timer runs for a simulated duration, at the clock's present
 // speed or at a given one.
@@ -32,7 +32,9 @@ void sleepFor(Seconds simulated);
 // Mac's wall time was `wallAnchorNs` and its uptime `uptimeAnchorNs`; both run
 // at `speed` from there, except uptime, which stands still while `asleep`.
 // While `paused` neither moves: a test acts at one simulated instant however
-// long the acting takes in real time.
+// long the acting takes in real time. With `stopWallNs` both stand still once
+// wall time reaches it, as if paused there: a test's "run so long, then hold"
+// ends at that instant however late the test or the simulated Mac looks.
 struct Anchor {
     double speed = 1.0;
     long long realAnchorNs = 0;
@@ -40,9 +42,11 @@ struct Anchor {
     long long uptimeAnchorNs = 0;
     bool asleep = false;
     bool paused = false;
+    std::optional<long long> stopWallNs = std::nullopt;
 
     WallTime wallAt(long long realNs) const;
     Seconds uptimeAt(long long realNs) const;
+    bool standsAt(long long realNs) const; // paused, or come to its stop
 };
 
 std::string encode(const Anchor& anchor);

@@ -153,7 +153,10 @@ TEST(CalibrationScenario, ARestartDuringTheSoakCountsItAgainFromZero) {
                           {"runs", Json::array()}});
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}, {"calibrate", true}, {"calSoakMinutes", 60}});
-    ASSERT_TRUE(service.start());
+    // Three minutes into the soak, and not a late machine's ten more (the hour
+    // passes in six real seconds), the service stops.
+    ASSERT_TRUE(service.startPaused());
+    ASSERT_TRUE(mac.resumeFor(180));
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) {
         return phaseOf(s) == "soak" && s["cal"].value("soakBanked", 0) >= 120;
     })) << service.diagnosis();
@@ -162,6 +165,7 @@ TEST(CalibrationScenario, ARestartDuringTheSoakCountsItAgainFromZero) {
     EXPECT_EQ(calibrationFile()["soakBanked"], 0);
 
     std::filesystem::remove(ChargeService::logPath());
+    ASSERT_TRUE(mac.resume());
     ASSERT_TRUE(service.start());
     ASSERT_TRUE(service.waitForLog("calibration → restore", 1, std::chrono::seconds(60)))
         << service.diagnosis();

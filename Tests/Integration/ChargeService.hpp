@@ -76,24 +76,12 @@ class ChargeService {
     // far meanwhile.
     bool start(const std::vector<std::string>& args = {},
                const std::filesystem::path& program = TOVRIN_DAEMON_PATH) {
-        const Json mac = mac_->status();
-        const double speed = mac.value("speed", 1.0);
-        const double before = mac.value("time", 0.0);
-        if (speed > 1) mac_->set("speed", 1);
-        daemon_ = std::make_unique<tovrin::test::Process>(program, args);
-        if (daemon_->started())
-            mac_->waitFor(
-                [&](const Json&) {
-                    const Json published = status();
-                    return (published.is_object() && published.contains("state") &&
-                            published.value("startedAt", 0.0) >= before) ||
-                           cannotRecord(daemon_->out()) ||
-                           daemon_->wait(std::chrono::milliseconds(0)).has_value();
-                },
-                std::chrono::seconds(20));
-        if (speed > 1) mac_->set("speed", speed);
-        return daemon_->started();
+        return launch(args, program, false);
     }
+    // Starts it as `start` does and leaves the Mac's clock paused the moment the
+    // service has published its first state, for a test that times what follows
+    // from there (`mac.resumeFor`, `mac.resume`).
+    bool startPaused() { return launch({}, TOVRIN_DAEMON_PATH, true); }
     // A process in a job-control stop ("T" in /proc/PID/stat), as the Mac's sleep leaves one.
     static bool stoppedBySignal(int pid) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -179,6 +167,28 @@ class ChargeService {
     }
 
   private:
+    bool launch(const std::vector<std::string>& args, const std::filesystem::path& program,
+                bool pauseOnceStarted) {
+        const Json mac = mac_->status();
+        const double speed = mac.value("speed", 1.0);
+        const double before = mac.value("time", 0.0);
+        if (speed > 1) mac_->set("speed", 1);
+        daemon_ = std::make_unique<tovrin::test::Process>(program, args);
+        if (daemon_->started())
+            mac_->waitFor(
+                [&](const Json&) {
+                    const Json published = status();
+                    return (published.is_object() && published.contains("state") &&
+                            published.value("startedAt", 0.0) >= before) ||
+                           cannotRecord(daemon_->out()) ||
+                           daemon_->wait(std::chrono::milliseconds(0)).has_value();
+                },
+                std::chrono::seconds(20));
+        if (pauseOnceStarted) mac_->pause();
+        if (speed > 1) mac_->set("speed", speed);
+        return daemon_->started();
+    }
+
     tovrin::test::MacSim* mac_;
     std::unique_ptr<tovrin::test::Process> daemon_;
 };

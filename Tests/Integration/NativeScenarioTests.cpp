@@ -106,28 +106,43 @@ TEST(NativeScenario, AHeatPauseFreezesTheLimitAtTheLevelReached) {
 
 TEST(NativeScenario, ALimitMacOSWillNotHoldIsLearnedInPluggedInTime) {
     // This Mac keeps at least 80; asked for 70 it still holds 80.
-    MacSim mac("native-limit", speed, {"--percent", "50"});
+    MacSim mac("native-limit", 1, {"--percent", "50"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_TRUE(mac.set("native-floor", 80));
     ChargeService service(mac);
     service.writeConfig({{"limit", 70}});
-    ASSERT_TRUE(service.start());
+    // Every span is timed on the Mac's clock, which stands while the test acts:
+    // at 600 times real speed a test or a service a second late would otherwise
+    // be ten minutes late, five plugged minutes would pass the refusal's ten,
+    // and the battery would charge past the limit before the refusal came.
+    ASSERT_TRUE(service.startPaused());
+    ASSERT_TRUE(mac.set("speed", speed));
     ASSERT_TRUE(service.waitForLog("macOS limit \u2192 70%\n")) << service.diagnosis();
 
     const std::string refusal =
         "\u26A0\uFE0F macOS won't hold 70% on this Mac (bfG0 reads 80) \u2014 holding 80% instead";
-    EXPECT_TRUE(service.runFor(300));
+    ASSERT_TRUE(mac.resumeFor(300));
     ASSERT_TRUE(mac.unplug());
-    EXPECT_TRUE(service.runFor(700)); // 1000 s since the write, most of it on battery
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["plugged"] == false; }))
+        << service.diagnosis();
+    ASSERT_TRUE(mac.resumeFor(700)); // 1000 s since the write, most of it on battery
     EXPECT_EQ(ChargeService::count(ChargeService::log(), refusal), 0);
     ASSERT_TRUE(mac.plug());
     const double plugged = mac.status()["time"];
+    ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["plugged"] == true; }))
+        << service.diagnosis();
+    // The refusal's ten minutes and five more, at whose end the clock stands
+    // for a service that a loaded machine runs late: the battery, charging,
+    // stays below 70 % until then, and a target moved past it would be
+    // refused under another name.
+    ASSERT_TRUE(mac.resumeFor(900));
 
     ASSERT_TRUE(service.waitForLog(refusal)) << service.diagnosis();
     // Counted again from the plug: had the time on battery counted, the
-    // refusal would have come at once. (About 600 s; the bound leaves room
-    // for a service that a loaded machine runs late.)
+    // refusal would have come at once. (About 600 s, from the last tick on
+    // battery.)
     EXPECT_GT(loggedAt(refusal) - plugged, 300);
+    ASSERT_TRUE(mac.resume());
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) {
         return s.value("nativeFloor", 0) == 80 && s["limit"] == 70;
     })) << service.diagnosis();
@@ -138,14 +153,16 @@ TEST(NativeScenario, ALimitMacOSWillNotHoldIsLearnedInPluggedInTime) {
 
 TEST(NativeScenario, TheNightDoesNotCountTowardARefusal) {
     // Low enough that the night's charge never takes it past the limit.
-    MacSim mac("native-limit", speed, {"--percent", "30"});
+    MacSim mac("native-limit", 1, {"--percent", "30"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ASSERT_TRUE(mac.set("native-floor", 80));
     ChargeService service(mac);
     service.writeConfig({{"limit", 70}});
-    ASSERT_TRUE(service.start());
+    // Timed on the Mac's clock, which stands while the test acts (see above).
+    ASSERT_TRUE(service.startPaused());
+    ASSERT_TRUE(mac.set("speed", speed));
     ASSERT_TRUE(service.waitForLog("macOS limit \u2192 70%\n")) << service.diagnosis();
-    EXPECT_TRUE(service.runFor(300));
+    ASSERT_TRUE(mac.resumeFor(300));
 
     // The service has to hear of the night before it stands still: at real
     // speed the Mac waits for its acknowledgement as long as a loaded
@@ -154,10 +171,10 @@ TEST(NativeScenario, TheNightDoesNotCountTowardARefusal) {
     const Json slept = mac.sleep();
     ASSERT_TRUE(slept.value("ok", false)) << slept.dump();
     ASSERT_TRUE(mac.set("speed", speed));
-    const double asleep = mac.status()["time"];
-    ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m.value("time", 0.0) >= asleep + 1200; }, 30s));
+    ASSERT_TRUE(mac.resumeFor(1200)); // twenty minutes of night, then the clock stands for the wake
     const double woke = mac.status()["time"];
     ASSERT_TRUE(mac.wake());
+    ASSERT_TRUE(mac.resumeFor(900)); // ten minutes and five more, as above
 
     const std::string refusal = "macOS won't hold 70% on this Mac";
     ASSERT_TRUE(service.waitForLog(refusal)) << service.diagnosis();
@@ -190,12 +207,15 @@ TEST(NativeScenario, TheBatteryMenusChargeToFullIsWaitedForWithOneLine) {
     const std::string verified = "limit verified: macOS holds 80% (bfG0)";
     ASSERT_TRUE(service.waitForLog(verified)) << service.diagnosis();
 
+    // Ten minutes into the hour, and not past it however late the test looks,
+    // the clock stands while the test reads what the service did.
+    ASSERT_TRUE(mac.pause());
     ASSERT_TRUE(mac.set("charge-to-full-until", 3600));
+    ASSERT_TRUE(mac.resumeFor(600));
     const std::string waiting = "(asked in the Battery menu) \u2014 Tovrin waits";
     ASSERT_TRUE(service.waitForLog(waiting)) << service.diagnosis();
     EXPECT_NE(ChargeService::log().find("macOS charges to full until 20"), std::string::npos);
     EXPECT_TRUE(service.waitFor([](const Json& s, const Json&) { return !s.contains("gateVerified"); }));
-    EXPECT_TRUE(service.runFor(600));
     const std::string log = ChargeService::log();
     EXPECT_EQ(ChargeService::count(log, waiting), 1);
     EXPECT_EQ(ChargeService::count(log, "changed outside Tovrin"), 0);
@@ -203,6 +223,7 @@ TEST(NativeScenario, TheBatteryMenusChargeToFullIsWaitedForWithOneLine) {
     EXPECT_TRUE(mac.status()["native"]["prefs"].contains("MCLTempDisabledUntilDate"));
 
     ASSERT_TRUE(mac.set("charge-to-full-until", 0)); // ended in the Battery menu
+    ASSERT_TRUE(mac.resume());
     EXPECT_TRUE(service.waitForLog(verified, 2)) << service.diagnosis();
 }
 

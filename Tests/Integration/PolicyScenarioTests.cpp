@@ -204,14 +204,19 @@ TEST(PolicyScenario, TopUpDroppedAfterItsHours) {
 }
 
 TEST(PolicyScenario, ForcedDischargeDownToTheLimitAndTheDarkWake) {
-    MacSim mac("single-key", speed, {"--percent", "83"});
+    // A point of the discharge lasts two and a half real seconds at this
+    // speed: the service, however late a loaded machine runs it, stops the
+    // discharge at the limit and not a point below (at 600 times real speed a
+    // quarter of a second late was a point).
+    MacSim mac("single-key", 60, {"--percent", "81"});
     ASSERT_TRUE(mac.running()) << mac.error();
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}, {"discharge", true}});
-    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.startPaused());
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json& m) {
         return s["state"] == "discharge" && s["discharge"] == true && key(m, "CHIE") == "08";
     }));
+    ASSERT_TRUE(mac.resume());
     ASSERT_TRUE(service.waitFor(
         [](const Json& s, const Json& m) { return s["state"] == "hold" && key(m, "CHIE") == "00"; },
         std::chrono::seconds(30)));
@@ -414,29 +419,28 @@ TEST(PolicyScenario, ATopUpCarriedAcrossARestartCountsItsHoursFromItsStart) {
     mac.set("load", 6000); // it cannot reach full within the hour
     ChargeService service(mac);
     service.writeConfig({{"limit", 80}, {"topUp", true}, {"topUpHours", 1}});
-    ASSERT_TRUE(service.start());
+    ASSERT_TRUE(service.startPaused());
     ASSERT_TRUE(service.waitFor([](const Json& s, const Json&) { return s["topUp"] == true; }));
     const double since = service.readJson("stats.json").value("topUpSince", 0.0);
     ASSERT_GT(since, 0);
 
     // 50 minutes in, the service restarts: the hour still ends an hour after
-    // the start. Counted from the restart, it would end 50 minutes later,
-    // 25 real seconds at the speed from there on: more than a loaded machine
-    // runs a service late.
-    ASSERT_TRUE(mac.waitFor([&](const Json& m) { return m["time"].get<double>() >= since + 3000; },
-                            std::chrono::seconds(20)));
-    // Stopped at that instant of the Mac's clock, however long the hand-back takes.
-    ASSERT_TRUE(mac.pause());
+    // the start. The clock then runs to two minutes past the hour and stands:
+    // counted from the restart, the hour would end 48 minutes after that.
+    // Every span ends where it must however late anyone looks: they can go by fast.
+    ASSERT_TRUE(mac.set("speed", 3000));
+    ASSERT_TRUE(mac.resumeFor(since + 3000 - mac.status()["time"].get<double>()));
+    // Stopped and started again at that instant of the Mac's clock, however
+    // long the hand-back and the start take.
     ASSERT_EQ(service.stop(), 0);
-    ASSERT_TRUE(mac.set("speed", 120));
     const double restarted = mac.status()["time"].get<double>();
-    ASSERT_TRUE(mac.resume());
-    ASSERT_TRUE(service.start());
-    ASSERT_TRUE(service.waitForLog("Top Up dropped after 1h", 1, std::chrono::seconds(30)))
-        << service.diagnosis();
-    const double dropped = mac.status()["time"].get<double>();
-    EXPECT_GE(dropped, since + 3600);
-    EXPECT_LT(dropped, restarted + 3600) << "counted from the restart";
+    ASSERT_TRUE(service.startPaused());
+    ASSERT_TRUE(mac.resumeFor(since + 3720 - restarted));
+    ASSERT_TRUE(service.waitForLog("Top Up dropped after 1h")) << service.diagnosis();
+    const double dropped =
+        ChargeService::stampOf(ChargeService::log(), "Top Up dropped after 1h").value_or(0);
+    EXPECT_GE(dropped, since + 3600 - 1); // the log's stamps are whole seconds
+    EXPECT_LE(dropped, since + 3720) << "counted from the restart";
     EXPECT_EQ(service.count(service.log(), "Top Up dropped"), 1);
 }
 

@@ -164,15 +164,16 @@ TEST_F(SleepScenario, PluggedInWhileAsleepTheLimitHoldsThroughTheNight) {
         [&](const Json& s) { return track(s).value("sleeping", false) && !s["scheduledWakes"].empty(); },
         std::chrono::seconds(60)))
         << service.diagnosis();
-    const double wakeAt = mac.status()["scheduledWakes"][0]["date"];
-    // Asleep, the service stopped: the charge until five minutes before the wake goes by briskly.
+    // Asleep, the service stopped: the charge until a minute before the wake
+    // goes by briskly, and stops there however late this test looks.
+    ASSERT_TRUE(mac.pause());
+    const Json asleep = mac.status();
+    const double wakeAt = asleep["scheduledWakes"][0]["date"];
     ASSERT_TRUE(mac.set("speed", 1200));
-    ASSERT_TRUE(mac.waitFor([&](const Json& s) { return track(s).value("time", 0.0) >= wakeAt - 300; },
-                            std::chrono::seconds(60)));
-    ASSERT_TRUE(mac.set("speed", 120));
-    ASSERT_TRUE(mac.waitFor([&](const Json& s) { return track(s).value("time", 0.0) >= wakeAt - 60; },
-                            std::chrono::seconds(60)));
+    ASSERT_TRUE(mac.resumeFor(wakeAt - 60 - asleep["time"].get<double>()));
+    track(mac.status());
     ASSERT_TRUE(mac.set("speed", 20));
+    ASSERT_TRUE(mac.resume());
     ASSERT_TRUE(mac.waitFor(
         [&](const Json& s) { return track(s).is_object() && service.status()["state"] == "hold"; },
         std::chrono::seconds(30)))

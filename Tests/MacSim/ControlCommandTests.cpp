@@ -122,6 +122,36 @@ TEST(MacSimCommand, APausedClockStandsStillUntilItIsResumed) {
     EXPECT_TRUE(mac.waitFor([&](const Json& s) { return s["time"] > resumed["time"]; }));
 }
 
+TEST(MacSimCommand, AClockResumedForASpanStandsAtItsEnd) {
+    MacSim mac("single-key", 600, {"--percent", "60", "--unplugged"});
+    ASSERT_TRUE(mac.running()) << mac.error();
+    auto macsim = [](std::vector<std::string> args) { return runProgram(binary("TOVRIN_MACSIM"), args); };
+
+    ASSERT_TRUE(mac.pause());
+    const double from = mac.status()["time"];
+    ASSERT_TRUE(mac.resumeFor(300));
+    const Json stood = mac.status();
+    EXPECT_NEAR(stood["time"].get<double>(), from + 300, 1e-6) << "however late the test looked";
+    EXPECT_NEAR(platform::clock::secondsSince1970(platform::clock::now()), from + 300, 1e-6);
+    EXPECT_LT(stood["battery"]["percent"], 60) << "the battery ran the span";
+    std::this_thread::sleep_for(200ms); // two simulated minutes, had it not stood
+    EXPECT_EQ(mac.status()["time"], stood["time"]);
+
+    // From the command line, and from a running clock; nonsense is refused.
+    ASSERT_EQ(macsim({"resume", "60"}).exitCode, 0);
+    EXPECT_TRUE(mac.waitFor([](const Json& s) { return s["paused"].get<bool>(); }));
+    EXPECT_NEAR(mac.status()["time"].get<double>(), from + 360, 1e-6);
+    ASSERT_TRUE(mac.resume());
+    ASSERT_TRUE(mac.ok({{"op", "resume"}, {"for", 1e6}}));
+    EXPECT_FALSE(mac.status()["paused"].get<bool>());
+    for (const Json& bad : {Json{{"op", "resume"}, {"for", 0}}, Json{{"op", "resume"}, {"for", -5}},
+                            Json{{"op", "resume"}, {"for", "soon"}}, Json{{"op", "resume"}, {"for", 1e9}},
+                            Json{{"op", "pause"}, {"for", 60}}})
+        EXPECT_FALSE(mac.ok(bad)) << bad.dump();
+    EXPECT_NE(macsim({"resume", "soon"}).exitCode, 0);
+    EXPECT_FALSE(mac.status()["paused"].get<bool>()) << "a refused request changes nothing";
+}
+
 TEST(MacSimCommand, FollowingTheStatusDoesNotHoldUpASleep) {
     MacSim mac("single-key", 60);
     ASSERT_TRUE(mac.running()) << mac.error();

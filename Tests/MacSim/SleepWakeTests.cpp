@@ -154,6 +154,9 @@ TEST(MacSimSleep, ASilentClientIsWaitedForUntilTheTimeOut) {
 TEST(MacSimSleep, AScheduledWakeEndsTheSleepAsAMaintenanceWake) {
     MacSim mac("single-key", fastSpeed);
     ASSERT_TRUE(mac.running()) << mac.error();
+    // Scheduled and asleep at one instant: at this speed two minutes are a fifth
+    // of a real second, which a loaded machine may spend before the sleep.
+    ASSERT_TRUE(mac.pause());
     auto soon = clk::now() + std::chrono::minutes(2);
     auto later = clk::now() + std::chrono::hours(5);
     EXPECT_EQ(platform::power::scheduleWake(later, "com.tovrin.daemon", "wake"), platform::kIOReturnSuccess);
@@ -163,8 +166,12 @@ TEST(MacSimSleep, AScheduledWakeEndsTheSleepAsAMaintenanceWake) {
               platform::kIOReturnNotFound);
     EXPECT_EQ(platform::power::scheduleWake(soon, "com.tovrin.daemon", "wake"), platform::kIOReturnSuccess);
     EXPECT_EQ(mac.status()["scheduledWakes"].size(), 1u);
-
     ASSERT_TRUE(mac.sleep().value("ok", false));
+
+    // Two minutes on, and not before, the Mac wakes.
+    ASSERT_TRUE(mac.resumeFor(119));
+    EXPECT_TRUE(mac.status()["sleeping"].get<bool>());
+    ASSERT_TRUE(mac.resume());
     EXPECT_TRUE(mac.waitFor([](const Json& s) { return !s["sleeping"].get<bool>(); }));
     Json s = mac.status();
     EXPECT_EQ(s["capabilities"], 9);
@@ -227,14 +234,21 @@ TEST(MacSimSleep, AWakeThatFallsDueWhileTheSleepIsUnderWayIsNotLost) {
     MacSim mac("single-key", fastSpeed);
     ASSERT_TRUE(mac.running()) << mac.error();
     // Each phase of this sleep waits out the whole acknowledgement time (at
-    // least 2 real seconds, 20 simulated minutes here); the wake falls due
-    // during the first.
+    // least 2 real seconds, 20 simulated minutes here). The wake is due ten
+    // seconds after the sleep begins: the sleep and the clock going on are
+    // asked in one go, so that the wake falls due during the first phase
+    // however late the machine runs this test.
     ASSERT_TRUE(mac.fault("late-ack"));
-    auto due = clk::now() + std::chrono::minutes(20);
+    ASSERT_TRUE(mac.pause());
+    auto due = clk::now() + std::chrono::seconds(10);
     ASSERT_EQ(platform::power::scheduleWake(due, "com.tovrin.daemon", "wake"), platform::kIOReturnSuccess);
-    ASSERT_TRUE(mac.sleep().value("ok", false));
-    EXPECT_TRUE(mac.waitFor([](const Json& s) { return !s["sleeping"].get<bool>(); }));
-    EXPECT_EQ(mac.status()["capabilities"], 9);
+    auto asker = platform::macsim::Connection::open();
+    ASSERT_TRUE(asker);
+    ASSERT_TRUE(asker->send({{"op", "sleep"}}) && asker->send({{"op", "resume"}}));
+    // Woken darkly by it; a wake dropped while the Mac was still awake would leave it asleep.
+    // The sleep itself lasts at least two phases of 2 real seconds.
+    EXPECT_TRUE(mac.waitFor(
+        [](const Json& s) { return s["capabilities"] == 9 && !s["sleeping"].get<bool>(); }, 4s + 10s));
 }
 
 TEST(MacSimSleep, TheBatteryGoesOnWhileTheClockOfClientsStands) {

@@ -27,6 +27,24 @@ TEST(Clock, AnchorRunsAtItsSpeedUptimeStopsInSleepAndBothStopWhilePaused) {
     EXPECT_EQ(a.wallAt(200 * second).time_since_epoch(), std::chrono::seconds(1'000'000));
 }
 
+TEST(Clock, AnchorWithAStopStandsThereAsIfPaused) {
+    clk::Anchor a{60.0, 100 * second, 1'000'000 * second, 50 * second, false, false, 1'000'090 * second};
+    EXPECT_FALSE(a.standsAt(101 * second));
+    EXPECT_EQ(a.wallAt(101 * second).time_since_epoch(), std::chrono::seconds(1'000'060));
+    // A second and a half on, and any time later, it stands at the stop; uptime with it.
+    for (long long real : {101'500'000'000LL, 102 * second, 1000 * second}) {
+        EXPECT_TRUE(a.standsAt(real));
+        EXPECT_EQ(a.wallAt(real).time_since_epoch(), std::chrono::seconds(1'000'090));
+        EXPECT_DOUBLE_EQ(a.uptimeAt(real).count(), 50.0 + 90.0);
+    }
+    a.asleep = true; // wall time runs to the stop while uptime stands
+    EXPECT_EQ(a.wallAt(102 * second).time_since_epoch(), std::chrono::seconds(1'000'090));
+    EXPECT_DOUBLE_EQ(a.uptimeAt(102 * second).count(), 50.0);
+    a.stopWallNs = 999'000 * second; // a stop behind the anchor: it stands where it is
+    EXPECT_TRUE(a.standsAt(100 * second));
+    EXPECT_EQ(a.wallAt(200 * second).time_since_epoch(), std::chrono::seconds(1'000'000));
+}
+
 TEST(Clock, AnchorTextRoundTripsAndRejectsNonsense) {
     clk::Anchor a{3600.0, 1, 2, 3, true, true};
     auto back = clk::decode(clk::encode(a));
@@ -35,12 +53,17 @@ TEST(Clock, AnchorTextRoundTripsAndRejectsNonsense) {
     EXPECT_EQ(back->realAnchorNs, 1);
     EXPECT_TRUE(back->asleep);
     EXPECT_TRUE(back->paused);
+    EXPECT_FALSE(back->stopWallNs);
+    a.stopWallNs = 7;
+    EXPECT_EQ(clk::decode(clk::encode(a))->stopWallNs, 7);
     for (const char* bad :
          {"", "[]", "{}", R"({"speed":0,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
           R"({"speed":-5,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
           R"({"speed":1e300,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
           R"({"speed":"fast","realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3})",
-          R"({"speed":1,"realAnchorNs":1,"wallAnchorNs":9000000000000000000,"uptimeAnchorNs":3})"})
+          R"({"speed":1,"realAnchorNs":1,"wallAnchorNs":9000000000000000000,"uptimeAnchorNs":3})",
+          R"({"speed":1,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3,"stopWallNs":9e18})",
+          R"({"speed":1,"realAnchorNs":1,"wallAnchorNs":2,"uptimeAnchorNs":3,"stopWallNs":"soon"})"})
         EXPECT_FALSE(clk::decode(bad)) << bad;
 }
 

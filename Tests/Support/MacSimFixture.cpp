@@ -110,8 +110,10 @@ MacSim::MacSim(std::string profile, double speed, std::vector<std::string> more)
     pid_ = pid;
     pidfd_ = pidfdOpen(pid);
     // It prints its first line once it listens; end of file means it gave up.
+    // The bound only catches a hang: a sanitized simulated Mac on two cores
+    // that the rest of a loaded machine crowds took more than 10 s to listen.
     std::string line;
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto deadline = std::chrono::steady_clock::now() + 30s;
     bool listening = false;
     while (!listening) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
@@ -176,6 +178,19 @@ bool MacSim::resume() {
     const Json reply = request({{"op", "resume"}});
     if (!reply.value("ok", false)) ADD_FAILURE() << "the clock did not resume: " << reply.dump();
     return reply.value("ok", false);
+}
+
+bool MacSim::resumeFor(double simulated) {
+    const double speed = status().value("speed", 1.0);
+    const Json reply = request({{"op", "resume"}, {"for", simulated}});
+    if (!reply.value("ok", false)) ADD_FAILURE() << "the clock did not resume: " << reply.dump();
+    // The span's own real time, and the usual wait beyond it for a loaded machine.
+    const auto span = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(simulated / speed));
+    const bool stands = reply.value("ok", false) &&
+                        waitFor([](const Json& s) { return s.value("paused", false); }, span + 10s);
+    if (!stands) ADD_FAILURE() << "the clock did not stand again after " << simulated << " s";
+    return stands;
 }
 
 Json MacSim::status() {

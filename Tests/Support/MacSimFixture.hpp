@@ -43,7 +43,7 @@ inline constexpr double fastSpeed = 600; // ten simulated minutes per second
 class MacSim {
   public:
     // Starts `macsim serve --profile P --speed N ARGS...` in the private root
-    // and waits (10 s at most) until it listens. Check `running()`. More serve
+    // and waits (30 s at most) until it listens. Check `running()`. More serve
     // options go in `args`: {"--percent", "75", "--unplugged", "--temp", "41"}.
     explicit MacSim(std::string profile = "single-key", double speed = 60,
                     std::vector<std::string> args = {});
@@ -81,6 +81,11 @@ class MacSim {
     // Each fails the running test when the simulated Mac does not do it.
     bool pause();
     bool resume();
+    // Lets the clock go on for `simulated` seconds, then stand still again until
+    // `resume`; returns once it stands. However late the test or the loaded
+    // machine, the clock stops exactly that far on: a span that must end in
+    // time (on the adapter for less than ten minutes) ends in time.
+    bool resumeFor(double simulated);
     // `act()` with the clock paused; its result.
     template <typename Act> decltype(auto) whilePaused(Act&& act) {
         struct Resume {
