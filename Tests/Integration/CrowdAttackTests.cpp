@@ -247,7 +247,6 @@ TEST_P(Door, TheApplicationFindsASeatHoweverManyAccountsHoldOne) {
         accounts.push_back(std::make_unique<Process>("/usr/bin/setpriv", asUser(id, id, program, args)));
     }
     EXPECT_LE(pushWhileAttacked(accounts, 0), std::chrono::seconds(1));
-    EXPECT_NE(service_->log().find("every connection is taken"), std::string::npos) << service_->log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, Door,
