@@ -255,9 +255,10 @@ INSTANTIATE_TEST_SUITE_P(Accounts, Door,
                                            Crowd{"SeventyWaitingForReads", 70, "restamp"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Another account makes and removes a name for the application's program as
-// fast as it can for 20 s, which changes the file's change time and link count
-// and nothing else: every push is served within a second, one after the other
+// Another account makes and removes a name for the application's program
+// every millisecond for 20 s, which changes the file's change time and link
+// count and nothing else, between nearly any two looks of the service at it:
+// every push is served within a second, one after the other
 // (all were refused as "changed before it was read", and the application's
 // user kept out for a minute after, when the change time told the versions of
 // a program apart). The kernel lets a user link a file it does not own only

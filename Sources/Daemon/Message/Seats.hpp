@@ -56,13 +56,15 @@ struct Placement {
 // lowest ranked, of the user holding the most, the oldest. Of equal rank, it
 // does so only when its user, once in, would still hold fewer than that
 // connection's user: two crowding users never take one seat from each other
-// in turn. Thus the application, served before, is kept out by no number of accounts
-// that have not been served (one that holds its admitted connection silent
-// loses its standing, and its connection ranks as lost as soon as it is past
-// the application's time to speak); a fresh application by none whose
-// programs are still to be read, or that were refused or held silent before
-// (the users last seen, Standings.hpp). A connection waiting for a read of
-// its program ranks below every connection whose program has been read.
+// in turn. Thus the application, served before, is kept out by no number of
+// accounts that have not been served (one that holds its admitted connection
+// silent loses its standing, and its connection ranks as lost as soon as it
+// is past the application's time to speak); a fresh application by none
+// whose programs are still to be read, or that were refused or held silent
+// before (the users last seen, Standings.hpp). A connection waiting for a
+// read of its program ranks below every connection whose program has been
+// read. What ranks as high as the application is a user served, which is
+// what any user running the application may be anyway.
 // `holders`: the connections held, oldest first.
 Placement seatFor(uid_t user, std::size_t ofUser, Rank rank, std::span<const Holder> holders);
 
