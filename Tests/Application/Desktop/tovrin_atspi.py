@@ -124,14 +124,20 @@ def extents_of(node):
         return (0, 0, 0, 0)
 
 
-def children(node):
-    """The children in the application's order, the order a screen reader reads.
-    A node that left the tree while it was read (a delegate made anew as the page
-    lays out again) has none: a reader moving on meets its successor instead."""
+def read(node, what, gone=None):
+    """what(node), or gone when the node left the tree while it was read (a
+    delegate made anew as the page lays out again): a reader moving on meets
+    its successor instead. Every walker reads each node through this."""
     try:
-        return [c for c in _fresh(node) if c is not None]
+        return what(node)
     except GLib.GError:
-        return []
+        return gone
+
+
+def children(node):
+    """The children in the application's order, the order a screen reader reads;
+    none for a node that left the tree."""
+    return read(node, lambda n: [c for c in _fresh(n) if c is not None], [])
 
 
 def reading_order(nodes):
@@ -159,6 +165,16 @@ def walk(node, depth=0):
         yield from walk(child, depth + 1)
 
 
+def read_all(root, what):
+    """(depth, what(node)) for root and everything under it in the tree's order,
+    leaving out each node that left the tree while it was read, and each for
+    which what gives None."""
+    for depth, node in walk(root):
+        found = read(node, what)
+        if found is not None:
+            yield depth, found
+
+
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
@@ -174,19 +190,16 @@ def hidden(root):
     while frame.parent is not None and role_of(frame.parent) != "application":
         frame = frame.parent
     fx, fy, fw, fh = extents_of(frame)
-    found = []
-    for _, node in walk(root):
-        try:
-            if node.getState().contains(pyatspi.STATE_VISIBLE):
-                continue
-            x, y, w, h = extents_of(node)
-            inside = w > 0 and h > 0 and x < fx + fw and fx < x + w and y < fy + fh and fy < y + h
-            # Still its parent's child once read: not a node on its way out.
-            if inside and node.getIndexInParent() >= 0:
-                found.append(describe(node))
-        except GLib.GError:  # gone meanwhile
-            pass
-    return found
+
+    def unseen(node):
+        if node.getState().contains(pyatspi.STATE_VISIBLE):
+            return None
+        x, y, w, h = extents_of(node)
+        inside = w > 0 and h > 0 and x < fx + fw and fx < x + w and y < fy + fh and fy < y + h
+        # Still its parent's child once read: not a node on its way out.
+        return describe(node) if inside and node.getIndexInParent() >= 0 else None
+
+    return [found for _, found in read_all(root, unseen)]
 
 
 def within(root, node):
@@ -201,16 +214,15 @@ def within(root, node):
 def find_all(root, role=None, name=None, where=None):
     """Nodes under root (itself included) of that role and name; where, when
     given, is a further test on the node."""
-    found = []
-    for _, node in walk(root):
+
+    def matching(node):
         if role is not None and role_of(node) != role:
-            continue
+            return None
         if name is not None and node.name != name:
-            continue
-        if where is not None and not where(node):
-            continue
-        found.append(node)
-    return found
+            return None
+        return node if where is None or where(node) else None
+
+    return [node for _, node in read_all(root, matching)]
 
 
 def find(root, role=None, name=None, where=None):
@@ -225,7 +237,7 @@ def wait_for(root, role=None, name=None, where=None, timeout=10.0):
 
 def layout(root):
     """Each node's role, name and place under root, in the tree's order."""
-    return [(role_of(n), n.name, extents_of(n)) for _, n in walk(root)]
+    return [place for _, place in read_all(root, lambda n: (role_of(n), n.name, extents_of(n)))]
 
 
 def wait_settled(root, timeout=10.0):
@@ -262,23 +274,13 @@ def describe(node):
 
 def dump(root):
     """The tree under root, indented, in the tree's (the reader's) order."""
-    return ["  " * depth + describe(node) for depth, node in walk(root)]
+    return ["  " * depth + line for depth, line in read_all(root, describe)]
 
 
 def spoken(root):
     """What a screen reader reads in order: each showing node's name, or its
     text when it has no name; nodes without either are left out."""
-    words = []
-    for _, node in walk(root):
-        try:
-            if not showing(node):
-                continue
-            said = node.name or text_of(node)
-        except GLib.GError:  # gone meanwhile
-            continue
-        if said:
-            words.append(said)
-    return words
+    return [said for _, said in read_all(root, lambda n: (n.name or text_of(n)) if showing(n) else None) if said]
 
 
 class Events:
