@@ -14,7 +14,9 @@ Run under desktop-session.sh with /usr/bin/python3 (pyatspi is Debian's):
     with a11y.Events("object:state-changed:focused", barrier=window) as events:
         ...                                            # events.heard(what, match): one that came
 Every wait polls the tree every 0.1 s up to its time-out, then raises
-TimeoutError with what it waited for.
+TimeoutError with what it waited for. A wait for the application's start (on
+the bus, its first window, its flame in the tray) is bounded by the desktop
+harness's one bound for a program's start, start_seconds().
 
 From a shell script:
     tovrin_atspi.py wait "Service stopped|Held at .*" [SECONDS]
@@ -67,7 +69,13 @@ def _fresh(node):
     return node
 
 
-def application(name="Tovrin", timeout=20.0):
+def start_seconds():
+    """How long a program of the session may take to show that it runs (set by
+    session-parts.sh for all of them)."""
+    return float(os.environ["DESKTOP_START_SECONDS"])
+
+
+def application(name="Tovrin", timeout=None):
     """The running application of that name, once it has published its tree."""
 
     def probe():
@@ -78,7 +86,7 @@ def application(name="Tovrin", timeout=20.0):
                 return app
         return None
 
-    return until(f"the application {name!r} on the accessibility bus", probe, timeout)
+    return until(f"the application {name!r} on the accessibility bus", probe, timeout or start_seconds())
 
 
 def role_of(node):
@@ -238,6 +246,12 @@ def wait_for(root, role=None, name=None, where=None, timeout=10.0):
 def layout(root):
     """Each node's role, name and place under root, in the tree's order."""
     return [place for _, place in read_all(root, lambda n: (role_of(n), n.name, extents_of(n)))]
+
+
+def window(app, title, timeout=None):
+    """The application's showing window of that title, once it opened: the
+    first window after a start takes as long as the start may."""
+    return wait_for(app, role="frame", name=title, where=showing, timeout=timeout or start_seconds())
 
 
 def wait_settled(root, timeout=10.0):
@@ -454,9 +468,14 @@ def onboarding_seen():
         conf.write("[General]\nonboardingSeen=true\n")
 
 
-def open_panel(timeout=20.0):
+def flame():
+    """x, y of the flame once the application docked it in the tray host."""
+    return until("the flame in the tray", tray_icon, start_seconds())
+
+
+def open_panel():
     """Clicks the flame in the tray and returns the dropped panel's id, x, y, height."""
-    icon = until("the flame in the tray", tray_icon, timeout)
+    icon = flame()
     subprocess.run(["xdotool", "mousemove", str(icon[0] + 11), str(icon[1] + 11), "click", "1"], check=True)
     return until("a click on the flame to drop the panel", panel_window, 10)
 
@@ -471,7 +490,7 @@ def pressable(node):
 
 
 def _wait_named(pattern, timeout, control=False):
-    app = application("Tovrin", timeout)
+    app = application("Tovrin")
     try:
         return wait_for(app, where=lambda n: pattern.fullmatch(n.name or "") and (not control or pressable(n)),
                         timeout=timeout)

@@ -65,7 +65,7 @@ def run():
     app = a11y.application("Tovrin")
     hung = 0
     try:
-        window = a11y.wait_for(app, role="frame", name="This Mac", where=a11y.showing, timeout=20)
+        window = a11y.window(app, "This Mac")
         verdict(window, "Yes, everything’s in place.", "Running", None)
 
         hung = service_pid()

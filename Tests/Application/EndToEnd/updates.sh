@@ -28,7 +28,7 @@ XML
 server=$!
 trap 'kill $server ${app:-} 2>/dev/null || true' EXIT
 port=""
-for _ in $(seq 100); do
+for _ in $(seq $((DESKTOP_START_SECONDS * 10))); do
   port=$(sed -n 's/^Serving HTTP on 127.0.0.1 port \([0-9]*\) .*/\1/p' "$work/http.log")
   [ -n "$port" ] && break
   sleep 0.1
@@ -42,7 +42,7 @@ PYTHONPATH="$here/../Desktop" /usr/bin/python3 - <<'PY' || fail "the update wind
 import tovrin_atspi as a11y
 
 app = a11y.application("Tovrin")
-panel = a11y.wait_for(app, role="frame", name="Panel (review)")
+panel = a11y.window(app, "Panel (review)")
 # Start-up's own check found the update: it is the one thing to do.
 a11y.click(a11y.wait_for(panel, role="push button", name="Update Tovrin", timeout=20))
 window = a11y.wait_for(app, role="dialog", name="Tovrin 1.2.0 is available", where=a11y.showing)
