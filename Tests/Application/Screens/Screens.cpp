@@ -129,10 +129,10 @@ QString surfaceOf(const char* file) {
 }
 
 // The pictures in parts, one test each: every surface's scenes in turn, at
-// most twelve pictures a part, so that no part takes longer as the surfaces
+// most six pictures a part, so that no part takes longer as the surfaces
 // gain scenes. A part is named <surface>.<n>; the tray glyph is a part of its own.
 const QString trayGlyph = QStringLiteral("tray-glyph");
-constexpr int picturesInAPart = 12;
+constexpr int picturesInAPart = 6;
 
 std::vector<std::pair<QString, std::vector<Sight>>> parts() {
     std::vector<std::pair<QString, std::vector<Sight>>> found;
