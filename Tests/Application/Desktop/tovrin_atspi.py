@@ -31,6 +31,7 @@ dropped panel's window id, x, y and height.
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -45,8 +46,27 @@ POLL = 0.1
 PRESS = ("press", "click", "toggle", "activate")  # the actions that press a control
 
 
+def _waiting(what):
+    """Tells the session what the test waits for: its watchdog says so when
+    the test runs out of time."""
+    work = os.environ.get("DESKTOP_WORK")
+    if work:
+        with open(os.path.join(work, "waiting"), "w") as waiting:
+            waiting.write(what)
+
+
+def _out_of_time(*_):
+    # The session's watchdog ends a test out of time by SIGTERM: the test's own
+    # handler then prints the tree, as on any failure.
+    raise TimeoutError("out of time: the session's watchdog ended the test")
+
+
+signal.signal(signal.SIGTERM, _out_of_time)
+
+
 def until(what, probe, timeout=10.0):
     """Returns probe()'s first truthy result, polling up to timeout seconds."""
+    _waiting(what)
     deadline = time.monotonic() + timeout
     while True:
         try:
@@ -348,6 +368,7 @@ class Events:
                     return event
             return None
 
+        _waiting(what)
         deadline = time.monotonic() + timeout
         while True:
             event = probe()
