@@ -24,13 +24,15 @@ cat >"$work/feed/appcast.xml" <<'XML'
 <item><version>1.2.0</version><displayVersion>1.2.0</displayVersion><link>http://127.0.0.1/tovrin-1.2.0</link></item>
 </channel></rss>
 XML
-/usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/feed" >"$work/http.log" 2>&1 &
+# The log is there before the server: it may open it well after this reads it.
+: >"$work/http.log"
+/usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/feed" >>"$work/http.log" 2>&1 &
 server=$!
 trap 'kill $server ${app:-} 2>/dev/null || true' EXIT
 port=""
 for _ in $(seq $((DESKTOP_START_SECONDS * 10))); do
   port=$(sed -n 's/^Serving HTTP on 127.0.0.1 port \([0-9]*\) .*/\1/p' "$work/http.log")
-  [ -n "$port" ] && break
+  [ -n "$port" ] || ! kill -0 $server 2>/dev/null && break
   sleep 0.1
 done
 [ -n "$port" ] || fail "the feed's server did not start"
