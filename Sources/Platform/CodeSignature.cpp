@@ -86,6 +86,12 @@ std::int64_t nanoseconds(const timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// A file of root's is told without its change time (FileStamp).
+FileStamp stamped(FileStamp stamp) {
+    if (stamp.owner == 0) stamp.changed = 0;
+    return stamp;
+}
+
 std::string procExe(pid_t pid) {
     return "/proc/" + std::to_string(pid) + "/exe";
 }
@@ -216,7 +222,14 @@ bool selfConsistent(const Signature& s) {
 }
 
 FileStamp stampOf(const struct stat& st) {
-    return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+    return stamped({st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim),
+                    st.st_uid, static_cast<mode_t>(st.st_mode & 07777)});
+}
+
+bool changedByRootAlone(const FileStamp& before, const FileStamp& after) {
+    auto rootsAlone = [](const FileStamp& s) { return s.owner == 0 && (s.mode & (S_IWGRP | S_IWOTH)) == 0; };
+    return before.device == after.device && before.inode == after.inode && rootsAlone(before) &&
+           rootsAlone(after);
 }
 
 std::optional<FileStamp> programStamp(pid_t pid) {
@@ -235,10 +248,11 @@ std::optional<ProgramId> runningProgram(pid_t pid) {
     if (!path || ::statx(AT_FDCWD, link.c_str(), AT_STATX_DONT_SYNC, STATX_BASIC_STATS, &st) != 0)
         return std::nullopt;
     auto nanos = [](const statx_timestamp& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
-    return ProgramId{{static_cast<dev_t>(makedev(st.stx_dev_major, st.stx_dev_minor)),
-                      static_cast<ino_t>(st.stx_ino), static_cast<off_t>(st.stx_size), nanos(st.stx_mtime),
-                      nanos(st.stx_ctime)},
-                     *path};
+    return ProgramId{
+        stamped({static_cast<dev_t>(makedev(st.stx_dev_major, st.stx_dev_minor)),
+                 static_cast<ino_t>(st.stx_ino), static_cast<off_t>(st.stx_size), nanos(st.stx_mtime),
+                 nanos(st.stx_ctime), st.stx_uid, static_cast<mode_t>(st.stx_mode & 07777)}),
+        *path};
 }
 
 std::optional<std::string> HashCache::known(const FileStamp& stamp, uid_t user) {
@@ -314,11 +328,15 @@ std::variant<Verified, Refusal> readProgram(const Unread& unread, uid_t user, Ha
     Fd file(::open(procExe(unread.pid).c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     // Another file now, or the same written since: judged by the next check, not this one.
-    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || stampOf(st) != stamp)
-        return Refusal{path + " changed before it was read"};
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0) return Refusal{path + " changed before it was read"};
+    if (stampOf(st) != stamp)
+        return Refusal{path + " changed before it was read", std::nullopt,
+                       changedByRootAlone(stamp, stampOf(st))};
     auto hash = sha256OfFile(file.get(), until);
     if (!hash || ::fstat(file.get(), &st) != 0) return Refusal{path + " cannot be read in time"};
-    if (stampOf(st) != stamp) return Refusal{path + " changed while it was read"};
+    if (stampOf(st) != stamp)
+        return Refusal{path + " changed while it was read", std::nullopt,
+                       changedByRootAlone(stamp, stampOf(st))};
     cache.keep(stamp, user, *hash);
     if (*hash != unread.signature.sha256)
         return Refusal{path + " has changed since it was signed", unread.program};

@@ -75,18 +75,28 @@ std::optional<Identity> ownIdentity();
 // about 1.3 MB): it is refused without being read.
 inline constexpr off_t programFileCap = 64 * 1024 * 1024;
 
-// What tells one version of a file from another: a write changes the change
-// time, which no one but the clock's owner can set back.
+// What tells one version of a file from another. A write sets the
+// modification time to the present; only the file's owner (and root) may set
+// it back. A file of another owner is told by its change time too, which no
+// one but the clock's owner can set back; a file of root's is not, so that a
+// link made or removed by anyone (which changes only its change time and its
+// link count) leaves it the same version.
 struct FileStamp {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     std::int64_t modified = 0; // nanoseconds
-    std::int64_t changed = 0;  // nanoseconds
+    std::int64_t changed = 0;  // nanoseconds; nil for a file of root's
+    uid_t owner = 0;
+    mode_t mode = 0; // permission bits
 
     friend auto operator<=>(const FileStamp&, const FileStamp&) = default;
 };
 FileStamp stampOf(const struct stat& st);
+// Whether a file that was `before` and is `after` now could have been changed
+// by root alone: the same file, root's, and writable by no one else (an
+// install), never by the user whose process runs it.
+bool changedByRootAlone(const FileStamp& before, const FileStamp& after);
 // The stamp of the file process `pid` runs; nothing when it cannot be seen.
 std::optional<FileStamp> programStamp(pid_t pid);
 
@@ -109,6 +119,9 @@ std::optional<ProgramId> runningProgram(pid_t pid);
 struct Refusal {
     std::string reason;
     std::optional<ProgramId> program = std::nullopt;
+    // The program changed under the check, as only root can change it: no
+    // doing of the user whose process runs it.
+    bool rootsChange = false;
 };
 
 // The hashes of program files already read, by stamp, so that a program that

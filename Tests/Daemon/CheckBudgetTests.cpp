@@ -52,6 +52,21 @@ TEST(CheckBudget, ReadsCountWhatTheyRead) {
     EXPECT_EQ(budget.readBy(application, start + 20s), 0u);
 }
 
+// A read that root's change of the program undid is taken back, and only it.
+TEST(CheckBudget, AReadForgivenNoLongerCounts) {
+    CheckBudget budget;
+    budget.spend(application, start, 1 << 20);
+    budget.spend(application, start + 1s, 1 << 20);
+    budget.forgive(application, start + 1s);
+    budget.forgive(nobody, start + 1s);
+    EXPECT_EQ(budget.spentBy(application, start + 2s), 1u);
+    EXPECT_EQ(budget.readBy(application, start + 2s), 1u << 20);
+    budget.forgive(application, start);
+    EXPECT_EQ(budget.spentBy(application, start + 2s), 0u);
+    budget.spend(application, start + 3s); // a user forgiven all it spent is kept again
+    EXPECT_EQ(budget.spentBy(application, start + 3s), 1u);
+}
+
 TEST(CheckBudget, TheUserThatSpentLongestAgoMakesRoom) {
     CheckBudget budget;
     budget.spend(nobody, start);

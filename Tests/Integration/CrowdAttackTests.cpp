@@ -5,6 +5,7 @@
 #include "Daemon/Message/CheckBudget.hpp"
 #include "PeerAttack.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
 
@@ -210,5 +211,90 @@ INSTANTIATE_TEST_SUITE_P(Clients, Accounts, ::testing::Values(Client::unsignedCo
                          [](const auto& info) {
                              return info.param == Client::application ? "SignedApplication" : "Unsigned";
                          });
+
+// Accounts without number, each keeping one connection open for 20 s and
+// opening it again as soon as the service closes it: together more than the
+// service seats. The application, served once before, is served each time,
+// one push after the other, within a second. They run the application itself,
+// admitted and then silent or sending a byte of a request a second; or each
+// its own copy of the signed program padded to 64 MiB, re-stamped before each
+// connection, whose check waits for a read. (The application was served none
+// of ten pushes beside 64 such accounts when a newcomer whose user held
+// nothing was refused once every user held one seat.)
+struct Crowd {
+    const char* name;
+    int accounts;
+    const char* holding; // the client's crowd mode: "" (silent), "trickle" or "restamp"
+};
+
+void PrintTo(const Crowd& crowd, std::ostream* out) {
+    *out << crowd.name;
+}
+
+class Door : public CrowdAttack, public ::testing::WithParamInterface<Crowd> {};
+
+TEST_P(Door, TheApplicationFindsASeatHoweverManyAccountsHoldOne) {
+    const auto& crowd = GetParam();
+    ASSERT_EQ(run(application_, {"send", R"({"limit":80})"}), "ok"); // served once, its program read
+    std::vector<std::unique_ptr<Process>> accounts;
+    for (int i = 1; i <= crowd.accounts; ++i) {
+        const auto id = std::to_string(61000 + i);
+        std::vector<std::string> args = {"crowd", "1", "20"};
+        if (*crowd.holding) args.push_back(crowd.holding);
+        const bool ownCopy = std::string_view(crowd.holding) == "restamp";
+        const auto program =
+            ownCopy ? paddedCopy(application_, "Door-" + id, underTheCap, id + ":" + id) : application_;
+        accounts.push_back(std::make_unique<Process>("/usr/bin/setpriv", asUser(id, id, program, args)));
+    }
+    EXPECT_LE(pushWhileAttacked(accounts, 0), std::chrono::seconds(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, Door,
+                         ::testing::Values(Crowd{"SixtyFourSilent", 64, ""},
+                                           Crowd{"TwoHundredTrickling", 200, "trickle"},
+                                           Crowd{"SeventyWaitingForReads", 70, "restamp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another account makes and removes a name for the application's program
+// every millisecond for 20 s, which changes the file's change time and link
+// count and nothing else, between nearly any two looks of the service at it:
+// every push is served within a second, one after the other
+// (all were refused as "changed before it was read", and the application's
+// user kept out for a minute after, when the change time told the versions of
+// a program apart). The kernel lets a user link a file it does not own only
+// with fs.protected_hardlinks off, as macOS always does.
+class Relinking : public CrowdAttack {
+  protected:
+    static constexpr const char* guard = "/proc/sys/fs/protected_hardlinks";
+
+    void SetUp() override {
+        std::ifstream(guard) >> protected_;
+        std::ofstream(guard) << 0 << std::flush;
+        int now = -1;
+        std::ifstream(guard) >> now;
+        ASSERT_EQ(now, 0) << "the test must be able to let users link others' files (as root)";
+        CrowdAttack::SetUp();
+    }
+    void TearDown() override {
+        if (!protected_.empty()) std::ofstream(guard) << protected_ << std::flush;
+        CrowdAttack::TearDown();
+    }
+
+    std::string protected_;
+};
+
+TEST_F(Relinking, AnotherAccountsLinksToTheApplicationLeaveItServed) {
+    ASSERT_EQ(run(application_, {"send", R"({"limit":80})"}), "ok"); // its program read
+    // A directory of the attacker's on the program's file system.
+    const auto home = tovrin::test::systemRoot() / "Users/nobody";
+    fs::create_directories(home);
+    ASSERT_EQ(tovrin::test::runProgram("/bin/chown", {"nobody:nogroup", home.string()}).exitCode, 0);
+    std::vector<std::unique_ptr<Process>> linker;
+    linker.push_back(std::make_unique<Process>(
+        "/usr/bin/setpriv", asNobody(client(Client::unsignedCopy),
+                                     {"relink", application_.string(), (home / "Tovrin").string(), "20"})));
+    EXPECT_LE(pushWhileAttacked(linker, 0), std::chrono::seconds(1));
+    EXPECT_GT(std::stol(linker.front()->out()), 0) << linker.front()->err();
+}
 
 } // namespace crowd_attack

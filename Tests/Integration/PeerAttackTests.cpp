@@ -1,9 +1,11 @@
 // Another user attacks the message service while the battery sits at the
 // limit: each attack is refused, and meanwhile the service's tick keeps time,
 // the battery stays at the limit and the application's own push is applied.
+#include "Daemon/Message/CheckBudget.hpp"
 #include "PeerAttack.hpp"
 #include "ProcessCpu.hpp"
 
+#include <csignal>
 #include <sys/stat.h>
 
 // Named: in a unity build the other scenario files share this translation unit.
@@ -164,6 +166,25 @@ TEST_F(PeerAttack, OneAccountsRefusalIsNotAnothersOnceTheProgramIsSigned) {
     EXPECT_EQ(ChargeService::config()["limit"], 78);
     EXPECT_EQ(runAsNobody(installed, {"send", R"({"limit":42})"}), unreachable);
     EXPECT_NE(service_->log().find(") again: " + installed.string() + " is not signed"), std::string::npos)
+        << service_->log();
+    pushAndCheckTheService(79);
+}
+
+// Root writes over the application's program while it pushes (an install in
+// place): checks that the change fails cost its user nothing, since no user
+// could have made it, and once the install is done the next push is served.
+// (Counted, the failed checks had spent the user's few of the minute, and the
+// application was kept out for the rest of it.)
+TEST_F(PeerAttack, AnInstallOverTheApplicationCostsItsUserNothing) {
+    ASSERT_EQ(run(application_, {"send", R"({"limit":80})"}), "ok");
+    Process install(client(Client::unsignedCopy), {"retime", application_.string(), "60"});
+    ASSERT_TRUE(install.started());
+    for (std::size_t i = 0; i < Message::CheckBudget::perWindow; ++i)
+        run(application_, {"send", R"({"limit":80})"}); // refused, or served between two changes
+    ASSERT_FALSE(install.wait(0ms)) << install.err();
+    install.signal(SIGKILL);
+    install.wait(10s);
+    EXPECT_NE(service_->log().find(application_.string() + " changed "), std::string::npos)
         << service_->log();
     pushAndCheckTheService(79);
 }

@@ -89,8 +89,11 @@ TEST(CodeSignature, AReadJudgesOnlyTheFileCheckedReadWhole) {
     struct stat st {};
     ASSERT_EQ(::stat("/proc/self/exe", &st), 0);
     const codesign::ProgramId self{codesign::stampOf(st), "/tests/self"};
-    auto changed = self;
-    changed.stamp.changed += 1;
+    ASSERT_EQ(st.st_uid, 0u) << "the build is root's";
+    auto written = self;
+    written.stamp.modified += 1;
+    auto another = self;
+    another.stamp.inode += 1;
     const auto now = std::chrono::steady_clock::now();
     struct Case {
         const char* what;
@@ -98,8 +101,11 @@ TEST(CodeSignature, AReadJudgesOnlyTheFileCheckedReadWhole) {
         std::chrono::steady_clock::time_point until;
         std::string reason;
         bool kept;
+        bool rootsChange = false;
     } cases[] = {
-        {"written since it was checked", changed, now + std::chrono::minutes(1),
+        {"written since it was checked, by root alone", written, now + std::chrono::minutes(1),
+         "/tests/self changed before it was read", false, true},
+        {"another file since it was checked", another, now + std::chrono::minutes(1),
          "/tests/self changed before it was read", false},
         {"not read in time", self, now - std::chrono::seconds(1), "/tests/self cannot be read in time",
          false},
@@ -116,8 +122,64 @@ TEST(CodeSignature, AReadJudgesOnlyTheFileCheckedReadWhole) {
         const auto& refusal = std::get<codesign::Refusal>(read);
         EXPECT_EQ(refusal.reason, c.reason) << c.what;
         EXPECT_EQ(refusal.program.has_value(), c.kept) << c.what;
+        EXPECT_EQ(refusal.rootsChange, c.rootsChange) << c.what;
         EXPECT_EQ(cache.has(c.program.stamp), c.kept) << c.what;
     }
+}
+
+// A version of a file is what a write changes and its owner could set back:
+// a file of root's is the same version whatever its change time says.
+TEST(CodeSignature, AVersionIsWhatOnlyItsOwnerCouldHideAWriteOf) {
+    auto version = [](uid_t owner, mode_t mode, std::int64_t modified, std::int64_t changed) {
+        struct stat st {};
+        st.st_dev = 1;
+        st.st_ino = 2;
+        st.st_size = 4096;
+        st.st_uid = owner;
+        st.st_mode = S_IFREG | mode;
+        st.st_mtim = {modified, 0};
+        st.st_ctim = {changed, 0};
+        return codesign::stampOf(st);
+    };
+    const auto root = version(0, 0755, 10, 10);
+    struct Case {
+        const char* what;
+        codesign::FileStamp now;
+        bool same;
+        bool rootAlone; // could have been changed so by root alone
+    } cases[] = {
+        {"root's, linked or unlinked since", version(0, 0755, 10, 11), true, true},
+        {"root's, written since", version(0, 0755, 11, 11), false, true},
+        {"root's, writable by its group", version(0, 0775, 10, 11), false, false},
+        {"another user's now", version(nobody, 0755, 10, 11), false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.now == root, c.same) << c.what;
+        EXPECT_EQ(codesign::changedByRootAlone(root, c.now), c.rootAlone) << c.what;
+    }
+    // Another user's file, linked since: its owner may have written it and set its time back.
+    EXPECT_NE(version(nobody, 0755, 10, 10), version(nobody, 0755, 10, 11));
+    auto elsewhere = root;
+    elsewhere.inode += 1;
+    EXPECT_FALSE(codesign::changedByRootAlone(root, elsewhere));
+}
+
+// The program a process runs, as the door sees it (from the kernel's copy of
+// its attributes) and as a check does (through the file), is one version, and
+// stays it while another name for it is made and removed.
+TEST(CodeSignature, ALinkToAProgramOfRootsLeavesItsVersion) {
+    struct stat st {};
+    ASSERT_EQ(::stat("/proc/self/exe", &st), 0);
+    const auto running = codesign::runningProgram(::getpid());
+    ASSERT_TRUE(running);
+    EXPECT_EQ(running->stamp, codesign::stampOf(st));
+    const auto link = running->path + ".link";
+    ASSERT_EQ(::link(running->path.c_str(), link.c_str()), 0) << std::strerror(errno);
+    const auto linked = codesign::runningProgram(::getpid());
+    ::unlink(link.c_str());
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->stamp, running->stamp);
+    EXPECT_EQ(codesign::runningProgram(::getpid())->stamp, running->stamp);
 }
 
 // Each user keeps the hashes of its last few programs: another user's many

@@ -15,6 +15,16 @@ void CheckBudget::spend(uid_t user, Time now, std::uint64_t bytes) {
     }));
 }
 
+void CheckBudget::forgive(uid_t user, Time when) {
+    auto it = spent_.find(user);
+    if (it == spent_.end()) return;
+    auto& times = it->second;
+    if (auto spent = std::find_if(times.begin(), times.end(), [&](const Spent& s) { return s.at == when; });
+        spent != times.end())
+        times.erase(spent);
+    if (times.empty()) spent_.erase(it);
+}
+
 std::size_t CheckBudget::spentBy(uid_t user, Time now) const {
     auto it = spent_.find(user);
     if (it == spent_.end()) return 0;

@@ -11,7 +11,9 @@ namespace Message {
 
 // What each user's connections have cost in full checks: reads of a program
 // (and how much they read), and checks that refused, for whatever reason (a
-// cause that passes is not kept, and may be brought about at will). A kept
+// cause that passes is not kept, and may be brought about at will), save a
+// change of the program that only root could make, which no user brings
+// about and another user must never spend for the user. A kept
 // refusal holds a program only while it is unchanged, and a user may change
 // its own as often as it likes (a new time stamp, a copy, a new name): each
 // change would buy another check. So a user that has had its few in the last
@@ -30,6 +32,8 @@ class CheckBudget {
 
     // A full check of `user`'s, that read `bytes` of a program.
     void spend(uid_t user, Time now, std::uint64_t bytes = 0);
+    // Takes back what `user` spent at `when`: it was not its doing.
+    void forgive(uid_t user, Time when);
     // How many `user` has had within the window before `now`.
     std::size_t spentBy(uid_t user, Time now) const;
     // How much of its programs those read.

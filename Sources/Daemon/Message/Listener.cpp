@@ -11,6 +11,7 @@
 #include "Seats.hpp"
 #include "ServiceMethods.hpp"
 #include "Shared/XPC/WireCodec.hpp"
+#include "Standings.hpp"
 #include "Verdicts.hpp"
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <set>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace wire = TovrinServiceProtocol::wire;
 using TovrinServiceProtocol::Method;
@@ -65,7 +67,10 @@ struct Connection {
     uid_t uid = 0;
     std::shared_ptr<const platform::peer::PidFd> handle; // the process that connected, where the kernel says
     Stage stage = Stage::queued;
+    bool programRead = false;     // at the door, its program had been read
     Clock::time_point deadline{}; // its check's, once begun, then its read's
+    Clock::time_point readFrom{}; // when its read began, and was spent for
+    Clock::time_point admittedAt{};
     std::optional<UnreadPeer> unread;
     AdmittedPeer peer;
     std::string buffer;
@@ -94,6 +99,7 @@ struct Listener {
     UvHandle<uv_timer_t> lapse;
     Verdicts verdicts;
     CheckBudget budget;
+    Standings standings;
 };
 
 Listener& listener() {
@@ -122,6 +128,8 @@ void finish(std::uint64_t id) {
     auto it = l.open.find(id);
     if (it == l.open.end()) return;
     auto& c = *it->second;
+    // Admitted, it said nothing before it was closed.
+    if (c.stage == Stage::waiting) l.standings.lost(c.uid);
     l.queued.leave(id);
     l.toRead.leave(id);
     count(l.perUser, c.uid, false);
@@ -149,6 +157,7 @@ void keep(const Connection& c, const Refused& refusal) {
     auto& l = listener();
     if (refusal.program) l.verdicts.keepProgram(c.uid, *refusal.program, refusal.reason, Clock::now());
     if (refusal.process) l.verdicts.keepProcess(c.uid, c.pid, c.handle, refusal.reason);
+    if (refusal.program || refusal.process) l.standings.lost(c.uid);
 }
 
 void expired(uv_timer_t* timer) {
@@ -240,6 +249,7 @@ void rechecked(Connection& c, const std::pair<std::optional<Refused>, nlohmann::
         return;
     }
     c.stage = Stage::serving;
+    listener().standings.served(c.uid);
     serve(c.id, outcome.second);
 }
 
@@ -332,14 +342,16 @@ void admitted(Connection& c, const AdmittedPeer& peer) {
     }
     c.peer = peer;
     c.stage = Stage::waiting;
+    c.admittedAt = Clock::now();
     uv_poll_start(c.poll.get(), UV_READABLE, readable);
     arm(c, readTimeoutMs);
 }
 
 void programRead(Connection& c, const std::variant<AdmittedPeer, Refused>& outcome) {
-    if (auto* refusal = std::get_if<Refused>(&outcome))
+    if (auto* refusal = std::get_if<Refused>(&outcome)) {
+        if (refusal->rootsChange) listener().budget.forgive(c.uid, c.readFrom);
         refusedAfterCheck(c, *refusal);
-    else
+    } else
         admitted(c, std::get<AdmittedPeer>(outcome));
 }
 
@@ -353,7 +365,7 @@ void checked(Connection& c, const Admission& outcome) {
         return;
     }
     if (auto* refusal = std::get_if<Refused>(&outcome)) {
-        l.budget.spend(c.uid, now);
+        if (!refusal->rootsChange) l.budget.spend(c.uid, now);
         refusedAfterCheck(c, *refusal);
         return;
     }
@@ -421,6 +433,7 @@ void startRead(Connection& c, Clock::time_point now) {
     auto& l = listener();
     const auto program = c.unread->program.program.stamp;
     c.deadline = now + std::chrono::milliseconds(checkDeadlineMs);
+    c.readFrom = now;
     arm(c, checkDeadlineMs);
     l.budget.spend(c.uid, now, toRead(c));
     l.reading.insert(program);
@@ -479,31 +492,16 @@ void startChecks() {
         l.lapse.get(), [](uv_timer_t*) { startChecks(); }, millisecondsUntil(*lapse, now), 0);
 }
 
-bool unserved(const Connection& c) {
-    return c.stage != Stage::checking && c.stage != Stage::serving;
-}
-
-// Closes the oldest unserved connection of a user holding `most`, for a
-// newcomer of `uid`; false when that user's are all being served.
-bool makeRoom(uid_t uid, std::size_t most) {
+// Displaced to let a connection of `uid` in.
+void displace(std::uint64_t id, uid_t uid) {
     auto& l = listener();
-    for (auto& [id, c] : l.open) {
-        if (!unserved(*c) || countOf(l.perUser, c->uid) != most) continue;
-        if (!l.episodes.displaced)
-            warnOnce(l.episodes.displaced, "every connection is taken; the oldest unserved one of user " +
-                                               std::to_string(c->uid) + " was closed to let user " +
-                                               std::to_string(uid) + " in");
-        finish(id);
-        return true;
+    if (!l.episodes.displaced) {
+        const auto* c = find(id);
+        warnOnce(l.episodes.displaced, "every connection is taken; one of user " + std::to_string(c->uid) +
+                                           " not yet served was closed to let user " + std::to_string(uid) +
+                                           " in");
     }
-    return false;
-}
-
-std::size_t mostHeld() {
-    std::size_t most = 0;
-    for (const auto& [uid, n] : listener().perUser)
-        most = std::max(most, n);
-    return most;
+    finish(id);
 }
 
 // A newcomer of `uid` closed for want of a seat. Said once an episode and
@@ -517,33 +515,52 @@ void crowded(uid_t uid, Seat seat) {
                  : "every connection is taken; a new one of user " + std::to_string(uid) + " was closed");
 }
 
-// Whether a connection of `uid` may have a seat; nothing when it may not, and
-// the refusal said.
-std::optional<Seat> seatOf(uid_t uid) {
+// The connections held, oldest first, as the seats' rule sees them: one
+// admitted and still silent past the application's time to speak ranks as
+// its user will once it is closed so.
+struct Held {
+    std::vector<Holder> holders;
+    std::vector<std::uint64_t> ids;
+};
+
+const Held& held(Clock::time_point now) {
+    static Held all; // kept: the door is full whenever this is asked
     auto& l = listener();
-    const bool full = l.open.size() >= maxOpenConnections;
-    const auto seat = seatFor(l.open.size(), countOf(l.perUser, uid), full ? mostHeld() : 0);
-    if (seat == Seat::take || seat == Seat::displace) return seat;
-    crowded(uid, seat);
-    return std::nullopt;
+    all.holders.clear();
+    all.ids.clear();
+    for (const auto& [id, c] : l.open) {
+        const bool admitted = c->stage == Stage::waiting;
+        const bool silent = admitted && now - c->admittedAt > std::chrono::milliseconds(silentGraceMs);
+        all.holders.push_back({c->uid,
+                               countOf(l.perUser, c->uid),
+                               {silent ? Standing::lost : l.standings.of(c->uid), admitted || c->programRead},
+                               c->stage == Stage::checking || c->stage == Stage::serving});
+        all.ids.push_back(id);
+    }
+    return all;
 }
 
-// Whether the connection gets its seat, making room for it when the rule says so.
-bool seated(uid_t uid, Seat seat) {
-    if (seat == Seat::take || makeRoom(uid, mostHeld())) return true;
-    crowded(uid, Seat::allTaken);
-    return false;
+// Where a connection of `uid` ranked `rank` may sit; the refusal said when nowhere.
+std::optional<Placement> placeOf(uid_t uid, Rank rank, Clock::time_point now) {
+    auto& l = listener();
+    static const Held none;
+    const auto& seats = l.open.size() >= maxOpenConnections ? held(now) : none;
+    const auto place = seatFor(uid, countOf(l.perUser, uid), rank, seats.holders);
+    if (place.seat == Seat::take) return place;
+    if (place.seat == Seat::displace) return Placement{Seat::displace, seats.ids[place.victim]};
+    crowded(uid, place.seat);
+    return std::nullopt;
 }
 
 // A peer refused before for what it is now, by what the kernel keeps of it:
 // the process, while it runs; the program it runs, by file and name; or of a
 // user that has had its full checks of the minute, running a program not read
-// yet. No check, no thread, nothing read from its files.
-bool turnedAway(uid_t uid, pid_t pid) {
+// yet. No check, no thread, nothing read from its files. `program`: what it
+// runs, when that was looked at.
+bool turnedAway(uid_t uid, pid_t pid, std::optional<platform::codesign::ProgramId>& program) {
     auto& l = listener();
     const auto now = Clock::now();
     const std::string* kept = l.verdicts.ofProcess(uid, pid);
-    std::optional<platform::codesign::ProgramId> program;
     if (!kept) {
         program = platform::codesign::runningProgram(pid);
         if (program) kept = l.verdicts.ofProgram(uid, *program, now);
@@ -567,16 +584,28 @@ void admit(int fd) {
         ::close(fd);
         return;
     }
-    auto seat = seatOf(peer.uid);
-    if (!seat || turnedAway(peer.uid, peer.pid) || !seated(peer.uid, *seat)) {
+    // Whether it could have a seat at all, before anything of its program is
+    // looked at: a crowd turned away costs no more than its credentials.
+    const auto now = Clock::now();
+    const auto standing = l.standings.of(peer.uid);
+    std::optional<platform::codesign::ProgramId> program;
+    if (!placeOf(peer.uid, {standing, true}, now) || turnedAway(peer.uid, peer.pid, program)) {
         ::close(fd);
         return;
     }
+    const bool read = program && l.requirement->knows(program->stamp);
+    auto place = placeOf(peer.uid, {standing, read}, now);
+    if (!place) {
+        ::close(fd);
+        return;
+    }
+    if (place->seat == Seat::displace) displace(place->victim, peer.uid);
     auto c = std::make_unique<Connection>();
     c->id = ++l.lastId;
     c->fd = fd;
     c->pid = peer.pid;
     c->uid = peer.uid;
+    c->programRead = read;
     c->handle = platform::peer::peerHandle(fd, peer.pid);
     if (uv_poll_init(l.loop, c->poll.get(), fd) != 0 || uv_timer_init(l.loop, c->timer.get()) != 0) {
         ::close(fd);

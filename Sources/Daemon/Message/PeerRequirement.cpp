@@ -76,7 +76,7 @@ Admission PeerRequirement::admit(const peer::Recorded& recorded) {
     auto checked =
         codesign::checkProcess(pid, recorded.uid, codesign::applicationIdentifier, *team(), hashes_);
     if (auto* refused = std::get_if<codesign::Refusal>(&checked))
-        return Refused{refused->reason, refused->program, false};
+        return Refused{refused->reason, refused->program, false, refused->rootsChange};
     if (auto* unread = std::get_if<codesign::Unread>(&checked))
         return UnreadPeer{{pid, *started, unread->program.stamp, recorded.handle}, *unread};
     const auto& verified = std::get<codesign::Verified>(checked);
@@ -94,7 +94,7 @@ std::variant<AdmittedPeer, Refused> PeerRequirement::admitRead(const UnreadPeer&
                                                                std::chrono::steady_clock::time_point until) {
     auto read = codesign::readProgram(unread.program, user, hashes_, until);
     if (auto* refused = std::get_if<codesign::Refusal>(&read))
-        return Refused{refused->reason, refused->program, false};
+        return Refused{refused->reason, refused->program, false, refused->rootsChange};
     if (auto refused = stillAdmitted(unread.peer)) return *refused;
     return unread.peer;
 }

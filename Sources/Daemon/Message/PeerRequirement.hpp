@@ -30,6 +30,7 @@ struct Refused {
     std::string reason;
     std::optional<platform::codesign::ProgramId> program;
     bool process = false;
+    bool rootsChange = false; // the program changed under the check, as only root can change it
 };
 
 // A peer whose program's signature holds but whose file is still to be read:

@@ -117,7 +117,7 @@ host = subprocess.Popen([sys.argv[1], "qrc:/desktop/KitPresses.qml"])
 app = None
 try:
     app = a11y.application("tovrin_kit_host")
-    window = a11y.wait_for(app, role="frame", name="Kit presses")
+    window = a11y.window(app, "Kit presses")
     a11y.wait_for(window, role="push button", name="Choice (disabled)")
     a11y.wait_settled(window)
 

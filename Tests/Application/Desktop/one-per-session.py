@@ -71,14 +71,14 @@ def ended(process, what, timeout=20):
 
 def handover():
     first = start()
-    a11y.until("the first start's flame in the tray", a11y.tray_icons, 20)
+    a11y.until("the first start's flame in the tray", a11y.tray_icons, a11y.start_seconds())
     app = a11y.application("Tovrin")
     assert app.get_process_id() == first.pid, "the first start is on the accessibility bus"
 
     second = start("--settings", "mac")
     status = ended(second, "the second start")
     assert status == 0, f"the second start ended with {status}"
-    window = a11y.wait_for(app, role="frame", name="This Mac", where=a11y.showing, timeout=20)
+    window = a11y.window(app, "This Mac")
     assert first.poll() is None, "the first start still runs"
     a11y.wait_for(window, role="page tab", name="This Mac", where=lambda n: "selected" in a11y.states_of(n))
 
@@ -152,7 +152,7 @@ def starting():
 
 def stopped():
     first = start()
-    a11y.until("the first start's flame in the tray", a11y.tray_icons, 20)
+    a11y.until("the first start's flame in the tray", a11y.tray_icons, a11y.start_seconds())
     app = a11y.application("Tovrin")
     assert app.get_process_id() == first.pid, "the first start is on the accessibility bus"
 
@@ -208,7 +208,7 @@ def stored_frame():
 def sigterm():
     process = start("--settings", "mac")
     app = a11y.application("Tovrin")
-    window = a11y.wait_for(app, role="frame", name="This Mac", where=a11y.showing, timeout=20)
+    window = a11y.window(app, "This Mac")
     x, y, width, height = a11y.extents_of(window)
     (window_id,) = a11y.until("the This Mac window on the display", lambda: titled("This Mac"))
     moved = (x + 37, y + 23)

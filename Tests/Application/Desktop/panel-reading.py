@@ -22,7 +22,7 @@ log = open(os.path.join(work, "app.log"), "w")
 app_process = subprocess.Popen([f"{build}/Tovrin.app/Contents/MacOS/Tovrin", "--panel"], stdout=log, stderr=log)
 try:
     app = a11y.application("Tovrin")
-    panel = a11y.wait_for(app, role="frame", name="Panel (review)")
+    panel = a11y.window(app, "Panel (review)")
     # The tiles come last in the panel's first layout: wait for the footer's buttons.
     a11y.wait_for(panel, role="push button", name="Quit Tovrin")
     a11y.wait_settled(panel)

@@ -4,6 +4,7 @@
 # the scratch directory ($session_work) goes with them. Logs land there too and
 # are printed when a wait fails.
 # Functions: session_begin, session_keep PID, session_until SECONDS WHAT CMD...,
+# session_started PID WHAT CMD...,
 # session_home [first-run|returning],
 # session_display [WxH], session_bus, session_accessibility, session_tray [light|dark],
 # session_window_manager [OPENBOX_CONFIG], session_compositor,
@@ -15,6 +16,12 @@ session_begin() {
   # What a test reads on screen is the same on any machine at any hour: the
   # zone is fixed here, and the simulated Mac starts on a fixed afternoon (session_mac).
   export TZ=Europe/Paris
+  # How long any program of the session may take to show that it runs: Xvfb,
+  # the buses, a tray host, a window manager, the simulated Mac, the service,
+  # the application and its first window (tovrin_atspi.py reads it too). The
+  # one bound for all of them, for a small machine with every core busy: a
+  # program that ends before it shows fails at once.
+  export DESKTOP_START_SECONDS=60
   session_work=$(mktemp -d)
   session_pids=()
   trap session_finish EXIT
@@ -92,6 +99,25 @@ session_until() { # seconds, what, command...
   exit 1
 }
 
+# Waits until a program started in the background shows that it runs (the
+# command succeeds), at most DESKTOP_START_SECONDS; fails at once should the
+# program end first.
+session_started() { # pid, what, command...
+  local pid=$1 what=$2
+  shift 2
+  session_until "$DESKTOP_START_SECONDS" "$what" session_alive "$pid" "$what" "$@"
+}
+
+session_alive() { # pid, what, command...
+  local pid=$1 what=$2
+  shift 2
+  "$@" && return 0
+  kill -0 "$pid" 2>/dev/null && return 1
+  echo "FAILED: $what: the program ended" >&2
+  session_logs >&2
+  exit 1
+}
+
 # A private HOME and XDG directories. A returning user has been through
 # onboarding already, so that its window does not open over what a test drives.
 session_home() { # [first-run|returning]
@@ -112,13 +138,13 @@ session_display() { # [WIDTHxHEIGHT]
   Xvfb -displayfd "$session_fd" -screen 0 "${size}x24" -nolisten tcp -noreset >"$session_work/xvfb.log" 2>&1 &
   session_xvfb=$!
   session_keep $session_xvfb
-  session_until 10 "Xvfb starts" test -s "$session_work/display"
+  session_started $session_xvfb "Xvfb starts" test -s "$session_work/display"
   exec {session_fd}>&-
   export DISPLAY=:$(head -1 "$session_work/display")
   echo "$session_xvfb $DISPLAY" >"$session_work/xvfb"
   # A client must get through before the test starts its own: an application
   # once found ":0" closed to it right after the server said it was ready.
-  session_until 10 "a client connects to $DISPLAY" session_display_open
+  session_started $session_xvfb "a client connects to $DISPLAY" session_display_open
 }
 
 # Whether the X server is still there, and its socket: an application that
@@ -140,10 +166,7 @@ session_display_state() {
   echo "--- Xvfb on $display: $state; its socket $socket"
 }
 
-session_display_open() {
-  kill -0 "$session_xvfb" 2>/dev/null || { echo "FAILED: Xvfb on $DISPLAY ended" >&2; session_logs >&2; exit 1; }
-  xwininfo -root >/dev/null 2>&1
-}
+session_display_open() { xwininfo -root >/dev/null 2>&1; }
 
 # A private session bus; exports DBUS_SESSION_BUS_ADDRESS.
 session_bus() {
@@ -157,13 +180,24 @@ session_bus() {
 # The accessibility bus and its registry on the session bus; Qt applications
 # started afterwards publish their tree on it.
 session_accessibility() {
+  local launcher
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$session_work/at-spi.log" 2>&1 &
-  session_keep $!
+  launcher=$!
+  session_keep $launcher
   a11y_bus_named() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
       org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
   }
-  session_until 10 "the accessibility bus starts" a11y_bus_named
+  session_started $launcher "the accessibility bus starts" a11y_bus_named
+  # The registry starts on the first call to it: made here, an application's
+  # start and a test's first look at the tree do not wait for it as well.
+  a11y_registry_answers() {
+    local address
+    address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress) &&
+      dbus-send --bus="${address##* }" --print-reply --dest=org.a11y.atspi.Registry \
+        /org/a11y/atspi/accessible/root org.freedesktop.DBus.Peer.Ping >/dev/null 2>"$session_work/a11y-registry.log"
+  }
+  session_started $launcher "the accessibility registry answers" a11y_registry_answers
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
@@ -173,7 +207,8 @@ session_tray() { # [light|dark]
   [ "${1:-light}" = dark ] && tint=0x1C1C1C
   trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
     --transparent true --alpha 0 --tint "$tint" >"$session_work/trayer.log" 2>&1 &
-  session_keep $!
+  local host=$!
+  session_keep $host
   # An icon docked while the host still starts up is docked again elsewhere:
   # applications start once its panel is on screen.
   tray_host_shown() {
@@ -181,7 +216,7 @@ session_tray() { # [light|dark]
     id=$(xwininfo -root -tree 2>/dev/null | awk '/\("panel" "trayer"\)/ { print $1; exit }')
     [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable
   }
-  session_until 10 "the tray host shows its panel" tray_host_shown
+  session_started $host "the tray host shows its panel" tray_host_shown
 }
 
 # A window manager (openbox), for tests where it matters which window has
@@ -189,9 +224,10 @@ session_tray() { # [light|dark]
 session_window_manager() { # [openbox config file]
   command -v openbox >/dev/null || { echo "FAILED: openbox is missing (scripts/packages)" >&2; exit 1; }
   openbox ${1:+--config-file "$1"} >"$session_work/openbox.log" 2>&1 &
-  session_keep $!
+  local manager=$!
+  session_keep $manager
   wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  session_until 30 "openbox starts" wm_ready
+  session_started $manager "openbox starts" wm_ready
 }
 
 session_compositor() {
@@ -220,12 +256,13 @@ SCRIPT
     script = $session_work/record-notification
 CONF
   dunst -config "$session_work/dunstrc" >"$session_work/dunst.log" 2>&1 &
-  session_keep $!
+  local server=$!
+  session_keep $server
   notifications_named() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
       org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null | grep -q 'boolean true'
   }
-  session_until 10 "the notification server starts" notifications_named
+  session_started $server "the notification server starts" notifications_named
 }
 
 # The simulated Mac in a private system root, its clock at 15:00 on 2026-03-14
@@ -238,8 +275,9 @@ session_mac() { # build-dir [macsim serve arguments...]
   mkdir -p "$TOVRIN_SYSROOT/var/run"
   session_config="$TOVRIN_SYSROOT/Library/Application Support/Tovrin/config.json"
   "$build/bin/macsim" serve --start 2026-03-14T15:00 "$@" >"$session_work/macsim.log" 2>&1 &
-  session_keep $!
-  session_until 10 "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
+  session_macsim_pid=$!
+  session_keep $session_macsim_pid
+  session_started $session_macsim_pid "the simulated Mac comes up" test -S "$TOVRIN_SYSROOT/var/run/macsim.sock"
 }
 
 # The simulated Mac and the real charge service, started by hand and counted
@@ -259,7 +297,7 @@ session_service_start() { # build-dir
   "$1/Tovrin.app/Contents/MacOS/tovrin-daemon" --app "$1/Tovrin.app" >>"$session_work/daemon.log" 2>&1 &
   session_service_pid=$!
   session_keep $session_service_pid
-  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
+  session_started $session_service_pid "the service publishes its status" test -f "${session_config%/*}/status.json"
 }
 
 # The simulated Mac and the charge service as a person has it after the first
@@ -271,7 +309,8 @@ session_registered_service() { # build-dir [macsim serve arguments...]
   session_mac "$build" "$@"
   "$build/bin/macsim" register "$build/Tovrin.app" >"$session_work/register.log" 2>&1
   "$build/bin/macsim" approve >>"$session_work/register.log" 2>&1
-  session_until 20 "the service publishes its status" test -f "${session_config%/*}/status.json"
+  # The Mac's launch service starts it: the wait fails early should the Mac end.
+  session_started $session_macsim_pid "the service publishes its status" test -f "${session_config%/*}/status.json"
 }
 
 # Windows named Tovrin of a given size (a regular expression): "id x y" each.

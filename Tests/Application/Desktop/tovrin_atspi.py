@@ -14,7 +14,9 @@ Run under desktop-session.sh with /usr/bin/python3 (pyatspi is Debian's):
     with a11y.Events("object:state-changed:focused", barrier=window) as events:
         ...                                            # events.heard(what, match): one that came
 Every wait polls the tree every 0.1 s up to its time-out, then raises
-TimeoutError with what it waited for.
+TimeoutError with what it waited for. A wait for the application's start (on
+the bus, its first window, its flame in the tray) is bounded by the desktop
+harness's one bound for a program's start, start_seconds().
 
 From a shell script:
     tovrin_atspi.py wait "Service stopped|Held at .*" [SECONDS]
@@ -29,6 +31,7 @@ dropped panel's window id, x, y and height.
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -43,8 +46,27 @@ POLL = 0.1
 PRESS = ("press", "click", "toggle", "activate")  # the actions that press a control
 
 
+def _waiting(what):
+    """Tells the session what the test waits for: its watchdog says so when
+    the test runs out of time."""
+    work = os.environ.get("DESKTOP_WORK")
+    if work:
+        with open(os.path.join(work, "waiting"), "w") as waiting:
+            waiting.write(what)
+
+
+def _out_of_time(*_):
+    # The session's watchdog ends a test out of time by SIGTERM: the test's own
+    # handler then prints the tree, as on any failure.
+    raise TimeoutError("out of time: the session's watchdog ended the test")
+
+
+signal.signal(signal.SIGTERM, _out_of_time)
+
+
 def until(what, probe, timeout=10.0):
     """Returns probe()'s first truthy result, polling up to timeout seconds."""
+    _waiting(what)
     deadline = time.monotonic() + timeout
     while True:
         try:
@@ -67,7 +89,13 @@ def _fresh(node):
     return node
 
 
-def application(name="Tovrin", timeout=20.0):
+def start_seconds():
+    """How long a program of the session may take to show that it runs (set by
+    session-parts.sh for all of them)."""
+    return float(os.environ["DESKTOP_START_SECONDS"])
+
+
+def application(name="Tovrin", timeout=None):
     """The running application of that name, once it has published its tree."""
 
     def probe():
@@ -78,7 +106,7 @@ def application(name="Tovrin", timeout=20.0):
                 return app
         return None
 
-    return until(f"the application {name!r} on the accessibility bus", probe, timeout)
+    return until(f"the application {name!r} on the accessibility bus", probe, timeout or start_seconds())
 
 
 def role_of(node):
@@ -124,14 +152,20 @@ def extents_of(node):
         return (0, 0, 0, 0)
 
 
-def children(node):
-    """The children in the application's order, the order a screen reader reads.
-    A node that left the tree while it was read (a delegate made anew as the page
-    lays out again) has none: a reader moving on meets its successor instead."""
+def read(node, what, gone=None):
+    """what(node), or gone when the node left the tree while it was read (a
+    delegate made anew as the page lays out again): a reader moving on meets
+    its successor instead. Every walker reads each node through this."""
     try:
-        return [c for c in _fresh(node) if c is not None]
+        return what(node)
     except GLib.GError:
-        return []
+        return gone
+
+
+def children(node):
+    """The children in the application's order, the order a screen reader reads;
+    none for a node that left the tree."""
+    return read(node, lambda n: [c for c in _fresh(n) if c is not None], [])
 
 
 def reading_order(nodes):
@@ -159,6 +193,16 @@ def walk(node, depth=0):
         yield from walk(child, depth + 1)
 
 
+def read_all(root, what):
+    """(depth, what(node)) for root and everything under it in the tree's order,
+    leaving out each node that left the tree while it was read, and each for
+    which what gives None."""
+    for depth, node in walk(root):
+        found = read(node, what)
+        if found is not None:
+            yield depth, found
+
+
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
@@ -174,19 +218,16 @@ def hidden(root):
     while frame.parent is not None and role_of(frame.parent) != "application":
         frame = frame.parent
     fx, fy, fw, fh = extents_of(frame)
-    found = []
-    for _, node in walk(root):
-        try:
-            if node.getState().contains(pyatspi.STATE_VISIBLE):
-                continue
-            x, y, w, h = extents_of(node)
-            inside = w > 0 and h > 0 and x < fx + fw and fx < x + w and y < fy + fh and fy < y + h
-            # Still its parent's child once read: not a node on its way out.
-            if inside and node.getIndexInParent() >= 0:
-                found.append(describe(node))
-        except GLib.GError:  # gone meanwhile
-            pass
-    return found
+
+    def unseen(node):
+        if node.getState().contains(pyatspi.STATE_VISIBLE):
+            return None
+        x, y, w, h = extents_of(node)
+        inside = w > 0 and h > 0 and x < fx + fw and fx < x + w and y < fy + fh and fy < y + h
+        # Still its parent's child once read: not a node on its way out.
+        return describe(node) if inside and node.getIndexInParent() >= 0 else None
+
+    return [found for _, found in read_all(root, unseen)]
 
 
 def within(root, node):
@@ -201,16 +242,15 @@ def within(root, node):
 def find_all(root, role=None, name=None, where=None):
     """Nodes under root (itself included) of that role and name; where, when
     given, is a further test on the node."""
-    found = []
-    for _, node in walk(root):
+
+    def matching(node):
         if role is not None and role_of(node) != role:
-            continue
+            return None
         if name is not None and node.name != name:
-            continue
-        if where is not None and not where(node):
-            continue
-        found.append(node)
-    return found
+            return None
+        return node if where is None or where(node) else None
+
+    return [node for _, node in read_all(root, matching)]
 
 
 def find(root, role=None, name=None, where=None):
@@ -225,7 +265,13 @@ def wait_for(root, role=None, name=None, where=None, timeout=10.0):
 
 def layout(root):
     """Each node's role, name and place under root, in the tree's order."""
-    return [(role_of(n), n.name, extents_of(n)) for _, n in walk(root)]
+    return [place for _, place in read_all(root, lambda n: (role_of(n), n.name, extents_of(n)))]
+
+
+def window(app, title, timeout=None):
+    """The application's showing window of that title, once it opened: the
+    first window after a start takes as long as the start may."""
+    return wait_for(app, role="frame", name=title, where=showing, timeout=timeout or start_seconds())
 
 
 def wait_settled(root, timeout=10.0):
@@ -262,23 +308,13 @@ def describe(node):
 
 def dump(root):
     """The tree under root, indented, in the tree's (the reader's) order."""
-    return ["  " * depth + describe(node) for depth, node in walk(root)]
+    return ["  " * depth + line for depth, line in read_all(root, describe)]
 
 
 def spoken(root):
     """What a screen reader reads in order: each showing node's name, or its
     text when it has no name; nodes without either are left out."""
-    words = []
-    for _, node in walk(root):
-        try:
-            if not showing(node):
-                continue
-            said = node.name or text_of(node)
-        except GLib.GError:  # gone meanwhile
-            continue
-        if said:
-            words.append(said)
-    return words
+    return [said for _, said in read_all(root, lambda n: (n.name or text_of(n)) if showing(n) else None) if said]
 
 
 class Events:
@@ -332,6 +368,7 @@ class Events:
                     return event
             return None
 
+        _waiting(what)
         deadline = time.monotonic() + timeout
         while True:
             event = probe()
@@ -452,9 +489,14 @@ def onboarding_seen():
         conf.write("[General]\nonboardingSeen=true\n")
 
 
-def open_panel(timeout=20.0):
+def flame():
+    """x, y of the flame once the application docked it in the tray host."""
+    return until("the flame in the tray", tray_icon, start_seconds())
+
+
+def open_panel():
     """Clicks the flame in the tray and returns the dropped panel's id, x, y, height."""
-    icon = until("the flame in the tray", tray_icon, timeout)
+    icon = flame()
     subprocess.run(["xdotool", "mousemove", str(icon[0] + 11), str(icon[1] + 11), "click", "1"], check=True)
     return until("a click on the flame to drop the panel", panel_window, 10)
 
@@ -469,7 +511,7 @@ def pressable(node):
 
 
 def _wait_named(pattern, timeout, control=False):
-    app = application("Tovrin", timeout)
+    app = application("Tovrin")
     try:
         return wait_for(app, where=lambda n: pattern.fullmatch(n.name or "") and (not control or pressable(n)),
                         timeout=timeout)

@@ -16,7 +16,7 @@ gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tovrin_atspi import tray_icon, until  # noqa: E402
+from tovrin_atspi import flame, tray_icon, until  # noqa: E402
 
 build, tray, portal, out = sys.argv[1:5]
 work = os.environ["DESKTOP_WORK"]
@@ -69,7 +69,7 @@ app = subprocess.Popen([f"{build}/Tovrin.app/Contents/MacOS/Tovrin"], stdout=log
 try:
     # The flame once the tray host has placed it inside its panel: before that
     # its window sits elsewhere, over whatever is there.
-    box = (*until("the flame in the tray", tray_icon, 20), 22, 22)
+    box = (*flame(), 22, 22)
     beside = (box[0] - 4, box[1], 1, 1)  # the tray, left of the icon
     last = [None]
 

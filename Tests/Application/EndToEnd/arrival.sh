@@ -101,7 +101,7 @@ PY
 # Start-up says this (no tray here) once its models are up: the battery reader
 # has read the battery, unplugged, and watches the power sources.
 app_ready() { grep -q 'no system tray' "$session_work/app.log"; }
-session_until 20 "Tovrin starts" app_ready
+session_started $app_pid "Tovrin starts" app_ready
 # The reader waits before the plug-in: the pill is up for 2.2 s only.
 reads_label "64% to 80%" >"$session_work/reader.log" 2>&1 &
 reader=$!
@@ -131,7 +131,7 @@ wait "$app_pid" 2>/dev/null || true
 "$app" --arrival >"$session_work/app.log" 2>&1 &
 app_pid=$!
 session_keep $app_pid
-session_until 20 "--arrival shows the pill" pill_shown
+session_started $app_pid "--arrival shows the pill" pill_shown
 focus_stays
 geometry=$(xwininfo -id "$pill" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
   /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')

@@ -27,7 +27,10 @@ finish() {
   wait 2>/dev/null || true
 }
 trap finish EXIT
-for _ in $(seq 100); do [ -S "$TOVRIN_SYSROOT/var/run/macsim.sock" ] && break; sleep 0.1; done
+for _ in $(seq $((DESKTOP_START_SECONDS * 10))); do
+  [ -S "$TOVRIN_SYSROOT/var/run/macsim.sock" ] || ! kill -0 $macsim_pid 2>/dev/null && break
+  sleep 0.1
+done
 [ -S "$TOVRIN_SYSROOT/var/run/macsim.sock" ] || { echo "FAILED: the simulated Mac did not come up" >&2; exit 1; }
 
 start_app() {

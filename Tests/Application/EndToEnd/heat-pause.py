@@ -29,7 +29,7 @@ def checked(window, role, name):
 
 
 def set_heat_pause(app):
-    window = a11y.wait_for(app, role="frame", name="Settings", where=a11y.showing, timeout=20)
+    window = a11y.window(app, "Settings")
     switch = a11y.wait_for(window, role="check box", name="Overheating", where=a11y.showing)
     if "checked" not in a11y.states_of(switch):
         a11y.click(switch)

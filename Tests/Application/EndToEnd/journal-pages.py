@@ -37,7 +37,7 @@ def main():
     app_process = subprocess.Popen([sys.argv[1], "--settings", "today"])
     try:
         app = a11y.application("Tovrin")
-        window = a11y.wait_for(app, role="frame", name="Today")
+        window = a11y.window(app, "Today")
 
         # Today: the headline and the chart as one element with its summary, the
         # two rows, the cards.

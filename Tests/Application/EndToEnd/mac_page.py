@@ -97,7 +97,7 @@ def run(program):
         app_process = subprocess.Popen([program, "--settings", "mac"], stdout=app_log, stderr=subprocess.STDOUT)
         try:
             app = a11y.application("Tovrin")
-            window = a11y.wait_for(app, role="frame", name="This Mac", where=a11y.showing)
+            window = a11y.window(app, "This Mac")
             # The whole page in view, troubleshooting open included: nothing needs scrolling.
             subprocess.run(["xdotool", "search", "--name", "^This Mac$", "windowsize", "900", "1900"], check=True)
             # Read the page once it has laid itself out at that size, not while it does.

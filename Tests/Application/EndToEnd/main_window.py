@@ -16,7 +16,7 @@ TABS = ["Today", "Settings", "This Mac"]
 
 
 def main_window(app, title):
-    return a11y.wait_for(app, role="frame", name=title, where=a11y.showing, timeout=10)
+    return a11y.window(app, title)
 
 
 def check_tabs(window, selected):
@@ -36,7 +36,7 @@ def from_the_footer(program, app_log):
     a11y.onboarding_seen()
     a11y.until("the tray host", a11y.tray_host, 10)
     app_process = subprocess.Popen([program], stdout=app_log, stderr=subprocess.STDOUT)
-    icon = a11y.until("the flame in the tray", a11y.tray_icon, 20)
+    icon = a11y.flame()
     subprocess.run(["xdotool", "mousemove", str(icon[0] + 11), str(icon[1] + 11), "click", "1"], check=True)
     _, x, y, height = a11y.until("the panel to drop", a11y.panel_window, 10)
     # The footer's Settings button: third from the right of four 26 pt buttons

@@ -60,7 +60,7 @@ def focus(window):
 
 def panel_with_the_keys(window):
     """Clicks the flame while the other window has the focus; the panel drops and takes it."""
-    a11y.until("the flame in the tray", a11y.tray_icon, 20)
+    a11y.flame()
     focus(window)
     panel_id, *_ = a11y.open_panel()
     panel = int(panel_id, 16)
@@ -90,7 +90,7 @@ def shortcuts(app_process):
         untitled = [a11y.describe(w) for w in a11y.children(app) if not w.name]
         assert not untitled, f"windows without a name: {untitled}"
         subprocess.run(["xdotool", "key", "ctrl+comma"], check=True)
-        a11y.wait_for(app, role="frame", name="Settings", where=a11y.showing, timeout=10)
+        a11y.window(app, "Settings")
         a11y.until("the panel to close", lambda: a11y.panel_window() is None, 10)
         # A click on the flame within the panel's reopen grace after it closed
         # is taken as the click that closed it: the next one comes after.

@@ -68,7 +68,7 @@ def run():
     process = subprocess.Popen([program, "--settings", "mac"], stdout=log, stderr=subprocess.STDOUT)
     app = a11y.application("Tovrin")
     try:
-        window = a11y.wait_for(app, role="frame", name="This Mac", where=a11y.showing, timeout=20)
+        window = a11y.window(app, "This Mac")
         a11y.wait_for(window, role="page tab", name="Charge service, Running", where=a11y.showing, timeout=20)
         erase(window)
         # The page sees the service gone and offers to install it.

@@ -53,7 +53,7 @@ def verdict(window, headline, lamp, tab_word):
     a11y.wait_for(window, role="heading", name=headline, where=a11y.showing, timeout=20)
     a11y.wait_for(window, role="page tab", name=f"Charge service, {lamp}", where=a11y.showing, timeout=20)
     a11y.until(f"the This Mac tab's dot to say {tab_word!r}", lambda: dot(window) == tab_word or None, 20)
-    nameless = [a11y.describe(n) for n in a11y.find_all(window, role="push button") if not n.name]
+    nameless = [a11y.describe(n) for n in a11y.find_all(window, role="push button", where=lambda n: not n.name)]
     assert not nameless, f"buttons without a name: {nameless}"
     hidden = a11y.hidden(window)
     assert not hidden, f"in the tree though not shown: {hidden}"
@@ -65,7 +65,7 @@ def run():
     app = a11y.application("Tovrin")
     hung = 0
     try:
-        window = a11y.wait_for(app, role="frame", name="This Mac", where=a11y.showing, timeout=20)
+        window = a11y.window(app, "This Mac")
         verdict(window, "Yes, everything’s in place.", "Running", None)
 
         hung = service_pid()

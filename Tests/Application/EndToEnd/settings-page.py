@@ -28,7 +28,7 @@ def until_file(name, key, value, timeout):
 
 
 app = a11y.application("Tovrin")
-page = a11y.wait_for(app, role="frame", name="Settings")
+page = a11y.window(app, "Settings")
 a11y.wait_for(page, role="slider", name="Charge limit", where=lambda n: a11y.showing(n))
 
 failures = []

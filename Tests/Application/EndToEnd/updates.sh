@@ -24,13 +24,15 @@ cat >"$work/feed/appcast.xml" <<'XML'
 <item><version>1.2.0</version><displayVersion>1.2.0</displayVersion><link>http://127.0.0.1/tovrin-1.2.0</link></item>
 </channel></rss>
 XML
-/usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/feed" >"$work/http.log" 2>&1 &
+# The log is there before the server: it may open it well after this reads it.
+: >"$work/http.log"
+/usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/feed" >>"$work/http.log" 2>&1 &
 server=$!
 trap 'kill $server ${app:-} 2>/dev/null || true' EXIT
 port=""
-for _ in $(seq 100); do
+for _ in $(seq $((DESKTOP_START_SECONDS * 10))); do
   port=$(sed -n 's/^Serving HTTP on 127.0.0.1 port \([0-9]*\) .*/\1/p' "$work/http.log")
-  [ -n "$port" ] && break
+  [ -n "$port" ] || ! kill -0 $server 2>/dev/null && break
   sleep 0.1
 done
 [ -n "$port" ] || fail "the feed's server did not start"
@@ -42,7 +44,7 @@ PYTHONPATH="$here/../Desktop" /usr/bin/python3 - <<'PY' || fail "the update wind
 import tovrin_atspi as a11y
 
 app = a11y.application("Tovrin")
-panel = a11y.wait_for(app, role="frame", name="Panel (review)")
+panel = a11y.window(app, "Panel (review)")
 # Start-up's own check found the update: it is the one thing to do.
 a11y.click(a11y.wait_for(panel, role="push button", name="Update Tovrin", timeout=20))
 window = a11y.wait_for(app, role="dialog", name="Tovrin 1.2.0 is available", where=a11y.showing)

@@ -1,6 +1,7 @@
 // Renders the kit, the panel and the arrival panel from fixture models, light and dark, into
-// PNG files for review: screens <output directory>. Offscreen, software
-// renderer, two device pixels per point.
+// PNG files for review: screens <output directory> [part...], every part when
+// none is named (ctest runs one a test; screens --parts names them). Offscreen,
+// software renderer, two device pixels per point.
 #include "App/Engine/UiSetup.hpp"
 #include "App/Kit/KitAppearance.hpp"
 #include "App/Kit/KitFlame.hpp"
@@ -13,13 +14,17 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QHash>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -93,13 +98,69 @@ const Scene scenes[] = {
     {"MacScene.qml", "narrow"},
 };
 
-bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& words = {}) {
+// A scene to draw: its file, its fixture, the words it draws when they come
+// from this program rather than from the scene's own fixtures, and whether it
+// is drawn light as well as dark.
+struct Sight {
+    const char* file;
+    QByteArray fixture;
+    QVariantMap words;
+    bool light;
+};
+
+std::vector<Sight> everySight() {
+    std::vector<Sight> sights;
+    for (const auto& scene : scenes)
+        sights.push_back({scene.file, scene.fixture, {}, true});
+    // The update window, for an update and a critical one.
+    for (bool critical : {false, true})
+        sights.push_back(
+            {"UpdateScene.qml", critical ? "critical" : "found",
+             UpdateWindow::words({"1.4.0", "1.4", critical, QUrl("https://example.org")}, "0.9.9"), true});
+    // Every onboarding step and mode; the window is always dark.
+    for (const auto& [name, words] : onboardingScenes())
+        sights.push_back({"OnboardingScene.qml", name.toLatin1(), words, false});
+    return sights;
+}
+
+// Each surface's scene file is named <Surface>Scene.qml.
+QString surfaceOf(const char* file) {
+    return QString::fromLatin1(file).chopped(int(std::strlen("Scene.qml"))).toLower();
+}
+
+// The pictures in parts, one test each: every surface's scenes in turn, at
+// most six pictures a part, so that no part takes longer as the surfaces
+// gain scenes. A part is named <surface>.<n>; the tray glyph is a part of its own.
+const QString trayGlyph = QStringLiteral("tray-glyph");
+constexpr int picturesInAPart = 6;
+
+std::vector<std::pair<QString, std::vector<Sight>>> parts() {
+    std::vector<std::pair<QString, std::vector<Sight>>> found;
+    QHash<QString, int> partsOf;
+    QString surface;
+    int pictures = 0;
+    for (auto& sight : everySight()) {
+        const int drawn = sight.light ? 2 : 1;
+        if (surfaceOf(sight.file) != surface || pictures + drawn > picturesInAPart) {
+            surface = surfaceOf(sight.file);
+            found.emplace_back(surface + QLatin1Char('.') + QString::number(++partsOf[surface]),
+                               std::vector<Sight>{});
+            pictures = 0;
+        }
+        found.back().second.push_back(std::move(sight));
+        pictures += drawn;
+    }
+    found.emplace_back(trayGlyph, std::vector<Sight>{});
+    return found;
+}
+
+bool render(const Sight& scene, bool dark, const QDir& out) {
     QQuickView view;
     ui::install(*view.engine());
     view.setColor(Qt::transparent);
     view.setResizeMode(QQuickView::SizeViewToRootObject);
     QVariantMap properties{{"dark", dark}, {"fixture", QString::fromLatin1(scene.fixture)}};
-    if (!words.isEmpty()) properties.insert(QStringLiteral("words"), words);
+    if (!scene.words.isEmpty()) properties.insert(QStringLiteral("words"), scene.words);
     view.setInitialProperties(properties);
     view.setSource(QUrl(QStringLiteral("qrc:/screens/") + QString::fromLatin1(scene.file)));
     if (view.status() != QQuickView::Ready) {
@@ -117,11 +178,8 @@ bool render(const Scene& scene, bool dark, const QDir& out, const QVariantMap& w
         loop.exec();
     }
     const QImage image = view.grabWindow();
-    const QString file = QString::fromLatin1(scene.file);
-    // Each surface's scene file is named <Surface>Scene.qml; its pictures
-    // <surface>-<fixture>-<appearance>.png.
-    const QString name = file.chopped(int(std::strlen("Scene.qml"))).toLower() + QLatin1Char('-') +
-                         QString::fromLatin1(scene.fixture) +
+    // Its pictures are named <surface>-<fixture>-<appearance>.png.
+    const QString name = surfaceOf(scene.file) + QLatin1Char('-') + QString::fromLatin1(scene.fixture) +
                          (dark ? QStringLiteral("-dark") : QStringLiteral("-light")) + QStringLiteral(".png");
     if (image.isNull() || !image.save(out.filePath(name))) {
         std::fprintf(stderr, "screens: could not draw %s\n", qPrintable(name));
@@ -140,9 +198,23 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(countWarnings);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: screens OUTPUT_DIRECTORY\n");
+        std::fprintf(stderr, "usage: screens OUTPUT_DIRECTORY [PART...] | --parts\n");
         return 2;
     }
+    auto every = parts();
+    if (std::strcmp(argv[1], "--parts") == 0) {
+        for (const auto& [name, _] : every)
+            std::printf("%s\n", qPrintable(name));
+        return 0;
+    }
+    QStringList wanted;
+    for (int i = 2; i < argc; ++i)
+        wanted << QString::fromLocal8Bit(argv[i]);
+    for (const auto& name : wanted)
+        if (std::none_of(every.begin(), every.end(), [&](const auto& part) { return part.first == name; })) {
+            std::fprintf(stderr, "screens: no part %s (screens --parts names them)\n", qPrintable(name));
+            return 2;
+        }
     // The pages' dates are the scenes' own: a Mac of this program's own whose clock says so.
     QTemporaryDir root;
     qputenv("TOVRIN_SYSROOT", root.path().toLocal8Bit());
@@ -159,28 +231,21 @@ int main(int argc, char** argv) {
     JournalScenes::registerType();
 
     bool ok = true;
-    for (const auto& scene : scenes)
-        for (bool dark : {false, true})
-            ok = render(scene, dark, out) && ok;
-    // The update window, for an update and a critical one.
-    for (bool critical : {false, true}) {
-        const auto words =
-            UpdateWindow::words({"1.4.0", "1.4", critical, QUrl("https://example.org")}, "0.9.9");
-        for (bool dark : {false, true})
-            ok = render({"UpdateScene.qml", critical ? "critical" : "found"}, dark, out, words) && ok;
+    for (const auto& [name, sights] : every) {
+        if (!wanted.isEmpty() && !wanted.contains(name)) continue;
+        for (const auto& sight : sights)
+            for (bool dark : {false, true})
+                if (dark || sight.light) ok = render(sight, dark, out) && ok;
+        // The tray glyph at the tray's sizes, for a light and a dark tray.
+        if (name == trayGlyph)
+            for (int side : {16, 22, 24, 32, 48})
+                for (bool dark : {false, true})
+                    ok = KitFlame::glyph(side * 2, dark ? QColor(0xEE, 0xF0, 0xF2) : QColor(0x14, 0x17, 0x1A))
+                             .save(out.filePath(QStringLiteral("tray-glyph-%1-%2.png")
+                                                    .arg(side)
+                                                    .arg(dark ? "dark" : "light"))) &&
+                         ok;
     }
-    // Every onboarding step and mode; the window is always dark.
-    for (const auto& [name, words] : onboardingScenes()) {
-        const QByteArray fixture = name.toLatin1();
-        ok = render({"OnboardingScene.qml", fixture.constData()}, true, out, words) && ok;
-    }
-    // The tray glyph at the tray's sizes, for a light and a dark tray.
-    for (int side : {16, 22, 24, 32, 48})
-        for (bool dark : {false, true})
-            ok = KitFlame::glyph(side * 2, dark ? QColor(0xEE, 0xF0, 0xF2) : QColor(0x14, 0x17, 0x1A))
-                     .save(out.filePath(
-                         QStringLiteral("tray-glyph-%1-%2.png").arg(side).arg(dark ? "dark" : "light"))) &&
-                 ok;
     ok = ok && warnings == 0;
     std::printf("screens: %s\n", ok ? "drawn" : "some failed or warned");
     return ok ? 0 : 1;
