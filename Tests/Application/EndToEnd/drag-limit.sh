@@ -79,20 +79,22 @@ session_until 60 "the top-up charges the battery to 100" full
 "$macsim" set speed 60 >/dev/null
 shows "Top-up, 100%"
 
-# Unplugged, the battery runs down below 70 (simulated hours pass quickly);
-# plugged in again, the limit is back: it charges to 70 and stops.
+# Unplugged, the top-up ends and the battery is run down to 63, below the
+# resting range (the hours that takes are set, not waited for: run fast, a late
+# look let it fall to 48, and its charge back at 60 times real speed outlasted
+# the test on two loaded cores); plugged in again, the limit is back: it
+# charges to 70 and stops.
+daemon_log="$TOVRIN_SYSROOT/Library/Logs/Tovrin/daemon.log"
 "$macsim" unplug >/dev/null
-"$macsim" set speed 20000 >/dev/null
-below_68() { (($(battery | sed -n 's/.*"percent":\([0-9]*\),.*/\1/p') < 68)); }
-session_until 30 "the unplugged battery runs down" below_68
-"$macsim" set speed 60 >/dev/null
+top_up_ended() { grep -qs 'Top Up finished (unplugged)' "$daemon_log"; }
+session_until 20 "the service ends the top-up at the unplug" top_up_ended
+"$macsim" set percent 63 >/dev/null
 "$macsim" plug >/dev/null
 session_until 20 "the battery charges again once plugged in" charging
 session_until 90 "the battery stops at 70 again after the top-up" held_at_70
 shows "Held at 70%"
 # The service took the application's pushes itself: a refused one falls back to
 # writing config.json, which the checks above cannot tell apart.
-daemon_log="$TOVRIN_SYSROOT/Library/Logs/Tovrin/daemon.log"
 if grep 'refused a client' "$daemon_log" >&2; then
   fail "the service refused the application"
 fi
