@@ -121,9 +121,12 @@ TEST(PanelWindows, OnlyTheClickThatClosedThePanelLeavesItClosed) {
     QMouseEvent outside(QEvent::MouseButtonPress, QPointF(-5, -5), QPointF(-5, -5), Qt::LeftButton, Qt::LeftButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(views().front(), &outside);
+    EXPECT_FALSE(open()) << "a press outside closes it";
+    // The same click, come to the flame: at once, as its release follows the
+    // press. Nothing slow goes between them: the grace is real time, and a
+    // loaded machine settling the deletion first outlasted it.
+    panels.toggleDropDown(QRect());
     settleDeletions();
-    EXPECT_TRUE(views().empty()) << "a press outside closes it";
-    panels.toggleDropDown(QRect()); // the same click, come to the flame
     EXPECT_TRUE(views().empty()) << "the click that closed it opened it again";
 }
 
