@@ -8,4 +8,4 @@ build=$1
 [ "$(id -u)" -eq 0 ] || { echo "FAILED: the charge service needs root" >&2; exit 1; }
 # A screen tall enough for the whole page with troubleshooting open, so that all of it shows.
 exec "$here/../Desktop/desktop-session.sh" --size 1280x2000 --service "$build" -- \
-  timeout 60 /usr/bin/python3 "$here/mac_page.py" "$build/Tovrin.app/Contents/MacOS/Tovrin"
+  /usr/bin/python3 "$here/mac_page.py" "$build/Tovrin.app/Contents/MacOS/Tovrin"

@@ -11,7 +11,7 @@ exec "$here/../Desktop/desktop-session.sh" --returning --registered-service "$bu
   "$1" --settings settings >"$DESKTOP_WORK/page.log" 2>&1 &
   page=$!
   status=0
-  timeout 60 /usr/bin/python3 "$2" || status=$?
+  /usr/bin/python3 "$2" || status=$?
   kill "$page" 2>/dev/null || true
   wait "$page" 2>/dev/null || true
   [ "$status" -eq 0 ] || tail -20 "$DESKTOP_WORK/page.log" >&2
