@@ -184,8 +184,11 @@ TEST_F(PeerAttack, AnInstallOverTheApplicationCostsItsUserNothing) {
     ASSERT_FALSE(install.wait(0ms)) << install.err();
     install.signal(SIGKILL);
     install.wait(10s);
-    EXPECT_NE(service_->log().find(application_.string() + " changed "), std::string::npos)
-        << service_->log();
+    // Seen by the read, or by the look at the process once the read is done.
+    const auto log = service_->log();
+    EXPECT_TRUE(log.find(application_.string() + " changed ") != std::string::npos ||
+                log.find("it runs another program now") != std::string::npos)
+        << log;
     pushAndCheckTheService(79);
 }
 

@@ -101,8 +101,12 @@ std::variant<AdmittedPeer, Refused> PeerRequirement::admitRead(const UnreadPeer&
 
 std::optional<Refused> PeerRequirement::stillAdmitted(const AdmittedPeer& admitted) {
     if (peer::startTime(admitted.pid) != admitted.startTime) return ofTheMoment("its process has ended");
-    if (codesign::programStamp(admitted.pid) != admitted.program)
-        return ofTheMoment("it runs another program now");
+    if (auto now = codesign::programStamp(admitted.pid); now != admitted.program) {
+        // An install over the file in place is root's doing, not its user's.
+        auto refused = ofTheMoment("it runs another program now");
+        refused.rootsChange = now && codesign::changedByRootAlone(admitted.program, *now);
+        return refused;
+    }
     auto refused = unsafeNow(admitted.pid, admitted.program);
     // Last: while the process the kernel recorded still runs, every read above
     // under its pid was of it.
