@@ -174,6 +174,11 @@ def stopped():
     # go, the first finds it from a start that ended and must open nothing.
     a11y.until("the second start off the session bus", lambda: not on_session_bus(second.pid))
     first.send_signal(signal.SIGCONT)
+    # Woken, the first has a backlog to work off; beside a crowd of other tests
+    # that outlasted a later start's two seconds, which then ended unanswered.
+    # Its main loop answering over the accessibility bus says it is back.
+    answers = lambda: a11y.read(app, lambda n: n.get_child_count() + 1)  # a call to the application
+    a11y.until("the first answering again", answers, a11y.start_seconds())
     third = start("--panel")
     assert ended(third, "a start after the first went on") == 0, "the first answers again"
     a11y.wait_for(app, role="frame", name="Panel (review)", where=a11y.showing, timeout=20)
